@@ -1,0 +1,4 @@
+#pragma once
+
+// Rewrites bspData.entityText from entityTable and sets entityTextSize.
+void WriteEntityText();

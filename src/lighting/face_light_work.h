@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bsp/bsp_format.h"
+#include "lighting/vec3.h"
+
+constexpr int MAX_SAMPLE_POINTS = 1296;  // 36 x 36: the -extra grid of an 18 x 18 light map
+constexpr int MAX_STYLE_SLOTS = 4;
+
+// The workspace of one face's lighting, cleared before every face.
+struct FaceLightWork {
+  double slotValues[MAX_STYLE_SLOTS][MAX_SAMPLE_POINTS];
+  int32_t usedSlots;
+  double planeDist;   // negated for faces on the back of their plane
+  Vec3 planeNormal;   // points to the lit side
+  int32_t pointCount;
+  Vec3 samplePoints[MAX_SAMPLE_POINTS];
+  Vec3 gridOrigin;    // texture coordinates (0, 0), one unit in front of the plane
+  Vec3 texAxes[2];
+  Vec3 planeAxes[2];  // in-plane displacement raising s (t) by one unit
+  double coordLow[2];
+  double coordHigh[2];
+  int32_t luxelOrigin[2];
+  int32_t luxelSpan[2];
+  int32_t slotStyles[MAX_STYLE_SLOTS];  // 255 marks a free slot
+  int32_t faceIndex;
+  BspFace* face;
+};
+
+void SetupTextureProjection(FaceLightWork& work);
+void MeasureFaceExtents(FaceLightWork& work);
+void PlaceSamplePoints(FaceLightWork& work);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+extern int32_t faceBrightness;   // average byte of the face lit last; 0 without light data
+extern int32_t brightnessCount;  // bytes written for the current face
+
+// Lights one face and stores its light maps in the light-data area.
+void BuildFaceLightmap(int32_t faceIndex);
