@@ -14,3 +14,7 @@ extern FILE* logFile;
 // it to the trap and never touches the log, the screen or the process; the
 // trap must not return (it throws or jumps back into the fuzzer).
 extern void (*fatalErrorTrap)(const char* message);
+
+// A half-written file that FatalError removes before it ends the run: the
+// replacement of the map while it is being saved. Null at all other times.
+extern const char* fatalErrorRemovesFile;

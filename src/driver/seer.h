@@ -1,0 +1,5 @@
+#pragma once
+
+// Replaces the process by the visibility program seer, found along the search
+// path, run on bspPath. Returns only when seer cannot be started.
+void ReplaceProcessWithSeer(const char* bspPath, int fast);

@@ -1,0 +1,101 @@
+// The command line of the real binary: exit status and the exact bytes it
+// writes to standard output and standard error.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_support.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage:   lumo [-extra] [-dist #] [-v] [-vf] bspfile\n"
+    "\n"
+    "   -extra      Perform extra scans for better lighting\n"
+    "   -dist       Set scaling distance to #\n"
+    "   -fast       Perform a fast but inaccurate scan\n"
+    "   -v          Run \"seer\" when done with lighting\n"
+    "   -vf         Run \"seer -fast\" when done with lighting\n";
+
+const char kCompletionPrefix[] = "Lumo completed successfully.  Elapsed time: ";
+
+TEST(CommandLineTest, UsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standardError;
+  } cases[] = {
+      {{}, kUsage},
+      {{"-extra"}, kUsage},
+      {{"-fast", "-v", "-vf"}, kUsage},
+      {{"keep", "-v"}, kUsage},          // an option after the file name
+      {{"one", "two"}, kUsage},          // two file names
+      {{"-dist"}, kUsage},               // "-dist" last: no value read
+      {{"-dist", "keep"}, kUsage},       // the file name taken as the value
+      {{"-x"}, std::string("lumo: Unknown option \"-x\"") + kUsage},
+  };
+  for (const Case& c : cases) {
+    ProgramResult result = RunLumo(c.arguments);
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    EXPECT_EQ(result.exitStatus, 255) << shown;
+    EXPECT_EQ(result.standardError, c.standardError) << shown;
+    EXPECT_EQ(result.standardOutput, "") << shown;
+  }
+}
+
+// Runs lumo on a copy of a small real map named keep.bsp and returns the result.
+ProgramResult RunOnKeep(const std::vector<std::string>& options, std::string* directory) {
+  *directory = MakeTempDir();
+  CopyFileTo(SharedMapPath("brick01.bsp"), *directory, "keep.bsp");
+  std::vector<std::string> arguments = options;
+  arguments.push_back("keep");
+  return RunLumo(arguments, *directory);
+}
+
+TEST(CommandLineTest, UnknownOptionsAreReportedWithoutLineEndAndTheRunGoesOn) {
+  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  for (const char* option : {"-x", "-V", "-ext", "-extras"}) {
+    std::string dir;
+    ProgramResult result = RunOnKeep({option}, &dir);
+    EXPECT_EQ(result.exitStatus, 0) << option;
+    EXPECT_EQ(result.standardError, std::string("lumo: Unknown option \"") + option + "\"") << option;
+    EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u) << result.standardOutput;
+  }
+}
+
+TEST(CommandLineTest, FileNameGetsBspAndLogNames) {
+  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  for (const char* argument : {"keep", "keep.bsp"}) {
+    std::string dir = MakeTempDir();
+    CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
+    ProgramResult result = RunLumo({argument}, dir);
+    EXPECT_EQ(result.exitStatus, 0) << argument;
+    EXPECT_EQ(result.standardError, "");
+    // Only the completion line reaches standard output: no escape sequences.
+    ASSERT_EQ(result.standardOutput.size(), std::string(kCompletionPrefix).size() + 9) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u);
+    EXPECT_EQ(result.standardOutput.back(), '\n');
+    std::string log = ReadFileBytes(dir + "/keep.log");
+    EXPECT_EQ(log.rfind("\n-------------------------------------------\n*** BEGIN LUMO ***\n\n", 0), 0u) << log;
+  }
+}
+
+TEST(CommandLineTest, TwoRunsLeaveTwoBannersEachWithItsFooter) {
+  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  std::string dir;
+  ASSERT_EQ(RunOnKeep({}, &dir).exitStatus, 0);
+  ASSERT_EQ(RunLumo({"keep"}, dir).exitStatus, 0);
+  std::string log = ReadFileBytes(dir + "/keep.log");
+  size_t banners = 0, footers = 0;
+  for (size_t at = 0; (at = log.find("*** BEGIN LUMO ***", at)) != std::string::npos; ++at) ++banners;
+  for (size_t at = 0; (at = log.find("\nLumo completed successfully.  Elapsed time: ", at)) != std::string::npos;
+       ++at)
+    ++footers;
+  EXPECT_EQ(banners, 2u);
+  EXPECT_EQ(footers, 2u);
+  EXPECT_EQ(log.substr(log.size() - 46), "-------------------------------------------\n\n");
+}
+
+}  // namespace
