@@ -1,0 +1,138 @@
+// Whole-program runs of lumo in a real terminal (a detached tmux pane): the
+// display is drawn, and whatever way the run ends the terminal is left usable
+// with the standard-output lines visible.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "program_support.h"
+
+namespace {
+
+std::string Capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  pclose(pipe);
+  return output;
+}
+
+bool TmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// One tmux server of its own per test, so tests never see each other's panes.
+struct Pane {
+  std::string socket;
+
+  explicit Pane(const std::string& shellCommand) {
+    static int counter = 0;
+    socket = "lumo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::string command = "TERM=xterm-256color tmux -L " + socket +
+                          " new-session -d -x 100 -y 30 -s main \"sh -c '" + shellCommand +
+                          "; echo LUMO-EXIT=\\$?; sleep 600'\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  ~Pane() { std::system(("tmux -L " + socket + " kill-server >/dev/null 2>&1").c_str()); }
+
+  std::string Screen() const { return Capture("tmux -L " + socket + " capture-pane -p -t main"); }
+  std::string Query(const std::string& format) const {
+    return Capture("tmux -L " + socket + " display-message -p -t main '" + format + "'");
+  }
+  void SendKeys(const std::string& keys) const {
+    std::system(("tmux -L " + socket + " send-keys -t main " + keys).c_str());
+  }
+
+  // Waits until the screen shows text; returns the screen.
+  std::string WaitFor(const std::string& text, int seconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string screen;
+    while (std::chrono::steady_clock::now() < deadline) {
+      screen = Screen();
+      if (screen.find(text) != std::string::npos) return screen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "timed out waiting for \"" << text << "\"; screen:\n" << screen;
+    return screen;
+  }
+
+  void ExpectUsableTerminal() const {
+    EXPECT_EQ(Query("#{cursor_flag}"), "1\n") << "cursor hidden after the run";
+    EXPECT_EQ(Query("#{alternate_on}"), "0\n") << "still on the alternate screen";
+  }
+};
+
+std::string RunCommandIn(const std::string& dir, const std::string& arguments) {
+  return "cd " + dir + " && " + std::string(LUMO_BINARY) + " " + arguments;
+}
+
+TEST(TerminalTest, NormalRunLeavesTheCompletionLineAndAVisibleCursor) {
+  if (!TmuxAvailable() || !SharedMapExists("brick01.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  std::string dir = MakeTempDir();
+  CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
+  Pane pane(RunCommandIn(dir, "keep > out.txt"));
+  std::string screen = pane.WaitFor("LUMO-EXIT=", 120);
+  EXPECT_NE(screen.find("LUMO-EXIT=0"), std::string::npos) << screen;
+  pane.ExpectUsableTerminal();
+  // Standard output carries only the completion line; the display went to the terminal.
+  std::string out = ReadFileBytes(dir + "/out.txt");
+  EXPECT_EQ(out.rfind("Lumo completed successfully.  Elapsed time: 00:00:", 0), 0u) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+}
+
+TEST(TerminalTest, FatalErrorLeavesTheErrorLinesOnScreenAndAVisibleCursor) {
+  if (!TmuxAvailable() || !SharedMapExists("brick01.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  std::string dir = MakeTempDir();
+  std::string map = ReadFileBytes(SharedMapPath("brick01.bsp"));
+  map[0] = 30;  // version 30
+  WriteFileBytes(dir + "/old.bsp", map);
+  Pane pane(RunCommandIn(dir, "old"));
+  std::string screen = pane.WaitFor("LUMO-EXIT=", 120);
+  EXPECT_NE(screen.find("LUMO-EXIT=1"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("*** Error ***\nAborting Marl compile.\nold.bsp is version 30, not 29\n"), std::string::npos)
+      << screen;
+  pane.ExpectUsableTerminal();
+  EXPECT_EQ(ReadFileBytes(dir + "/old.bsp"), map);
+}
+
+TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanly) {
+  if (!TmuxAvailable() || !SharedMapExists("pd_lightning.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  std::string dir = MakeTempDir();
+  std::string original = ReadFileBytes(SharedMapPath("pd_lightning.bsp"));
+  CopyFileTo(SharedMapPath("pd_lightning.bsp"), dir, "storm.bsp");
+  Pane pane(RunCommandIn(dir, "storm"));
+
+  // The fifth-style warnings, each with its pause, keep this map busy for minutes.
+  std::string screen = pane.WaitFor("Too many light styles", 120);
+  EXPECT_NE(screen.find("Lumo - storm.bsp"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Elapsed time: "), std::string::npos);
+  EXPECT_NE(screen.find("Kbytes"), std::string::npos);
+  EXPECT_NE(screen.find("Map file data:"), std::string::npos);
+  EXPECT_NE(screen.find("BSP file data:"), std::string::npos);
+  EXPECT_NE(screen.find("\u250c"), std::string::npos) << "no frame corner";  // box drawings top-left
+  EXPECT_NE(screen.find("Lighting 1715 faces total."), std::string::npos);
+
+  pane.SendKeys("C-c");
+  screen = pane.WaitFor("LUMO-EXIT=", 30);
+  EXPECT_NE(screen.find("LUMO-EXIT=255"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Ctrl+C hit.  Aborting compile after 00:0"), std::string::npos) << screen;
+  pane.ExpectUsableTerminal();
+
+  EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original) << "the map changed on an interrupt";
+  std::string log = ReadFileBytes(dir + "/storm.log");
+  EXPECT_NE(log.find("*** Too many light styles on a face\n"), std::string::npos);
+  EXPECT_EQ(log.find("Lumo completed successfully"), std::string::npos);
+  EXPECT_EQ(Capture("ls -A " + dir), "storm.bsp\nstorm.log\n") << "temporary files left behind";
+}
+
+}  // namespace
