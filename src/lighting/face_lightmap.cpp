@@ -1,0 +1,113 @@
+#include "lighting/face_lightmap.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "bsp/bsp_data.h"
+#include "common/fatal_error.h"
+#include "console/markup.h"
+#include "driver/run_settings.h"
+#include "entities/entity.h"
+#include "lighting/face_light_work.h"
+#include "lighting/light_contribution.h"
+#include "lighting/light_data_store.h"
+
+int32_t faceBrightness = 0;
+int32_t brightnessCount = 0;
+
+namespace {
+
+// About 50 KB: one record reused for every face, never on the stack.
+FaceLightWork faceWork;
+
+// The light of one luxel: its sample, or with -extra the mean of its four
+// samples taken before any clamping.
+double LuxelValue(const FaceLightWork& work, int32_t slot, int32_t row, int32_t column) {
+  const double* values = work.slotValues[slot];
+  int32_t columns = work.luxelSpan[0] + 1;
+  if (!extraSampling) return values[row * columns + column];
+  int32_t width = 2 * columns;
+  int32_t top = width * (2 * row) + 2 * column;
+  int32_t bottom = width * (2 * row + 1) + 2 * column;
+  return 0.25 * (((values[top] + values[top + 1]) + values[bottom]) + values[bottom + 1]);
+}
+
+// Clamps before truncating so that no out-of-range value reaches the integer
+// conversion; NaN compares false both ways and would, so it counts as dark.
+uint8_t LuxelByte(double value) {
+  if (value > 255) value = 255;
+  if (value < 0) value = 0;
+  if (std::isnan(value)) value = 0;
+  return static_cast<uint8_t>(value);
+}
+
+}  // namespace
+
+void BuildFaceLightmap(int32_t faceIndex) {
+  faceBrightness = 0;
+  brightnessCount = 0;
+
+  BspFace& face = bspData.faces[faceIndex];
+  face.lightOffset = -1;
+  std::memset(face.styles, 255, sizeof face.styles);
+  if (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) return;
+
+  FaceLightWork& work = faceWork;
+  std::memset(&work, 0, sizeof work);
+  work.faceIndex = faceIndex;
+  work.face = &face;
+
+  const BspPlane& plane = bspData.planes[face.planeIndex];
+  work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
+  work.planeDist = plane.dist;
+  if (face.side != 0) {
+    work.planeNormal = Vec3{-work.planeNormal.x, -work.planeNormal.y, -work.planeNormal.z};
+    work.planeDist = -work.planeDist;
+  }
+
+  SetupTextureProjection(work);
+  MeasureFaceExtents(work);
+  PlaceSamplePoints(work);
+
+  // In 64 bits: a face without edges has spans near -68748, whose product
+  // overflows 32 bits. A negative span never comes from a real polygon and
+  // would make the reservation below negative.
+  int64_t luxelCount64 = int64_t{work.luxelSpan[0] + 1} * (work.luxelSpan[1] + 1);
+  if (luxelCount64 > MAX_SAMPLE_POINTS || work.luxelSpan[0] < 0 || work.luxelSpan[1] < 0) {
+    FatalError("Bad lightmap size");
+  }
+  const int32_t luxelCount = static_cast<int32_t>(luxelCount64);
+
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
+  work.usedSlots = 0;
+
+  for (int32_t e = 0; e < entityCount; ++e) {
+    if (entityTable[e].lightLevel != 0) AddLightToFace(entityTable[e], work);
+  }
+
+  SetForeColor(7);
+  SetBackColor(4);
+  GotoCell(1, 1);
+  PrintMarkup(" ");
+
+  if (work.usedSlots == 0) return;
+
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) face.styles[k] = static_cast<uint8_t>(work.slotStyles[k]);
+
+  uint8_t* out = GetFileSpace(luxelCount * work.usedSlots);
+  face.lightOffset = static_cast<int32_t>(out - lightDataStore.areaStart);
+
+  for (int32_t k = 0; k < work.usedSlots; ++k) {
+    if (work.slotStyles[k] == 255) FatalError("Wrote empty lightmap");
+    for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
+      for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
+        uint8_t luxel = LuxelByte(LuxelValue(work, k, t, s));
+        *out++ = luxel;
+        faceBrightness += luxel;
+        brightnessCount += 1;
+      }
+    }
+  }
+  faceBrightness = faceBrightness / brightnessCount;
+}

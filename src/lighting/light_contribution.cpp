@@ -1,0 +1,110 @@
+#include "lighting/light_contribution.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "console/interrupt.h"
+#include "console/screen.h"
+#include "driver/run_settings.h"
+#include "lighting/trace_tree.h"
+#include "lighting/vec3.h"
+
+namespace {
+
+const float angleSoftening = 0.5f;
+const double kDefaultSpotHalfAngle = 0.3490658503988659;  // 20 degrees
+const double kPi = 3.141592653589793;
+const int32_t kInverseSquareFactor = 8192;
+const int32_t kInverseDistanceFactor = 80;
+
+double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vec3 Difference(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The light formulas multiply the level as a 32-bit integer. A huge level must
+// wrap the way such a product does instead of being undefined: multiply as
+// unsigned and convert back, which C++20 defines as modulo 2^32.
+int32_t WrappingProduct(int32_t level, int32_t factor) {
+  return static_cast<int32_t>(static_cast<uint32_t>(level) * static_cast<uint32_t>(factor));
+}
+
+// Slot holding style, or usedSlots when the face has none for it yet.
+int32_t FindStyleSlot(const FaceLightWork& work, int32_t style) {
+  for (int32_t k = 0; k < work.usedSlots; ++k) {
+    if (work.slotStyles[k] == style) return k;
+  }
+  return work.usedSlots;
+}
+
+}  // namespace
+
+void AddLightToFace(const Entity& light, FaceLightWork& work) {
+  const double scale = distanceScale;
+  const int32_t level = light.lightLevel;
+  const bool isSpotlight = light.targetEntity != nullptr;
+
+  // Both early exits cost one dot product and come before any line test.
+  double planeDistance = (Dot(light.origin, work.planeNormal) - work.planeDist) * scale;
+  if (planeDistance <= 0) return;
+  if ((light.angle == 0 || isSpotlight) && planeDistance > level) return;
+
+  Vec3 spotAxis{};
+  double coneLimit = 0;
+  if (isSpotlight) {
+    spotAxis = Difference(light.targetEntity->origin, light.origin);
+    Vec3Normalize(spotAxis);
+    double halfAngle = light.angle == 0 ? kDefaultSpotHalfAngle : (static_cast<double>(light.angle) / 2) * (kPi / 180);
+    coneLimit = -std::cos(halfAngle);
+  }
+
+  int32_t slot = FindStyleSlot(work, light.style);
+  const bool isNewSlot = slot == work.usedSlots;
+  if (isNewSlot) {
+    if (slot == MAX_STYLE_SLOTS) {
+      PrintWarning("Too many light styles on a face\n");
+      PauseOneSecond();
+      return;
+    }
+    // A row left behind by a light that did not keep its slot.
+    for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
+  }
+
+  const double clamp = 2.0 * level;
+  double* values = work.slotValues[slot];
+  bool litFace = false;
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    const Vec3& point = work.samplePoints[i];
+    double r = RayDistance(light.origin, point) * scale;
+    if (r < 0) continue;
+
+    Vec3 toLight = Difference(light.origin, point);
+    Vec3Normalize(toLight);
+    double cosine = Dot(toLight, work.planeNormal);
+    if (isSpotlight && Dot(toLight, spotAxis) > coneLimit) continue;
+    if (light.angle != 2) cosine = (1 - angleSoftening) + angleSoftening * cosine;
+
+    double value;
+    if (isSpotlight || light.angle == 0) {
+      value = (level - r) * cosine;
+    } else if (light.angle == 1) {
+      value = (static_cast<double>(WrappingProduct(level, kInverseSquareFactor)) / (r * r)) * cosine;
+    } else if (light.angle == 2) {
+      value = level * cosine;
+    } else if (light.angle == 3) {
+      value = (static_cast<double>(WrappingProduct(level, kInverseDistanceFactor)) / r) * cosine;
+    } else {
+      value = (level - r) * cosine;
+    }
+    if (value < 0) continue;
+    if (value > clamp) value = clamp;
+
+    values[i] += value;
+    if (values[i] > 1) litFace = true;
+  }
+
+  // A light too weak to lift any point above 1 on its own does not get a slot.
+  if (isNewSlot && litFace) {
+    work.slotStyles[slot] = light.style;
+    work.usedSlots += 1;
+  }
+}
