@@ -1,0 +1,79 @@
+#include "bsp_fixture_support.h"
+
+#include <cstring>
+
+#include "bsp/bsp_data.h"
+
+LumpBytes TinyMapLumps() {
+  LumpBytes lumps;
+  lumps[LUMP_PLANES] = RecordBytes(std::vector<BspPlane>{{{0, 0, 1}, 0, 2}, {{1, 0, 0}, 64, 0}});
+  lumps[LUMP_VERTEXES] = RecordBytes(std::vector<BspVertex>{{{0, 0, 0}}, {{64, 0, 0}}, {{0, 64, 0}}, {{64, 64, 0}}});
+  lumps[LUMP_EDGES] = RecordBytes(std::vector<BspEdge>{{{0, 0}}, {{0, 1}}, {{1, 2}}, {{0, 2}}});
+  // Edge 3 walked backwards closes the triangle at vertex 2.
+  lumps[LUMP_SURFEDGES] = RecordBytes(std::vector<int32_t>{1, 2, -3});
+  BspTexInfo texInfo{};
+  texInfo.vecs[0][0] = 1;
+  texInfo.vecs[1][1] = 1;
+  lumps[LUMP_TEXINFO] = RecordBytes(std::vector<BspTexInfo>{texInfo});
+  BspFace face{};
+  face.firstEdge = 0;
+  face.numEdges = 3;
+  face.styles[0] = 0;
+  face.styles[1] = face.styles[2] = face.styles[3] = 255;
+  face.lightOffset = 0;
+  lumps[LUMP_FACES] = RecordBytes(std::vector<BspFace>{face});
+  BspNode root{};
+  root.planeIndex = 0;
+  root.children[0] = 1;
+  root.children[1] = -1;
+  BspNode inner{};
+  inner.planeIndex = 1;
+  inner.children[0] = -2;
+  inner.children[1] = -1;
+  inner.numFaces = 1;
+  lumps[LUMP_NODES] = RecordBytes(std::vector<BspNode>{root, inner});
+  BspLeaf solid{};
+  solid.contents = CONTENTS_SOLID;
+  solid.visOffset = -1;
+  BspLeaf empty{};
+  empty.contents = -1;
+  empty.numMarkSurfaces = 1;
+  empty.ambientLevels[0] = 7;
+  lumps[LUMP_LEAFS] = RecordBytes(std::vector<BspLeaf>{solid, empty});
+  lumps[LUMP_CLIPNODES] = RecordBytes(std::vector<BspClipNode>{{0, {-1, -2}}});
+  lumps[LUMP_MARKSURFACES] = RecordBytes(std::vector<uint16_t>{0});
+  BspModel model{};
+  model.maxs[0] = model.maxs[1] = 64;
+  model.numFaces = 1;
+  lumps[LUMP_MODELS] = RecordBytes(std::vector<BspModel>{model});
+  // One texture: the count, its offset, then bytes carried as they are.
+  lumps[LUMP_TEXTURES] = RecordBytes(std::vector<int32_t>{1, 8}) + std::string("wall\0\1\2", 7);
+  lumps[LUMP_VISIBILITY] = std::string("\xff\x01\x80", 3);
+  lumps[LUMP_LIGHTING] = std::string("\x10\x20\x30\x40\x50", 5);
+  lumps[LUMP_ENTITIES] = std::string("{\n\"classname\" \"worldspawn\"\n}\n", 30) + std::string(1, '\0');
+  return lumps;
+}
+
+std::string BuildBspFile(const LumpBytes& lumps, int32_t version) {
+  std::string file(sizeof(BspHeader), '\0');
+  PutWord(file, 0, version);
+  for (int lump = 0; lump < LUMP_COUNT; ++lump) {
+    PutWord(file, LumpOffsetField(lump), static_cast<int32_t>(file.size()));
+    PutWord(file, LumpLengthField(lump), static_cast<int32_t>(lumps[lump].size()));
+    file += lumps[lump];
+    file.resize((file.size() + 3) / 4 * 4, '\0');
+  }
+  return file;
+}
+
+int32_t WordAt(const std::string& bytes, size_t offset) {
+  int32_t value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+void PutWord(std::string& bytes, size_t offset, int32_t value) {
+  std::memcpy(&bytes[offset], &value, sizeof value);
+}
+
+void ClearBspData() { std::memset(&bspData, 0, sizeof bspData); }

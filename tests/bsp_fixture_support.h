@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bsp/bsp_format.h"
+
+// Small BSP files built byte by byte, for the loader and saver tests.
+
+// The content of each lump, indexed by LumpIndex.
+using LumpBytes = std::array<std::string, LUMP_COUNT>;
+
+template <typename Record>
+std::string RecordBytes(const std::vector<Record>& records) {
+  return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record));
+}
+
+// A sound map: two planes, a face of three edges, a node tree of two nodes
+// over two leafs, a textures lump with one texture, an odd number of mark
+// surfaces and byte lumps whose lengths are not multiples of 4.
+LumpBytes TinyMapLumps();
+
+// The header followed by the lumps in index order, each padded to 4 bytes.
+std::string BuildBspFile(const LumpBytes& lumps, int32_t version = BSP_VERSION);
+
+// Byte offsets of a lump's directory fields in the file.
+constexpr size_t LumpOffsetField(int lump) { return 4 + 8 * static_cast<size_t>(lump); }
+constexpr size_t LumpLengthField(int lump) { return 8 + 8 * static_cast<size_t>(lump); }
+
+int32_t WordAt(const std::string& bytes, size_t offset);
+void PutWord(std::string& bytes, size_t offset, int32_t value);
+
+// Clears every table and count of bspData.
+void ClearBspData();
