@@ -1,8 +1,11 @@
 #include "bsp_fixture_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "bsp/bsp_data.h"
+#include "bsp/bsp_lumps.h"
 
 LumpBytes TinyMapLumps() {
   LumpBytes lumps;
@@ -77,3 +80,73 @@ void PutWord(std::string& bytes, size_t offset, int32_t value) {
 }
 
 void ClearBspData() { std::memset(&bspData, 0, sizeof bspData); }
+
+std::vector<LumpTable> AllTables() {
+  return {
+      {LUMP_ENTITIES, bspData.entityText, &bspData.entityTextSize, 1},
+      {LUMP_PLANES, bspData.planes, &bspData.planeCount, sizeof(BspPlane)},
+      {LUMP_TEXTURES, bspData.textureData, &bspData.textureDataSize, 1},
+      {LUMP_VERTEXES, bspData.vertexes, &bspData.vertexCount, sizeof(BspVertex)},
+      {LUMP_VISIBILITY, bspData.visData, &bspData.visDataSize, 1},
+      {LUMP_NODES, bspData.nodes, &bspData.nodeCount, sizeof(BspNode)},
+      {LUMP_TEXINFO, bspData.texInfos, &bspData.texInfoCount, sizeof(BspTexInfo)},
+      {LUMP_FACES, bspData.faces, &bspData.faceCount, sizeof(BspFace)},
+      {LUMP_LIGHTING, bspData.lightData, &bspData.lightDataSize, 1},
+      {LUMP_CLIPNODES, bspData.clipNodes, &bspData.clipNodeCount, sizeof(BspClipNode)},
+      {LUMP_LEAFS, bspData.leafs, &bspData.leafCount, sizeof(BspLeaf)},
+      {LUMP_MARKSURFACES, bspData.markSurfaces, &bspData.markSurfaceCount, sizeof(uint16_t)},
+      {LUMP_EDGES, bspData.edges, &bspData.edgeCount, sizeof(BspEdge)},
+      {LUMP_SURFEDGES, bspData.surfEdges, &bspData.surfEdgeCount, sizeof(int32_t)},
+      {LUMP_MODELS, bspData.models, &bspData.modelCount, sizeof(BspModel)},
+  };
+}
+
+bool AllCountsZero() {
+  for (const LumpTable& table : AllTables()) {
+    if (*table.count != 0) return false;
+  }
+  return true;
+}
+
+std::string TableBytes(const LumpTable& table) {
+  return std::string(static_cast<const char*>(table.table), static_cast<size_t>(*table.count) * table.recordSize);
+}
+
+void ExpectTablesHold(const LumpBytes& lumps) {
+  for (const LumpTable& table : AllTables()) {
+    EXPECT_EQ(TableBytes(table), lumps[table.lump]) << ShapeOfLump(table.lump).name;
+  }
+}
+
+LumpBytes LumpsOfFile(const std::string& file) {
+  LumpBytes lumps;
+  for (int lump = 0; lump < LUMP_COUNT; ++lump) {
+    lumps[lump] = file.substr(static_cast<size_t>(WordAt(file, LumpOffsetField(lump))),
+                              static_cast<size_t>(WordAt(file, LumpLengthField(lump))));
+  }
+  return lumps;
+}
+
+const int kSaveOrder[LUMP_COUNT] = {
+    LUMP_PLANES,    LUMP_LEAFS, LUMP_VERTEXES, LUMP_NODES,    LUMP_TEXINFO,
+    LUMP_FACES,     LUMP_CLIPNODES, LUMP_MARKSURFACES, LUMP_SURFEDGES, LUMP_EDGES,
+    LUMP_MODELS,    LUMP_LIGHTING, LUMP_VISIBILITY, LUMP_ENTITIES, LUMP_TEXTURES,
+};
+
+void ExpectSavedLayout(const std::string& file) {
+  ASSERT_GE(file.size(), sizeof(BspHeader));
+  EXPECT_EQ(WordAt(file, 0), BSP_VERSION);
+  size_t expectedOffset = sizeof(BspHeader);
+  for (int lump : kSaveOrder) {
+    const char* name = ShapeOfLump(lump).name;
+    int32_t offset = WordAt(file, LumpOffsetField(lump));
+    int32_t length = WordAt(file, LumpLengthField(lump));
+    ASSERT_EQ(static_cast<size_t>(offset), expectedOffset) << name;
+    size_t padded = (static_cast<size_t>(length) + 3) / 4 * 4;
+    ASSERT_LE(expectedOffset + padded, file.size()) << name;
+    EXPECT_EQ(file.substr(expectedOffset + length, padded - length), std::string(padded - length, '\0'))
+        << "padding after " << name;
+    expectedOffset += padded;
+  }
+  EXPECT_EQ(file.size(), expectedOffset) << "bytes after the last lump";
+}

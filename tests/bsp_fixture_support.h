@@ -35,3 +35,30 @@ void PutWord(std::string& bytes, size_t offset, int32_t value);
 
 // Clears every table and count of bspData.
 void ClearBspData();
+
+// The lumps of a file, read through its directory.
+LumpBytes LumpsOfFile(const std::string& file);
+
+// The order in which the saver writes the lumps.
+extern const int kSaveOrder[LUMP_COUNT];
+
+// Expects the layout that the saver promises: version 29, the lumps in save
+// order from offset 124, each directly after the one before, padded with
+// zero bytes to a multiple of 4, and nothing after the last.
+void ExpectSavedLayout(const std::string& file);
+
+// One table of bspData with its count, for comparing tables with lumps.
+struct LumpTable {
+  int lump;
+  const void* table;
+  const int32_t* count;
+  int32_t recordSize;
+};
+std::vector<LumpTable> AllTables();
+bool AllCountsZero();
+
+// The bytes of a table below its count.
+std::string TableBytes(const LumpTable& table);
+
+// Expects every table of bspData to hold exactly the given lump.
+void ExpectTablesHold(const LumpBytes& lumps);

@@ -15,50 +15,6 @@
 
 namespace {
 
-struct LumpTable {
-  int lump;
-  const void* table;
-  const int32_t* count;
-  int32_t recordSize;
-};
-
-// Every table with its count, as the loader fills them.
-std::vector<LumpTable> AllTables() {
-  return {
-      {LUMP_ENTITIES, bspData.entityText, &bspData.entityTextSize, 1},
-      {LUMP_PLANES, bspData.planes, &bspData.planeCount, sizeof(BspPlane)},
-      {LUMP_TEXTURES, bspData.textureData, &bspData.textureDataSize, 1},
-      {LUMP_VERTEXES, bspData.vertexes, &bspData.vertexCount, sizeof(BspVertex)},
-      {LUMP_VISIBILITY, bspData.visData, &bspData.visDataSize, 1},
-      {LUMP_NODES, bspData.nodes, &bspData.nodeCount, sizeof(BspNode)},
-      {LUMP_TEXINFO, bspData.texInfos, &bspData.texInfoCount, sizeof(BspTexInfo)},
-      {LUMP_FACES, bspData.faces, &bspData.faceCount, sizeof(BspFace)},
-      {LUMP_LIGHTING, bspData.lightData, &bspData.lightDataSize, 1},
-      {LUMP_CLIPNODES, bspData.clipNodes, &bspData.clipNodeCount, sizeof(BspClipNode)},
-      {LUMP_LEAFS, bspData.leafs, &bspData.leafCount, sizeof(BspLeaf)},
-      {LUMP_MARKSURFACES, bspData.markSurfaces, &bspData.markSurfaceCount, sizeof(uint16_t)},
-      {LUMP_EDGES, bspData.edges, &bspData.edgeCount, sizeof(BspEdge)},
-      {LUMP_SURFEDGES, bspData.surfEdges, &bspData.surfEdgeCount, sizeof(int32_t)},
-      {LUMP_MODELS, bspData.models, &bspData.modelCount, sizeof(BspModel)},
-  };
-}
-
-bool AllCountsZero() {
-  for (const LumpTable& table : AllTables()) {
-    if (*table.count != 0) return false;
-  }
-  return true;
-}
-
-void ExpectTablesHold(const LumpBytes& lumps) {
-  for (const LumpTable& table : AllTables()) {
-    const std::string& expected = lumps[table.lump];
-    SCOPED_TRACE(ShapeOfLump(table.lump).name);
-    ASSERT_EQ(static_cast<size_t>(*table.count) * table.recordSize, expected.size());
-    EXPECT_EQ(std::memcmp(table.table, expected.data(), expected.size()), 0);
-  }
-}
-
 template <typename Record>
 Record& RecordIn(LumpBytes& lumps, int lump, size_t index) {
   return reinterpret_cast<Record*>(lumps[lump].data())[index];
