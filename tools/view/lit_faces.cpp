@@ -1,0 +1,44 @@
+#include "lit_faces.h"
+
+#include "bsp/bsp_data.h"
+#include "common/fatal_error.h"
+
+namespace {
+
+int StoredMapCount(const BspFace& face) {
+  int count = 0;
+  while (count < 4 && face.styles[count] != 255) count++;
+  return count;
+}
+
+}  // namespace
+
+LitFaces CaptureLitFaces() {
+  LitFaces lit;
+  lit.lightData.assign(bspData.lightData, bspData.lightData + bspData.lightDataSize);
+  lit.faces.resize(bspData.faceCount);
+  for (int32_t i = 0; i < bspData.faceCount; i++) {
+    const BspFace& face = bspData.faces[i];
+    FaceLight& light = lit.faces[i];
+    for (int k = 0; k < 4; k++) light.styles[k] = face.styles[k];
+    light.lightOffset = face.lightOffset;
+    light.mapCount = StoredMapCount(face);
+    light.special = (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) != 0;
+    light.layout = LayOutLightmap(face);
+    if (face.lightOffset == -1 || light.mapCount == 0) continue;
+
+    int64_t size = LuxelCount(light.layout) * light.mapCount;
+    if (face.lightOffset < 0 || size == 0 || face.lightOffset + size > bspData.lightDataSize) {
+      FatalError("Face %d has %d light maps of %lld bytes at offset %d, outside the %d bytes of light data", i,
+                 light.mapCount, static_cast<long long>(LuxelCount(light.layout)), face.lightOffset,
+                 bspData.lightDataSize);
+    }
+  }
+  return lit;
+}
+
+const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot) {
+  const FaceLight& light = lit.faces[faceIndex];
+  if (light.lightOffset == -1 || slot < 0 || slot >= light.mapCount) return nullptr;
+  return lit.lightData.data() + light.lightOffset + LuxelCount(light.layout) * slot;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bsp/bsp_format.h"
+#include "lightmap_layout.h"
+
+// One file's lighting, kept apart from bspData so that two lightings of the
+// same geometry can be held at once: each face's light fields and grid, and
+// the lighting lump.
+struct FaceLight {
+  uint8_t styles[4];
+  int32_t lightOffset;  // -1: no light data
+  int32_t mapCount;     // light maps stored from lightOffset: the styles before the first 255
+  bool special;         // texinfo flag bit 0: a surface that never gets light data
+  LightmapLayout layout;
+};
+
+struct LitFaces {
+  std::vector<FaceLight> faces;  // one per face of bspData, in face order
+  std::vector<uint8_t> lightData;
+};
+
+// Copies the lighting of the map now in bspData and lays out every face's
+// grid. Ends the run when a face's light maps do not lie inside the lighting
+// lump, since reading them would run past it.
+LitFaces CaptureLitFaces();
+
+// The first byte of the face's light map in slot, or null when it has none.
+const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+#include "lighting/vec3.h"
+
+// Looks through entity text for the first entity whose classname is
+// info_player_start and returns its origin and "angle" (0 when absent). Reads
+// no further than size bytes; never fails: text it cannot make sense of
+// simply yields no start.
+bool FindPlayerStart(const char* text, int32_t size, Vec3& origin, double& angle);

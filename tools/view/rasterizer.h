@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "camera.h"
+
+// For every pixel, the nearest face of the world model seen through it.
+struct FaceBuffer {
+  int width;
+  int height;
+  std::vector<int32_t> faceAt;  // face index, or -1 where no face is seen
+  std::vector<double> depth;    // distance along the camera's forward axis
+};
+
+constexpr int32_t NO_FACE = -1;
+
+// Draws the faces of model 0 of bspData that turn their visible side to the
+// camera, nearest face winning.
+FaceBuffer RasterizeWorld(const CameraFrame& frame, int width, int height);
+
+// Draws one face into the buffer (used by RasterizeWorld; open for tests).
+void RasterizeFace(const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buffer);

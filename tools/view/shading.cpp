@@ -1,0 +1,86 @@
+#include "shading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bsp/bsp_data.h"
+#include "light_sampling.h"
+#include "view_vector.h"
+
+namespace {
+
+constexpr double kAgreementDimming = 0.35;
+
+bool HasLight(const FaceLight& light) { return !light.special && light.lightOffset != -1 && light.mapCount > 0; }
+
+Rgb Grey(double value) {
+  auto level = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+  return {level, level, level};
+}
+
+Rgb Dimmed(Rgb color) {
+  return {static_cast<uint8_t>(color.red * kAgreementDimming), static_cast<uint8_t>(color.green * kAgreementDimming),
+          static_cast<uint8_t>(color.blue * kAgreementDimming)};
+}
+
+Rgb TintOf(const FaceLight& light) { return light.special ? SPECIAL_TINT : UNLIT_TINT; }
+
+void Store(std::vector<uint8_t>& pixels, size_t pixel, Rgb color) {
+  pixels[pixel * 3] = color.red;
+  pixels[pixel * 3 + 1] = color.green;
+  pixels[pixel * 3 + 2] = color.blue;
+}
+
+// Shades every pixel that shows a face with colorOf(faceIndex, point).
+template <typename ColorOf>
+std::vector<uint8_t> ShadePixels(const CameraFrame& frame, const FaceBuffer& buffer, ColorOf colorOf) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(buffer.width) * buffer.height * 3);
+  for (int y = 0; y < buffer.height; y++) {
+    for (int x = 0; x < buffer.width; x++) {
+      size_t pixel = static_cast<size_t>(y) * buffer.width + x;
+      int32_t faceIndex = buffer.faceAt[pixel];
+      Store(pixels, pixel, faceIndex == NO_FACE ? BACKGROUND_COLOR : colorOf(faceIndex, SeenPoint(frame, buffer, x, y)));
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+Vec3 SeenPoint(const CameraFrame& frame, const FaceBuffer& buffer, int x, int y) {
+  double depth = buffer.depth[static_cast<size_t>(y) * buffer.width + x];
+  return Plus(frame.origin, Times(PixelRay(frame, x, y), depth));
+}
+
+double LightAtPoint(const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point) {
+  const BspTexInfo& texInfo = bspData.texInfos[bspData.faces[faceIndex].texInfo];
+  return SampleFaceLight(lit, faceIndex, style, TextureCoordinate(texInfo, 0, point),
+                         TextureCoordinate(texInfo, 1, point));
+}
+
+Rgb DifferenceColor(double difference) {
+  double size = std::min(std::fabs(difference), 255.0);
+  return {static_cast<uint8_t>(96 + 159 * size / 255), 0, 0};
+}
+
+std::vector<uint8_t> ShadeLitView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& lit,
+                                  int style) {
+  return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
+    const FaceLight& light = lit.faces[faceIndex];
+    if (!HasLight(light)) return TintOf(light);
+    return Grey(LightAtPoint(lit, faceIndex, style, point));
+  });
+}
+
+std::vector<uint8_t> ShadeDiffView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& first,
+                                   const LitFaces& second, int style) {
+  return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
+    const FaceLight& a = first.faces[faceIndex];
+    const FaceLight& b = second.faces[faceIndex];
+    if (!HasLight(a) && !HasLight(b)) return Dimmed(TintOf(a));
+    double lightA = HasLight(a) ? LightAtPoint(first, faceIndex, style, point) : 0;
+    double lightB = HasLight(b) ? LightAtPoint(second, faceIndex, style, point) : 0;
+    if (lightA != lightB) return DifferenceColor(lightB - lightA);
+    return Dimmed(Grey(lightA));
+  });
+}

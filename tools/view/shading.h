@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "camera.h"
+#include "lit_faces.h"
+#include "rasterizer.h"
+
+struct Rgb {
+  uint8_t red;
+  uint8_t green;
+  uint8_t blue;
+};
+
+// Faces that carry no light are tinted so that they cannot pass for dark
+// lit surfaces; the background differs from both.
+constexpr Rgb BACKGROUND_COLOR = {12, 16, 40};
+constexpr Rgb SPECIAL_TINT = {0, 112, 128};
+constexpr Rgb UNLIT_TINT = {128, 32, 128};
+
+// The world point of the face seen through pixel (x, y) of the buffer.
+Vec3 SeenPoint(const CameraFrame& frame, const FaceBuffer& buffer, int x, int y);
+
+// The face's light at a world point on it (ALL_STYLES or one style).
+double LightAtPoint(const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point);
+
+// The picture as rows of RGB bytes, top row first: each lit face in grey by its
+// light, special faces and faces without light data in their tints.
+std::vector<uint8_t> ShadeLitView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& lit,
+                                  int style);
+
+// The picture of two lightings of the same geometry: where the light agrees,
+// the first lighting dimmed; where it differs, red that brightens with the
+// size of the difference.
+std::vector<uint8_t> ShadeDiffView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& first,
+                                   const LitFaces& second, int style);
+
+// The colour that marks a difference of the given size (0 to 255) in light.
+Rgb DifferenceColor(double difference);

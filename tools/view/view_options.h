@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "lighting/vec3.h"
+
+struct ViewOptions {
+  bool diff = false;
+  std::string mapPath;        // the map, or with --diff the first lighting
+  std::string secondMapPath;  // with --diff only
+  std::string outputPath;
+  bool cameraGiven = false;
+  Vec3 cameraOrigin{0, 0, 0};
+  double cameraYaw = 0;
+  double cameraPitch = 0;
+  double fovDegrees = 90;
+  int width = 640;
+  int height = 480;
+  bool top = false;
+  int style = -1;  // -1: every style of each face, summed
+};
+
+enum class ViewCommand { RUN, SHOW_HELP, USAGE_ERROR };
+
+// Exit status after the usage text for bad options, the same as lumo's.
+constexpr int VIEW_USAGE_STATUS = 255;
+
+extern const char VIEW_USAGE[];
+
+// Reads the arguments after the program name. On USAGE_ERROR, error holds a
+// one-line reason.
+ViewCommand ParseViewOptions(int argumentCount, const char* const* arguments, ViewOptions& options,
+                             std::string& error);

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "program_support.h"
+#include "view_png_read.h"
+
+namespace {
+
+ProgramResult RunView(const std::vector<std::string>& arguments) { return RunProgram(LUMO_VIEW_BINARY, arguments); }
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+int32_t ReadInt32(const std::string& bytes, size_t offset) {
+  int32_t value;
+  std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+TEST(ViewProgram, HelpAndBadOptions) {
+  ProgramResult help = RunView({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.standardOutput.rfind("usage: lumo-view MAP.bsp OUT.png [options]\n", 0), 0u);
+  EXPECT_EQ(help.standardError, "");
+
+  ProgramResult bad = RunView({"map.bsp", "out.png", "--bogus"});
+  EXPECT_EQ(bad.exitStatus, 255);
+  EXPECT_EQ(bad.standardOutput, "");
+  EXPECT_EQ(bad.standardError.rfind("lumo-view: unknown option --bogus\nusage: lumo-view", 0), 0u)
+      << bad.standardError;
+}
+
+TEST(ViewProgram, DamagedOrMissingMapEndsWithStatusOneAndNoPicture) {
+  std::string dir = MakeTempDir();
+  WriteFileBytes(dir + "/short.bsp", std::string(40, '\0'));
+  for (const std::string& map : {dir + "/short.bsp", dir + "/absent.bsp"}) {
+    ProgramResult result = RunView({map, dir + "/out.png"});
+    EXPECT_EQ(result.exitStatus, 1) << map;
+    EXPECT_NE(result.standardOutput.find("*** Error ***\n"), std::string::npos) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.find('\x1b'), std::string::npos) << "escape codes in the output";
+    EXPECT_FALSE(FileExists(dir + "/out.png"));
+  }
+}
+
+TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
+  std::string dir = MakeTempDir();
+  for (const char* view : {"", "--top"}) {
+    std::vector<std::string> arguments = {SharedMapPath("prefab_shadows.bsp"), dir + "/view.png", "--size",
+                                          "160x100"};
+    if (*view) arguments.push_back(view);
+    ProgramResult result = RunView(arguments);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+    EXPECT_EQ(result.standardOutput, "Wrote " + dir + "/view.png (160x100)\n");
+    ReadBackPng picture = ReadPngFile(dir + "/view.png");
+    ASSERT_TRUE(picture.ok) << picture.message;
+    EXPECT_EQ(picture.width, 160);
+    EXPECT_EQ(picture.height, 100);
+    // Some of the world is seen, and it is lit: grey pixels, not only the
+    // background and the tints.
+    int grey = 0;
+    for (int y = 0; y < 100; y++) {
+      for (int x = 0; x < 160; x++) {
+        const uint8_t* pixel = picture.Pixel(x, y);
+        if (pixel[0] == pixel[1] && pixel[1] == pixel[2] && pixel[0] > 0) grey++;
+      }
+    }
+    EXPECT_GT(grey, 160 * 100 / 10) << view;
+  }
+}
+
+// The map with one byte of one face's light map changed.
+std::string CopyWithOneLuxelChanged(const std::string& dir) {
+  std::string bytes = ReadFileBytes(SharedMapPath("prefab_shadows.bsp"));
+  int32_t facesOffset = ReadInt32(bytes, 4 + 8 * 7);
+  int32_t faceCount = ReadInt32(bytes, 4 + 8 * 7 + 4) / 20;
+  int32_t lightingOffset = ReadInt32(bytes, 4 + 8 * 8);
+  for (int32_t i = 0; i < faceCount; i++) {
+    int32_t lightOffset = ReadInt32(bytes, facesOffset + 20 * i + 16);
+    if (lightOffset < 0) continue;
+    bytes[lightingOffset + lightOffset] ^= 0x20;
+    WriteFileBytes(dir + "/changed.bsp", bytes);
+    return dir + "/changed.bsp";
+  }
+  ADD_FAILURE() << "no face with light data";
+  return "";
+}
+
+TEST(ViewProgram, DiffCountsChangedLuxelsAndRefusesOtherGeometry) {
+  std::string dir = MakeTempDir();
+  std::string map = SharedMapPath("prefab_shadows.bsp");
+  ProgramResult same = RunView({"--diff", map, map, dir + "/same.png", "--size", "80x60"});
+  ASSERT_EQ(same.exitStatus, 0) << same.standardOutput;
+  EXPECT_EQ(same.standardOutput, "0 faces differ, 0 luxels differ\nWrote " + dir + "/same.png (80x60)\n");
+
+  std::string changed = CopyWithOneLuxelChanged(dir);
+  ProgramResult one = RunView({"--diff", map, changed, dir + "/one.png", "--size", "80x60"});
+  ASSERT_EQ(one.exitStatus, 0) << one.standardOutput;
+  EXPECT_EQ(one.standardOutput.rfind("1 faces differ, 1 luxels differ\n", 0), 0u) << one.standardOutput;
+  EXPECT_TRUE(ReadPngFile(dir + "/one.png").ok);
+
+  ProgramResult other = RunView({"--diff", map, SharedMapPath("prefab_spawner.bsp"), dir + "/other.png"});
+  EXPECT_EQ(other.exitStatus, 1);
+  EXPECT_NE(other.standardOutput.find(" differ in their planes: --diff compares two lightings of the same geometry"),
+            std::string::npos)
+      << other.standardOutput;
+  EXPECT_FALSE(FileExists(dir + "/other.png"));
+}
+
+}  // namespace
