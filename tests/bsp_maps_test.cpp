@@ -1,0 +1,89 @@
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bsp/bsp_data.h"
+#include "bsp/bsp_file.h"
+#include "bsp_fixture_support.h"
+#include "fatal_trap_support.h"
+#include "program_support.h"
+
+namespace {
+
+// The maps that lumo must load: every version-29 map of the shared folder but
+// the one whose lighting lump is too large for its table.
+std::vector<std::string> LoadableMaps() {
+  std::vector<std::string> names;
+  DIR* dir = opendir(SharedMapPath("").c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".bsp" || name == "pd_change_dest.bsp") continue;
+    std::string bytes = ReadFileBytes(SharedMapPath(name));
+    if (bytes.size() >= 4 && WordAt(bytes, 0) == BSP_VERSION) names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(BspMapsTest, EveryRealMapComesBackByteForByte) {
+  std::vector<std::string> maps = LoadableMaps();
+  if (maps.empty()) GTEST_SKIP() << "no shared maps";
+  // The shared folder holds eight such maps, pd_change_dest_unlit.bsp among them.
+  EXPECT_EQ(maps.size(), 8u);
+  EXPECT_NE(std::find(maps.begin(), maps.end(), "pd_change_dest_unlit.bsp"), maps.end());
+  std::string dir = MakeTempDir();
+  for (const std::string& name : maps) {
+    SCOPED_TRACE(name);
+    std::string original = ReadFileBytes(SharedMapPath(name));
+    LumpBytes lumps = LumpsOfFile(original);
+
+    ClearBspData();
+    ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(SharedMapPath(name).c_str()); }), "");
+    ExpectTablesHold(lumps);
+    std::string copy = dir + "/" + name;
+    ASSERT_EQ(FatalMessageOf([&] { SaveBSPFile(copy.c_str()); }), "");
+
+    std::string saved = ReadFileBytes(copy);
+    ExpectSavedLayout(saved);
+    LumpBytes written = LumpsOfFile(saved);
+    for (int lump = 0; lump < LUMP_COUNT; ++lump) {
+      EXPECT_TRUE(written[lump] == lumps[lump]) << "lump " << lump << " changed";
+    }
+
+    ClearBspData();
+    ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(copy.c_str()); }), "");
+    ExpectTablesHold(lumps);
+  }
+}
+
+TEST(BspMapsTest, RefusesARealMapOfAnotherVersion) {
+  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "no shared maps";
+  std::string path = CopyFileTo(SharedMapPath("brick01.bsp"), MakeTempDir(), "old.bsp");
+  std::string bytes = ReadFileBytes(path);
+  PutWord(bytes, 0, 30);
+  WriteFileBytes(path, bytes);
+  ClearBspData();
+  EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(path.c_str()); }), path + " is version 30, not 29");
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  EXPECT_TRUE(AllCountsZero());
+}
+
+TEST(BspMapsTest, RefusesALightingLumpLargerThanItsTable) {
+  if (!SharedMapExists("pd_change_dest.bsp")) GTEST_SKIP() << "no shared maps";
+  std::string path = SharedMapPath("pd_change_dest.bsp");
+  std::string before = ReadFileBytes(path);
+  ClearBspData();
+  EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(path.c_str()); }),
+            "LoadBSPFile: lighting lump holds " + std::to_string(WordAt(before, LumpLengthField(LUMP_LIGHTING))) +
+                " bytes, more than the 1048576 that fit");
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_TRUE(AllCountsZero());
+}
+
+}  // namespace
