@@ -163,6 +163,11 @@ TEST_F(BspSaveTest, EndsWhenNoFileCanBeCreatedBesideTheMap) {
   ASSERT_EQ(chmod(map.c_str(), 0666), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  // A read-only map in a writable folder is refused as an in-place rewrite would be.
+  std::string readOnly = dir_ + "/read_only.bsp";
+  WriteFileBytes(readOnly, "old map");
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
   {
     std::unique_ptr<EffectiveUser> nobody;
     if (geteuid() == 0) {
@@ -170,9 +175,12 @@ TEST_F(BspSaveTest, EndsWhenNoFileCanBeCreatedBesideTheMap) {
       ASSERT_TRUE(nobody->active()) << "cannot drop to an unprivileged user";
     }
     EXPECT_EQ(Save(map), "Error opening " + map + ": Permission denied");
+    EXPECT_EQ(Save(readOnly), "Error opening " + readOnly + ": Permission denied");
   }
   EXPECT_EQ(ReadFileBytes(map), "old map");
+  EXPECT_EQ(ReadFileBytes(readOnly), "old map");
   EXPECT_EQ(Listing(locked), std::vector<std::string>{"map.bsp"});
+  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"locked", "read_only.bsp"}));
 
   // A folder that is a plain file fails for every user.
   std::string underFile = map + "/inner.bsp";

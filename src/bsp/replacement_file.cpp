@@ -72,6 +72,11 @@ void OpenReplacement(ReplacementFile& replacement, const char* path) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
 
+  // Replacing the file needs only a writable folder, but a map its owner has
+  // made read-only must stay as unwritable as rewriting it in place would be.
+  if (faccessat(AT_FDCWD, replacement.targetPath.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    FatalError("Error opening %s: %s", path, std::strerror(errno));
+  }
   int descriptor = mkstemp(name.data());
   if (descriptor < 0) FatalError("Error opening %s: %s", path, std::strerror(errno));
   replacement.temporaryPath = name.data();
