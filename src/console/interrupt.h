@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 
 // The handler for SIGINT and SIGQUIT. It only records the signal: the abort
 // itself (console restored, log flushed and closed, the abort line printed,
@@ -11,6 +12,9 @@ void InterruptHandler(int signal);
 
 extern volatile std::sig_atomic_t interruptPending;
 
+// Installs InterruptHandler for SIGINT and SIGQUIT.
+void InstallInterruptHandler();
+
 // Aborts the run when an interrupt has arrived. Called by the clock, the
 // message lines, the progress bars, the face loop and the pauses.
 void CheckInterrupt();
@@ -18,3 +22,6 @@ void CheckInterrupt();
 // The one-second pause after a warning. Ends early, through CheckInterrupt,
 // when an interrupt arrives.
 void PauseOneSecond();
+
+extern int32_t pauseMilliseconds;  // length of PauseOneSecond; tests shorten it
+extern int32_t pauseCount;         // calls of PauseOneSecond so far

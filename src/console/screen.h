@@ -33,3 +33,6 @@ void SetSubProgress(int32_t value);
 
 // Redraws the elapsed time and memory figure when a new second has begun.
 void UpdateClock();
+
+// The calendar time in whole seconds, cut to 32 bits like startTime.
+int32_t CurrentSecond();
