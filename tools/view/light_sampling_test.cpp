@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fatal_trap_support.h"
 #include "lit_faces.h"
 #include "view_test_map.h"
 
@@ -88,19 +87,31 @@ TEST(ViewLightmap, SamplesBilinearlyBetweenLuxels) {
   }
 }
 
-TEST(ViewLightmap, RefusesLightMapsPastTheLightingLump) {
+TEST(ViewLightmap, LightMapsPastTheLightingLumpCountAsNoLightData) {
+  struct Case {
+    const char* what;
+    void (*damage)();
+    int32_t outsideFace;  // -1: none
+  };
+  const Case cases[] = {
+      {"one byte short", [] { bspData.lightDataSize -= 1; }, 1},
+      {"negative offset", [] { bspData.faces[0].lightOffset = -8; }, 0},
+      {"emptied lump", [] { bspData.lightDataSize = 0; }, 0},
+      {"no light data", [] { bspData.faces[1].lightOffset = -1; }, -1},
+  };
+  for (const Case& c : cases) {
+    BuildTwoFaceMap();
+    c.damage();
+    LitFaces lit = CaptureLitFaces();
+    EXPECT_EQ(lit.firstOutsideFace, c.outsideFace) << c.what;
+    if (c.outsideFace >= 0) {
+      EXPECT_EQ(lit.faces[c.outsideFace].mapCount, 0) << c.what;
+      EXPECT_EQ(LightmapOfSlot(lit, c.outsideFace, 0), nullptr) << c.what;
+    }
+  }
   BuildTwoFaceMap();
-  bspData.lightDataSize -= 1;  // face 1's 12 bytes no longer fit
-  EXPECT_NE(FatalMessageOf([] { CaptureLitFaces(); }).find("Face 1 has 1 light maps of 12 bytes"),
-            std::string::npos);
-
-  BuildTwoFaceMap();
-  bspData.faces[0].lightOffset = -8;
-  EXPECT_NE(FatalMessageOf([] { CaptureLitFaces(); }).find("Face 0"), std::string::npos);
-
-  BuildTwoFaceMap();
-  bspData.faces[1].lightOffset = -1;  // no light data: nothing to check
-  EXPECT_EQ(FatalMessageOf([] { CaptureLitFaces(); }), "");
+  bspData.lightDataSize = 0;
+  EXPECT_EQ(CaptureLitFaces().outsideCount, 2);
 }
 
 }  // namespace

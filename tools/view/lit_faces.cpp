@@ -1,7 +1,6 @@
 #include "lit_faces.h"
 
 #include "bsp/bsp_data.h"
-#include "common/fatal_error.h"
 
 namespace {
 
@@ -15,6 +14,8 @@ int StoredMapCount(const BspFace& face) {
 
 LitFaces CaptureLitFaces() {
   LitFaces lit;
+  lit.outsideCount = 0;
+  lit.firstOutsideFace = -1;
   lit.lightData.assign(bspData.lightData, bspData.lightData + bspData.lightDataSize);
   lit.faces.resize(bspData.faceCount);
   for (int32_t i = 0; i < bspData.faceCount; i++) {
@@ -29,9 +30,8 @@ LitFaces CaptureLitFaces() {
 
     int64_t size = LuxelCount(light.layout) * light.mapCount;
     if (face.lightOffset < 0 || size == 0 || face.lightOffset + size > bspData.lightDataSize) {
-      FatalError("Face %d has %d light maps of %lld bytes at offset %d, outside the %d bytes of light data", i,
-                 light.mapCount, static_cast<long long>(LuxelCount(light.layout)), face.lightOffset,
-                 bspData.lightDataSize);
+      light.mapCount = 0;
+      if (lit.outsideCount++ == 0) lit.firstOutsideFace = i;
     }
   }
   return lit;

@@ -20,11 +20,15 @@ struct FaceLight {
 struct LitFaces {
   std::vector<FaceLight> faces;  // one per face of bspData, in face order
   std::vector<uint8_t> lightData;
+  int32_t outsideCount;      // faces whose light maps do not fit in the lighting lump
+  int32_t firstOutsideFace;  // the first of them, or -1
 };
 
 // Copies the lighting of the map now in bspData and lays out every face's
-// grid. Ends the run when a face's light maps do not lie inside the lighting
-// lump, since reading them would run past it.
+// grid. A face whose light maps do not lie inside the lighting lump is kept
+// as a face without light data and counted: a map whose lighting lump was
+// emptied before relighting still has its old offsets, and should be shown
+// (and compared with its relit self), not refused.
 LitFaces CaptureLitFaces();
 
 // The first byte of the face's light map in slot, or null when it has none.

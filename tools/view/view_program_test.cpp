@@ -73,6 +73,27 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
   }
 }
 
+TEST(ViewProgram, MapWithEmptiedLightingIsDrawnInTheTintWithANote) {
+  std::string dir = MakeTempDir();
+  ProgramResult result =
+      RunView({SharedMapPath("pd_change_dest_unlit.bsp"), dir + "/unlit.png", "--size", "80x60", "--top"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
+  EXPECT_NE(result.standardError.find("pd_change_dest_unlit.bsp: "), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find("faces have light maps outside the 0 bytes of light data"), std::string::npos);
+  ReadBackPng picture = ReadPngFile(dir + "/unlit.png");
+  ASSERT_TRUE(picture.ok) << picture.message;
+  int tinted = 0, grey = 0;
+  for (int y = 0; y < 60; y++) {
+    for (int x = 0; x < 80; x++) {
+      const uint8_t* pixel = picture.Pixel(x, y);
+      tinted += pixel[0] == 128 && pixel[1] == 32 && pixel[2] == 128;
+      grey += pixel[0] == pixel[1] && pixel[1] == pixel[2];
+    }
+  }
+  EXPECT_GT(tinted, 80 * 60 / 10);
+  EXPECT_EQ(grey, 0);
+}
+
 // The map with one byte of one face's light map changed.
 std::string CopyWithOneLuxelChanged(const std::string& dir) {
   std::string bytes = ReadFileBytes(SharedMapPath("prefab_shadows.bsp"));

@@ -24,6 +24,15 @@ void LoadMap(const std::string& path) {
   CheckWorldModel();
 }
 
+// Says on standard error which faces could not be shown with their light.
+void NoteLightOutsideLump(const std::string& path, const LitFaces& lit) {
+  if (lit.outsideCount == 0) return;
+  std::fprintf(stderr,
+               "lumo-view: %s: %d faces have light maps outside the %zu bytes of light data (the first is face %d); "
+               "they are drawn as faces without light data\n",
+               path.c_str(), lit.outsideCount, lit.lightData.size(), lit.firstOutsideFace);
+}
+
 FaceBuffer RasterizeFor(const ViewOptions& options, CameraFrame& frame) {
   frame = FrameOfCamera(ChooseCamera(options));
   return RasterizeWorld(frame, options.width, options.height);
@@ -35,6 +44,7 @@ void RunView(const ViewOptions& options) {
   if (!options.diff) {
     LoadMap(options.mapPath);
     LitFaces lit = CaptureLitFaces();
+    NoteLightOutsideLump(options.mapPath, lit);
     CameraFrame frame;
     FaceBuffer buffer = RasterizeFor(options, frame);
     WritePng(options.outputPath.c_str(), options.width, options.height,
@@ -46,6 +56,7 @@ void RunView(const ViewOptions& options) {
   LoadMap(options.mapPath);
   MapGeometry firstGeometry = CaptureGeometry();
   LitFaces first = CaptureLitFaces();
+  NoteLightOutsideLump(options.mapPath, first);
   LoadMap(options.secondMapPath);
   const char* differingTable = FirstGeometryDifference(firstGeometry, CaptureGeometry());
   if (differingTable) {
@@ -53,6 +64,7 @@ void RunView(const ViewOptions& options) {
                options.mapPath.c_str(), options.secondMapPath.c_str(), differingTable);
   }
   LitFaces second = CaptureLitFaces();
+  NoteLightOutsideLump(options.secondMapPath, second);
   LightDifference difference = CompareLighting(first, second);
   CameraFrame frame;
   FaceBuffer buffer = RasterizeFor(options, frame);
