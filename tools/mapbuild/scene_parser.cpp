@@ -1,0 +1,200 @@
+#include "scene_parser.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "scene_line.h"
+
+namespace {
+
+// Coordinates end up in the 16-bit bounding boxes of nodes and leafs.
+constexpr int kCoordinateLimit = 32767;
+
+struct LineContext {
+  const std::string& sceneName;
+  int line;
+  std::string& error;
+};
+
+bool Fail(LineContext& context, const std::string& what) {
+  context.error = context.sceneName + ":" + std::to_string(context.line) + ": " + what;
+  return false;
+}
+
+bool ReadNumber(LineContext& context, const std::string& token, double& value) {
+  const char* start = token.c_str();
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(start, &end);
+  if (token.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+    return Fail(context, "not a number: '" + token + "'");
+  }
+  return true;
+}
+
+bool ReadCoordinate(LineContext& context, const std::string& token, int& value) {
+  double number = 0;
+  if (!ReadNumber(context, token, number)) return false;
+  if (number != std::floor(number) || std::fabs(number) > kCoordinateLimit) {
+    return Fail(context, "box coordinate must be a whole number from -32767 to 32767: '" + token + "'");
+  }
+  value = static_cast<int>(number);
+  return true;
+}
+
+// Reads six whole numbers at tokens[1..6] as a box with positive volume.
+bool ReadBox(LineContext& context, const std::vector<std::string>& tokens, int min[3], int max[3]) {
+  if (tokens.size() < 7) {
+    return Fail(context, tokens[0] + " needs six numbers: min x y z, then max x y z");
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!ReadCoordinate(context, tokens[1 + axis], min[axis])) return false;
+    if (!ReadCoordinate(context, tokens[4 + axis], max[axis])) return false;
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    if (min[axis] >= max[axis]) {
+      return Fail(context, tokens[0] + " has no volume: its min " + "xyz"[axis] + " is not below its max " +
+                               "xyz"[axis]);
+    }
+  }
+  return true;
+}
+
+// Reads KEY VALUE pairs from tokens[first..]; the keys in reserved are written
+// by the directive itself and may not be given again.
+bool ReadPairs(LineContext& context, const std::vector<std::string>& tokens, size_t first,
+               const std::vector<std::string>& reserved, std::vector<ScenePair>& pairs) {
+  for (size_t i = first; i < tokens.size(); i += 2) {
+    const std::string& key = tokens[i];
+    if (key.empty()) return Fail(context, "empty key");
+    for (const std::string& name : reserved) {
+      if (key == name) return Fail(context, "key '" + key + "' is set by the " + tokens[0] + " line itself");
+    }
+    if (i + 1 >= tokens.size()) return Fail(context, "key '" + key + "' has no value");
+    pairs.push_back({key, tokens[i + 1]});
+  }
+  return true;
+}
+
+// Reads X Y Z at tokens[first..first+2] into origin and its "origin" value.
+bool ReadOrigin(LineContext& context, const std::vector<std::string>& tokens, size_t first, SceneEntity& entity,
+                std::string& originText) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!ReadNumber(context, tokens[first + axis], entity.origin[axis])) return false;
+  }
+  originText = tokens[first] + " " + tokens[first + 1] + " " + tokens[first + 2];
+  return true;
+}
+
+bool ParseWorld(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+  if (scene.hasWorld) {
+    return Fail(context, "second world line (the first is on line " + std::to_string(scene.worldLine) + ")");
+  }
+  if (!ReadBox(context, tokens, scene.worldMin, scene.worldMax)) return false;
+  if (!ReadPairs(context, tokens, 7, {"classname"}, scene.worldPairs)) return false;
+  scene.hasWorld = true;
+  scene.worldLine = context.line;
+  return true;
+}
+
+bool ParseBox(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+  SceneBox box{};
+  if (!ReadBox(context, tokens, box.min, box.max)) return false;
+  if (tokens.size() > 8) return Fail(context, "box takes six numbers and at most the word 'special'");
+  if (tokens.size() == 8) {
+    if (tokens[7] != "special") return Fail(context, "unknown box flag '" + tokens[7] + "' (only 'special')");
+    box.special = true;
+  }
+  box.line = context.line;
+  scene.boxes.push_back(box);
+  return true;
+}
+
+bool ParseLight(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+  if (tokens.size() < 5) return Fail(context, "light needs x y z and a light level");
+  SceneEntity entity{};
+  std::string originText;
+  double level = 0;
+  if (!ReadOrigin(context, tokens, 1, entity, originText)) return false;
+  if (!ReadNumber(context, tokens[4], level)) return false;
+  entity.pairs.push_back({"classname", "light"});
+  entity.pairs.push_back({"origin", originText});
+  entity.pairs.push_back({"light", tokens[4]});
+  if (!ReadPairs(context, tokens, 5, {"classname", "origin", "light"}, entity.pairs)) return false;
+  entity.line = context.line;
+  scene.entities.push_back(entity);
+  return true;
+}
+
+bool ParseEntity(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+  if (tokens.size() < 5) return Fail(context, "entity needs a class name and x y z");
+  if (tokens[1].empty()) return Fail(context, "empty class name");
+  if (tokens[1] == "worldspawn") return Fail(context, "worldspawn comes from the world line");
+  SceneEntity entity{};
+  std::string originText;
+  if (!ReadOrigin(context, tokens, 2, entity, originText)) return false;
+  entity.pairs.push_back({"classname", tokens[1]});
+  entity.pairs.push_back({"origin", originText});
+  if (!ReadPairs(context, tokens, 5, {"classname", "origin"}, entity.pairs)) return false;
+  entity.line = context.line;
+  scene.entities.push_back(entity);
+  return true;
+}
+
+bool ParseDirective(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+  const std::string& word = tokens[0];
+  if (word == "world") return ParseWorld(context, tokens, scene);
+  if (word == "box") return ParseBox(context, tokens, scene);
+  if (word == "light") return ParseLight(context, tokens, scene);
+  if (word == "entity") return ParseEntity(context, tokens, scene);
+  return Fail(context, "unknown directive '" + word + "' (expected world, box, light or entity)");
+}
+
+bool Inside(const Scene& scene, const double point[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (point[axis] < scene.worldMin[axis] || point[axis] > scene.worldMax[axis]) return false;
+  }
+  return true;
+}
+
+bool Overlaps(const Scene& scene, const SceneBox& box) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (box.max[axis] <= scene.worldMin[axis] || box.min[axis] >= scene.worldMax[axis]) return false;
+  }
+  return true;
+}
+
+// Checks that need the world box, which may come after the lines that use it.
+bool CheckAgainstWorld(const Scene& scene, const std::string& sceneName, std::string& error) {
+  if (!scene.hasWorld) {
+    error = sceneName + ": no world line (world MINX MINY MINZ MAXX MAXY MAXZ)";
+    return false;
+  }
+  for (const SceneBox& box : scene.boxes) {
+    LineContext context{sceneName, box.line, error};
+    if (!Overlaps(scene, box)) return Fail(context, "box lies wholly outside the world box");
+  }
+  for (const SceneEntity& entity : scene.entities) {
+    LineContext context{sceneName, entity.line, error};
+    if (!Inside(scene, entity.origin)) return Fail(context, "origin lies outside the world box");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseScene(const std::string& text, const std::string& sceneName, Scene& scene, std::string& error) {
+  scene = Scene{};
+  std::istringstream lines(text);
+  std::string line;
+  std::vector<std::string> tokens;
+  for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
+    LineContext context{sceneName, lineNumber, error};
+    if (!SplitSceneLine(line, tokens)) return Fail(context, "unterminated quote");
+    if (tokens.empty()) continue;
+    if (!ParseDirective(context, tokens, scene)) return false;
+  }
+  return CheckAgainstWorld(scene, sceneName, error);
+}
