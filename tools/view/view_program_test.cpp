@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "program_support.h"
@@ -41,8 +42,9 @@ TEST(ViewProgram, DamagedOrMissingMapEndsWithStatusOneAndNoPicture) {
   for (const std::string& map : {dir + "/short.bsp", dir + "/absent.bsp"}) {
     ProgramResult result = RunView({map, dir + "/out.png"});
     EXPECT_EQ(result.exitStatus, 1) << map;
-    EXPECT_NE(result.standardOutput.find("*** Error ***\n"), std::string::npos) << result.standardOutput;
-    EXPECT_EQ(result.standardOutput.find('\x1b'), std::string::npos) << "escape codes in the output";
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError.rfind("lumo-view: ", 0), 0u) << result.standardError;
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
     EXPECT_FALSE(FileExists(dir + "/out.png"));
   }
 }
@@ -126,9 +128,9 @@ TEST(ViewProgram, DiffCountsChangedLuxelsAndRefusesOtherGeometry) {
 
   ProgramResult other = RunView({"--diff", map, SharedMapPath("prefab_spawner.bsp"), dir + "/other.png"});
   EXPECT_EQ(other.exitStatus, 1);
-  EXPECT_NE(other.standardOutput.find(" differ in their planes: --diff compares two lightings of the same geometry"),
+  EXPECT_NE(other.standardError.find(" differ in their planes: --diff compares two lightings of the same geometry"),
             std::string::npos)
-      << other.standardOutput;
+      << other.standardError;
   EXPECT_FALSE(FileExists(dir + "/other.png"));
 }
 
