@@ -7,6 +7,8 @@
 #include <string>
 
 #include "bsp/bsp_data.h"
+#include "console/console.h"
+#include "console/markup.h"
 #include "driver/run_settings.h"
 #include "entities/entity.h"
 #include "fatal_trap_support.h"
@@ -77,6 +79,7 @@ void ExpectNoLightData(const BspFace& face) {
 class FaceLightmapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    NeverAttachTerminal();
     ResetMap();
     fastScan = 1;
     extraSampling = 0;
@@ -95,11 +98,16 @@ TEST_F(FaceLightmapTest, SpecialSurfaceAndUnlitFaceKeepNoLightData) {
   bspData.faces[unlit].lightOffset = 12;
   AddLight(32, 16, -50, 300);  // behind both faces
   faceBrightness = 99;
+  GotoCell(1, 1);
+  PrintMarkup("X");
 
   BuildFaceLightmap(special);
   ExpectNoLightData(bspData.faces[special]);
+  EXPECT_EQ(ScreenText(1, 1, 1), "X") << "no screen mark for a special surface";
   BuildFaceLightmap(unlit);
   ExpectNoLightData(bspData.faces[unlit]);
+  EXPECT_EQ(ScreenText(1, 1, 1), " ");
+  EXPECT_EQ(ScreenForeColors(1, 1, 1) + ScreenBackColors(1, 1, 1), "f1");
 }
 
 TEST_F(FaceLightmapTest, TwoStylesAreStoredSlotAfterSlotRowByRow) {
