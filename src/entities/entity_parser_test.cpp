@@ -62,6 +62,9 @@ TEST_F(EntityParserTest, DuplicateKeysKeepBothPairsAndTheLastValue) {
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"light=5", "light=100"}));
   SetEntityValue(&e, "new", "v");
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"new=v", "light=5", "light=100"}));
+  EXPECT_NE(FatalMessageOf([&] { SetEntityValue(&e, std::string(32, 'k').c_str(), "v"); }), "");
+  EXPECT_NE(FatalMessageOf([&] { SetEntityValue(&e, "new", std::string(1024, 'v').c_str()); }), "");
+  EXPECT_EQ(PairsOf(e).size(), 3u);
 }
 
 TEST_F(EntityParserTest, LightLevelDefaultsAndPrefixes) {
