@@ -1,0 +1,29 @@
+#include "lighting/vec3.h"
+
+#include <cmath>
+
+// Sums run left to right and nothing is fused (the build forbids contraction),
+// so every light map comes out the same on every machine.
+
+double Vec3Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+void Vec3Normalize(Vec3& v) {
+  double length = Vec3Length(v);
+  if (length == 0) return;
+  // Divided, not multiplied by a reciprocal: the two round differently.
+  v.x = v.x / length;
+  v.y = v.y / length;
+  v.z = v.z / length;
+}
+
+void Vec3AddScaled(const Vec3& a, double scale, const Vec3& b, Vec3& out) {
+  out.x = a.x + scale * b.x;
+  out.y = a.y + scale * b.y;
+  out.z = a.z + scale * b.z;
+}
+
+void Vec3Scale(const Vec3& v, double scale, Vec3& out) {
+  out.x = scale * v.x;
+  out.y = scale * v.y;
+  out.z = scale * v.z;
+}
