@@ -1,0 +1,52 @@
+#include <cmath>
+#include <cstdint>
+
+#include "bsp/bsp_data.h"
+#include "common/fatal_error.h"
+#include "lighting/face_light_work.h"
+
+namespace {
+
+// In double from the file's single-precision values, left to right.
+double TextureCoordinate(const float point[3], const float vec[4]) {
+  return static_cast<double>(point[0]) * vec[0] + static_cast<double>(point[1]) * vec[1] +
+         static_cast<double>(point[2]) * vec[2] + vec[3];
+}
+
+// A luxel index as int32, or a refusal: a damaged map can hold coordinates
+// far beyond what an int32 holds, or none that are numbers at all.
+int32_t LuxelIndex(double value) {
+  if (!(value >= INT32_MIN && value <= INT32_MAX)) FatalError("Bad surface extents");
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void MeasureFaceExtents(FaceLightWork& work) {
+  const BspFace& face = *work.face;
+  const BspTexInfo& tex = bspData.texInfos[face.texInfo];
+  // The start values are not symmetric; a face without edges keeps both.
+  double low[2] = {999999, 999999};
+  double high[2] = {-99999, -99999};
+
+  for (int32_t i = 0; i < face.numEdges; ++i) {
+    int32_t e = bspData.surfEdges[face.firstEdge + i];
+    int32_t vertex = e >= 0 ? bspData.edges[e].v[0] : bspData.edges[-e].v[1];
+    const float* point = bspData.vertexes[vertex].point;
+    for (int axis = 0; axis < 2; ++axis) {
+      double value = TextureCoordinate(point, tex.vecs[axis]);
+      if (value < low[axis]) low[axis] = value;
+      if (value > high[axis]) high[axis] = value;
+    }
+  }
+
+  for (int axis = 0; axis < 2; ++axis) {
+    work.coordLow[axis] = low[axis];
+    work.coordHigh[axis] = high[axis];
+    int32_t first = LuxelIndex(std::floor(low[axis] / 16));
+    int32_t last = LuxelIndex(std::ceil(high[axis] / 16));
+    work.luxelOrigin[axis] = first;
+    work.luxelSpan[axis] = static_cast<int32_t>(int64_t{last} - first);
+    if (int64_t{last} - first > 17) FatalError("Bad surface extents");
+  }
+}
