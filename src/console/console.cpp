@@ -27,6 +27,7 @@ bool terminalForbidden = false;
 // What the terminal shows, so that a flush sends only the cells that changed.
 ConsoleCell shownCells[kConsoleRows][kConsoleColumns];
 bool shownCursorVisible = true;
+uint8_t shownColor = kUnknownColor;  // the terminal's current attributes
 int shownBellCount = 0;
 bool cellsChanged = false;
 
@@ -140,7 +141,6 @@ void ConsoleFlush() {
   }
   std::string out;
   if (cellsChanged) {
-    uint8_t color = kUnknownColor;
     int atColumn = -1;  // where the terminal's cursor is on row atRow, -1 when unknown
     int atRow = -1;
     for (int row = 0; row < kConsoleRows; ++row) {
@@ -149,9 +149,9 @@ void ConsoleFlush() {
         ConsoleCell& shown = shownCells[row][column];
         if (cell.character == shown.character && cell.color == shown.color) continue;
         if (atRow != row || atColumn != column) AppendMove(out, column, row);
-        if (cell.color != color) {
+        if (cell.color != shownColor) {
           AppendColor(out, cell.color);
-          color = cell.color;
+          shownColor = cell.color;
         }
         AppendCharacter(out, cell.character);
         shown = cell;
@@ -176,12 +176,19 @@ void ConsoleFlush() {
 void AttachTerminal() {
   if (terminalTried || terminalForbidden) return;
   terminalTried = true;
-  terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (terminal < 0) return;
+  int descriptor = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return;
   // Whatever way the run ends, the user's shell gets its terminal back.
   std::atexit(ReleaseTerminal);
+  AttachTerminalDescriptor(descriptor);
+}
+
+void AttachTerminalDescriptor(int descriptor) {
+  DropTerminal();
+  terminal = descriptor;
   shownBellCount = consoleBellCount;
   shownCursorVisible = true;
+  shownColor = kUnknownColor;
   ForgetShownCells();
   SendToTerminal("\x1b[?1049h\x1b[0m\x1b[2J");
 }

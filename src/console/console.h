@@ -43,6 +43,8 @@ void ConsoleFlush();
 // Switches to the display: opens the controlling terminal on first use (when
 // it cannot be opened, only the cells in memory are drawn).
 void AttachTerminal();
+// Draws on an already open descriptor instead, which the console then owns.
+void AttachTerminalDescriptor(int descriptor);
 
 // Leaves the user's terminal usable after the display: attributes reset,
 // cursor visible, alternate screen left. Safe to call more than once.

@@ -9,13 +9,8 @@
 
 namespace {
 
-// Every test of this binary runs on the in-memory screen only, so that running
-// the tests from a shell never takes over the shell's terminal.
-const bool kTestsStayOffTheTerminal = (NeverAttachTerminal(), true);
-
 // A cleared screen, white on black, cursor at column 10 of row 2.
 void StartAtRow2() {
-  ASSERT_TRUE(kTestsStayOffTheTerminal);
   SetForeColor(7);
   SetBackColor(0);
   RestoreScreen();
