@@ -2,18 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bsp/bsp_data.h"
+#include "bsp/bsp_file.h"
 #include "common/fatal_error.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "driver/run_settings.h"
 #include "entities/entity.h"
+#include "entities/entity_test_reset.h"
 #include "fatal_trap_support.h"
+#include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/trace_tree.h"
+#include "program_support.h"
 
 namespace {
 
@@ -153,5 +162,141 @@ TEST_F(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
             "Starting lighting thread.\n\tLighting 0 faces total.\n\tLight data size: 0 bytes\n"
             "Starting lighting thread.\n\tLighting 3 faces total.\n\tLight data size: 0 bytes\n");
 }
+
+
+// Lighting the real maps in-process, in each mode. The large maps take long
+// under the sanitizers: filter on "MapLighting/*pd_*" to leave them out.
+struct MapMode {
+  const char* map;
+  const char* mode;  // "normal", "extra" or "fast"
+};
+
+std::string MapModeName(const testing::TestParamInfo<MapMode>& info) {
+  std::string name = std::string(info.param.map) + "_" + info.param.mode;
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+struct LitMap {
+  std::string lightData;
+  std::vector<BspFace> faces;
+};
+
+class MapLightingTest : public ::testing::TestWithParam<MapMode> {
+ protected:
+  void SetUp() override {
+    NeverAttachTerminal();
+    if (!SharedMapExists(GetParam().map)) GTEST_SKIP() << "no shared map " << GetParam().map;
+    extraSampling = std::strcmp(GetParam().mode, "extra") == 0;
+    fastScan = std::strcmp(GetParam().mode, "fast") == 0;
+    distanceScale = 1.0f;
+  }
+  void TearDown() override {
+    extraSampling = 0;
+    fastScan = 0;
+  }
+
+  // The whole lighting sequence from a fresh load, as the run does it.
+  LitMap LoadAndLight() {
+    std::memset(&bspData, 0, sizeof bspData);
+    ResetEntityTables();  // also shortens the pauses after warnings
+    nextFace = 0;
+    brightnessTotal = 0;
+    std::string path = SharedMapPath(GetParam().map);
+    std::string message = FatalMessageOf([&] {
+      LoadBSPFile(path.c_str());
+      LoadEntities();
+      BuildTraceTree();
+      LightAllFaces();
+    });
+    EXPECT_EQ(message, "");
+    LitMap lit;
+    lit.lightData.assign(reinterpret_cast<const char*>(bspData.lightData), bspData.lightDataSize);
+    lit.faces.assign(bspData.faces, bspData.faces + bspData.faceCount);
+    return lit;
+  }
+};
+
+// Light-map bytes of a face: its luxel count from the extents, times its styles.
+int32_t BlockSize(BspFace& face, int32_t styleCount) {
+  static FaceLightWork work;
+  std::memset(&work, 0, sizeof work);
+  work.face = &face;
+  MeasureFaceExtents(work);
+  return (work.luxelSpan[0] + 1) * (work.luxelSpan[1] + 1) * styleCount;
+}
+
+TEST_P(MapLightingTest, EveryBlockInsideTheLumpAlignedAndApartAndRepeatable) {
+  auto started = std::chrono::steady_clock::now();
+  LitMap first = LoadAndLight();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_GT(bspData.faceCount, 0);
+  bool hasLights = false;
+  for (int32_t e = 0; e < entityCount; ++e) hasLights = hasLights || entityTable[e].lightLevel != 0;
+
+  std::vector<std::pair<int32_t, int32_t>> blocks;  // offset, end
+  for (int32_t f = 0; f < bspData.faceCount; ++f) {
+    BspFace& face = bspData.faces[f];
+    int32_t styleCount = 0;
+    while (styleCount < 4 && face.styles[styleCount] != 255) ++styleCount;
+    for (int k = styleCount; k < 4; ++k) ASSERT_EQ(face.styles[k], 255) << "face " << f;
+    if (face.lightOffset == -1) {
+      ASSERT_EQ(styleCount, 0) << "face " << f;
+      continue;
+    }
+    ASSERT_GT(styleCount, 0) << "face " << f;
+    ASSERT_EQ(bspData.texInfos[face.texInfo].flags & TEX_SPECIAL, 0) << "face " << f;
+    ASSERT_EQ(face.lightOffset % 4, 0) << "face " << f;
+    int32_t end = face.lightOffset + BlockSize(face, styleCount);
+    ASSERT_LE(end, bspData.lightDataSize) << "face " << f;
+    blocks.emplace_back(face.lightOffset, end);
+  }
+  if (!hasLights) {
+    EXPECT_TRUE(blocks.empty());
+    EXPECT_EQ(bspData.lightDataSize, 0);
+  } else {
+    ASSERT_FALSE(blocks.empty());
+    std::sort(blocks.begin(), blocks.end());
+    for (size_t i = 1; i < blocks.size(); ++i) ASSERT_GE(blocks[i].first, blocks[i - 1].second) << "block " << i;
+    EXPECT_EQ(blocks.back().second, bspData.lightDataSize) << "the lump ends with the last block";
+  }
+
+  LitMap second = LoadAndLight();
+  EXPECT_TRUE(first.lightData == second.lightData) << "light data differs between two runs";
+  ASSERT_EQ(first.faces.size(), second.faces.size());
+  EXPECT_EQ(std::memcmp(first.faces.data(), second.faces.data(), first.faces.size() * sizeof(BspFace)), 0);
+
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  RecordProperty("seconds", std::to_string(seconds));
+}
+
+const MapMode kMapModes[] = {
+    {"brick01.bsp", "normal"},
+    {"brick01.bsp", "extra"},
+    {"brick01.bsp", "fast"},
+    {"prefab_spawner.bsp", "normal"},
+    {"prefab_spawner.bsp", "extra"},
+    {"prefab_spawner.bsp", "fast"},
+    {"prefab_shadows.bsp", "normal"},
+    {"prefab_shadows.bsp", "extra"},
+    {"prefab_shadows.bsp", "fast"},
+    {"prefab_styles.bsp", "normal"},
+    {"prefab_styles.bsp", "extra"},
+    {"prefab_styles.bsp", "fast"},
+    {"pd_keys.bsp", "normal"},
+    {"pd_keys.bsp", "extra"},
+    {"pd_keys.bsp", "fast"},
+    {"pd_lightning.bsp", "normal"},
+    {"pd_lightning.bsp", "extra"},
+    {"pd_lightning.bsp", "fast"},
+    {"pd_start.bsp", "normal"},
+    {"pd_start.bsp", "extra"},
+    {"pd_start.bsp", "fast"},
+    {"pd_change_dest_unlit.bsp", "normal"},
+    {"pd_change_dest_unlit.bsp", "extra"},
+    {"pd_change_dest_unlit.bsp", "fast"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MapLighting, MapLightingTest, testing::ValuesIn(kMapModes), MapModeName);
 
 }  // namespace

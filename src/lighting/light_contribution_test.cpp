@@ -224,7 +224,9 @@ TEST_F(LightContributionTest, WallBlocksUnlessFast) {
       {0, Vec3{1, 0, 0}, 0, {-2, -1}},
   };
   TraceNode* savedTree = traceNodes;
+  int32_t savedCursor = traceCursor;
   traceNodes = nodes;
+  traceCursor = 3;
   const Entity light = Light(Vec3{-50, 0, 100}, 300, 2);
   for (int fast : {0, 1}) {
     SCOPED_TRACE(testing::Message() << "fast " << fast);
@@ -239,6 +241,7 @@ TEST_F(LightContributionTest, WallBlocksUnlessFast) {
     EXPECT_GT(work.slotValues[0][1], 0);
   }
   traceNodes = savedTree;
+  traceCursor = savedCursor;
 }
 
 TEST_F(LightContributionTest, DistanceScaleOfTwoHalvesTheReach) {
