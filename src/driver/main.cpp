@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
+#include "driver/run.h"
 
 int main(int argumentCount, char** arguments) {
-  ReadCommandLine(argumentCount, arguments);
-  return 0;
+  int fileIndex = ReadCommandLine(argumentCount, arguments);
+  return RunLumo(arguments[fileIndex]);
 }
