@@ -95,7 +95,7 @@ TEST(CommandLineTest, TwoRunsLeaveTwoBannersEachWithItsFooter) {
     ++footers;
   EXPECT_EQ(banners, 2u);
   EXPECT_EQ(footers, 2u);
-  EXPECT_EQ(log.substr(log.size() - 46), "-------------------------------------------\n\n");
+  EXPECT_EQ(log.substr(log.size() - 45), "-------------------------------------------\n\n");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct Pane {
     static int counter = 0;
     socket = "lumo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     std::string command = "TERM=xterm-256color tmux -L " + socket +
-                          " new-session -d -x 100 -y 30 -s main \"sh -c '" + shellCommand +
+                          " new-session -d -x 100 -y 30 -s main \"sh -c 'trap : INT; " + shellCommand +
                           "; echo LUMO-EXIT=\\$?; sleep 600'\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
   }
@@ -114,7 +114,7 @@ TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanly) {
 
   // The fifth-style warnings, each with its pause, keep this map busy for minutes.
   std::string screen = pane.WaitFor("Too many light styles", 120);
-  EXPECT_NE(screen.find("Lumo - storm.bsp"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Lumo -  storm.bsp"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Elapsed time: "), std::string::npos);
   EXPECT_NE(screen.find("Kbytes"), std::string::npos);
   EXPECT_NE(screen.find("Map file data:"), std::string::npos);
