@@ -19,5 +19,13 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure
 
+# Builds the demo map from its scene, lights it (with the full display when a
+# terminal is attached) and draws a picture of the result.
+demo: all
+	$(BUILD)/lumo-mapbuild examples/demo.scene $(BUILD)/demo.bsp
+	$(BUILD)/lumo $(BUILD)/demo.bsp
+	$(BUILD)/lumo-view $(BUILD)/demo.bsp $(BUILD)/demo.png --top
+	@echo "Picture of the lit demo map: $(BUILD)/demo.png"
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
