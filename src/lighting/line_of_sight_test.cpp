@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bsp/bsp_data.h"
+#include "bsp/bsp_file.h"
+#include "entities/entity.h"
+#include "entities/entity_test_reset.h"
+#include "fatal_trap_support.h"
+#include "lighting/trace_test_tree.h"
+#include "lighting/trace_tree.h"
+#include "program_support.h"
+
+namespace {
+
+struct Segment {
+  const char* name;
+  Vec3 start, end;
+  int visible;
+};
+
+void ExpectSegments(const std::initializer_list<Segment>& segments) {
+  for (const Segment& s : segments) {
+    EXPECT_EQ(TestLineOfSight(s.start, s.end), s.visible) << s.name;
+  }
+}
+
+// One plane: open space in front, solid behind.
+void BuildHalfSpace(int32_t type, float nx, float ny, float nz, float dist) {
+  ClearBspData();
+  AddNode(AddPlane(type, nx, ny, nz, dist), AddLeaf(CONTENTS_EMPTY), AddLeaf(CONTENTS_SOLID));
+  BuildTraceTree();
+}
+
+TEST(LineOfSightTest, HalfSpaceAxialAndGeneralPlanes) {
+  // The same half space z > 0 as an axial plane and as a general one, then a
+  // tilted general plane 0.6x + 0.8y > 0.
+  for (int32_t type : {2, 3}) {
+    SCOPED_TRACE(type);
+    BuildHalfSpace(type, 0, 0, 1, 0);
+    ExpectSegments({
+        {"open space", {0, 0, 5}, {100, -40, 50}, 1},
+        {"into the solid", {0, 0, 5}, {0, 0, -5}, 0},
+        {"out of the solid", {3, 3, -5}, {0, 0, 5}, 0},
+        {"both ends within the margin go front only", {0, 0, 0.05}, {50, 0, -0.09}, 1},
+        {"on the plane", {-20, 0, 0}, {20, 0, 0}, 1},
+        {"one end past the margin", {0, 0, 0.05}, {50, 0, -0.2}, 0},
+        {"coincident in open space", {7, 7, 7}, {7, 7, 7}, 1},
+        {"coincident in the solid", {7, 7, -7}, {7, 7, -7}, 0},
+    });
+  }
+  BuildHalfSpace(3, 0.6f, 0.8f, 0, 0);
+  ExpectSegments({
+      {"tilted, in front", {10, 0, 0}, {0, 10, 99}, 1},
+      {"tilted, across", {10, 0, 0}, {-10, 0, 0}, 0},
+      {"tilted, along the plane within the margin", {-4, 3, 0}, {4, -3, 9}, 1},
+  });
+}
+
+TEST(LineOfSightTest, PointsAreSingleNearTheMargin) {
+  // -0.09999999999 is in front of -0.1 in double but rounds to the float
+  // -0.1f, which is not: the test must see the rounded point.
+  BuildHalfSpace(2, 0, 0, 1, 0);
+  EXPECT_EQ(TestLineOfSight(Vec3{0, 0, -0.09999999999}, Vec3{10, 0, -0.09999999999}), 0);
+  EXPECT_EQ(TestLineOfSight(Vec3{0, 0, -0.0999999}, Vec3{10, 0, -0.0999999}), 1);
+}
+
+// A slab 10 < z < 20 with the given contents between open space below and above.
+void BuildSlab(int32_t contents) {
+  ClearBspData();
+  int32_t top = AddPlane(2, 0, 0, 1, 20);
+  int32_t bottom = AddPlane(2, 0, 0, 1, 10);
+  int32_t root = AddNode(top, AddLeaf(CONTENTS_EMPTY), 0);
+  int32_t lower = AddNode(bottom, AddLeaf(contents), AddLeaf(CONTENTS_EMPTY));
+  SetChildren(root, bspData.nodes[root].children[0], static_cast<int16_t>(lower));
+  BuildTraceTree();
+}
+
+TEST(LineOfSightTest, OnlySolidContentsBlock) {
+  for (int32_t contents : {CONTENTS_EMPTY, CONTENTS_WATER, -4, -5, -6, CONTENTS_SOLID}) {
+    SCOPED_TRACE(contents);
+    BuildSlab(contents);
+    int through = contents == CONTENTS_SOLID ? 0 : 1;
+    ExpectSegments({
+        {"through the slab, both ends open", {0, 0, 0}, {30, 0, 30}, through},
+        {"back through the slab", {30, 0, 30}, {0, 0, 0}, through},
+        {"above the slab", {0, 0, 25}, {100, 100, 40}, 1},
+        {"below the slab", {0, 0, 5}, {-100, 0, -40}, 1},
+        {"inside the slab", {0, 0, 15}, {0, 0, 15}, through},
+    });
+  }
+}
+
+TEST(LineOfSightTest, OtherModelsNeverBlock) {
+  ClearBspData();
+  int32_t z = AddPlane(2, 0, 0, 1, 0);
+  AddNode(AddPlane(2, 0, 0, 1, 100), AddLeaf(CONTENTS_EMPTY), AddLeaf(CONTENTS_EMPTY));
+  int32_t door = AddNode(z, AddLeaf(CONTENTS_EMPTY), AddLeaf(CONTENTS_SOLID));
+  bspData.modelCount = 2;
+  bspData.models[1].headNodes[0] = door;
+  BuildTraceTree();
+  EXPECT_EQ(TestLineOfSight(Vec3{0, 0, 10}, Vec3{0, 0, -10}), 1);
+  EXPECT_EQ(TestLineOfSight(Vec3{5, 5, -10}, Vec3{5, 5, -10}), 1);
+}
+
+TEST(LineOfSightTest, SplitAtEveryPlaneOfTheDeepestTree) {
+  // Node i splits at x = n - i and continues on its back; its front is open
+  // or, for one node, solid. A segment from x = 0 to x = n + 1 is split at
+  // every node, so the pending halves pile up n deep before the first pops.
+  // Each split needs a plane of its own, so the plane table bounds the pile.
+  const int32_t depths[] = {63, 64, 65, 200, MAX_MAP_PLANES};
+  for (int32_t n : depths) {
+    SCOPED_TRACE(n);
+    for (int32_t solidAt : {-1, 0, n / 2, n - 1}) {
+      ClearBspData();
+      const int16_t open = AddLeaf(CONTENTS_EMPTY), solid = AddLeaf(CONTENTS_SOLID);
+      for (int32_t i = 0; i < n; ++i) {
+        int32_t plane = AddPlane(0, 1, 0, 0, static_cast<float>(n - i));
+        int16_t back = i + 1 < n ? static_cast<int16_t>(i + 1) : open;
+        AddNode(plane, i == solidAt ? solid : open, back);
+      }
+      BuildTraceTree();
+      SCOPED_TRACE(solidAt);
+      EXPECT_EQ(TestLineOfSight(Vec3{0.5, 0, 0}, Vec3{n + 1.0, 0, 0}), solidAt < 0 ? 1 : 0);
+      EXPECT_EQ(TestLineOfSight(Vec3{n + 1.0, 0, 0}, Vec3{0.5, 0, 0}), solidAt < 0 ? 1 : 0);
+    }
+  }
+}
+
+// Where the BSP tree itself puts a point, walked on the raw BSP records with
+// the same single-precision rule as the line test.
+int32_t ContentsAt(const Vec3& p) {
+  const float point[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+  int32_t n = 0;
+  while (n >= 0) {
+    const BspNode& node = bspData.nodes[n];
+    const BspPlane& plane = bspData.planes[node.planeIndex];
+    float t;
+    if (plane.type >= 0 && plane.type <= 2) {
+      t = point[plane.type] - plane.dist;
+    } else {
+      double dot = static_cast<double>(plane.normal[0]) * point[0] + static_cast<double>(plane.normal[1]) * point[1] +
+                   static_cast<double>(plane.normal[2]) * point[2];
+      t = static_cast<float>(dot) - plane.dist;
+    }
+    int32_t child = node.children[t > -0.1f ? 0 : 1];
+    if (child < 0) return bspData.leafs[-1 - child].contents;
+    n = child;
+  }
+  return n;
+}
+
+void LoadMapWithEntities(const std::string& name) {
+  ClearBspData();
+  ResetEntityTables();
+  ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(SharedMapPath(name).c_str()); }), "");
+  ASSERT_EQ(FatalMessageOf([] { LoadEntities(); }), "");
+  BuildTraceTree();
+}
+
+class LineOfSightMapTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LineOfSightMapTest, PointsLandInTheLeafTheBspTreeGives) {
+  LoadMapWithEntities(GetParam());
+  const BspModel& world = bspData.models[0];
+  int solidPoints = 0, openPoints = 0;
+  const int steps = 24;
+  for (int i = 0; i <= steps; ++i) {
+    for (int j = 0; j <= steps; ++j) {
+      for (int k = 0; k <= steps; ++k) {
+        Vec3 p{world.mins[0] + (world.maxs[0] - world.mins[0]) * i / steps + 0.37,
+               world.mins[1] + (world.maxs[1] - world.mins[1]) * j / steps - 0.21,
+               world.mins[2] + (world.maxs[2] - world.mins[2]) * k / steps + 0.13};
+        int expected = ContentsAt(p) == CONTENTS_SOLID ? 0 : 1;
+        ASSERT_EQ(TestLineOfSight(p, p), expected) << p.x << " " << p.y << " " << p.z;
+        (expected ? openPoints : solidPoints) += 1;
+      }
+    }
+  }
+  // Both kinds are met, or the comparison proves little.
+  EXPECT_GT(solidPoints, 100);
+  EXPECT_GT(openPoints, 100);
+}
+
+TEST_P(LineOfSightMapTest, LightsSeeThemselvesAndNotTheOutside) {
+  LoadMapWithEntities(GetParam());
+  const BspModel& world = bspData.models[0];
+  const Vec3 outside{world.maxs[0] + 500.0, world.maxs[1] + 500.0, world.maxs[2] + 500.0};
+  int lights = 0;
+  for (int32_t e = 0; e < entityCount; ++e) {
+    const Entity& light = entityTable[e];
+    if (light.lightLevel == 0) continue;
+    ++lights;
+    SCOPED_TRACE(e);
+    EXPECT_EQ(TestLineOfSight(light.origin, light.origin), 1);
+    EXPECT_EQ(TestLineOfSight(light.origin, outside), 0);
+    EXPECT_EQ(TestLineOfSight(outside, light.origin), 0);
+  }
+  EXPECT_GT(lights, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMaps, LineOfSightMapTest,
+                         ::testing::Values("prefab_shadows.bsp", "pd_lightning.bsp", "pd_start.bsp"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
+
+TEST(LineOfSightTest, SegmentsBetweenLightsOfARealMapAgreeWithThePointsOnThem) {
+  // No point of a clear segment lies in solid. A blocked one has a point in
+  // solid, or (when it only grazes a corner between the points looked at) a
+  // blocked half.
+  LoadMapWithEntities("pd_start.bsp");
+  int clear = 0, blocked = 0;
+  for (int32_t a = 0; a < entityCount; ++a) {
+    if (entityTable[a].lightLevel == 0) continue;
+    for (int32_t b = a + 1; b < entityCount; ++b) {
+      if (entityTable[b].lightLevel == 0) continue;
+      const Vec3& p = entityTable[a].origin;
+      const Vec3& q = entityTable[b].origin;
+      bool pointInSolid = false;
+      for (int i = 1; i < 256 && !pointInSolid; ++i) {
+        Vec3 m{p.x + (q.x - p.x) * i / 256, p.y + (q.y - p.y) * i / 256, p.z + (q.z - p.z) * i / 256};
+        pointInSolid = ContentsAt(m) == CONTENTS_SOLID;
+      }
+      SCOPED_TRACE(testing::Message() << "lights " << a << " and " << b);
+      if (TestLineOfSight(p, q)) {
+        ++clear;
+        EXPECT_FALSE(pointInSolid);
+      } else {
+        ++blocked;
+        Vec3 middle{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+        EXPECT_TRUE(pointInSolid || TestLineOfSight(p, middle) == 0 || TestLineOfSight(middle, q) == 0);
+      }
+    }
+  }
+  EXPECT_GT(clear, 10);
+  EXPECT_GT(blocked, 10);
+}
+
+}  // namespace
