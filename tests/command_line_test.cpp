@@ -99,3 +99,21 @@ TEST(CommandLineTest, TwoRunsLeaveTwoBannersEachWithItsFooter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, FatalRunWithoutTerminalPrintsExactlyTheThreeErrorLines) {
+  std::string dir = MakeTempDir();
+  ProgramResult result = RunLumo({"missing"}, dir);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput,
+            "*** Error ***\nAborting Marl compile.\nError opening missing.bsp: No such file or directory\n");
+  EXPECT_EQ(result.standardError, "");
+  std::string log = ReadFileBytes(dir + "/missing.log");
+  EXPECT_EQ(log,
+            "\n-------------------------------------------\n*** BEGIN LUMO ***\n\n"
+            "\n*** Error ***\nError opening missing.bsp: No such file or directory\n"
+            "-------------------------------------------\n\n");
+}
+
+}  // namespace
