@@ -3,13 +3,13 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all lumo test test-release test-asan demo bench fuzz clean
+.PHONY: all lumo test test-release test-asan test-fuzz demo bench fuzz clean
 
 all lumo:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-asan
+test: test-release test-asan test-fuzz
 
 test-release: all
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
@@ -26,6 +26,27 @@ demo: all
 	$(BUILD)/lumo $(BUILD)/demo.bsp
 	$(BUILD)/lumo-view $(BUILD)/demo.bsp $(BUILD)/demo.png --top
 	@echo "Picture of the lit demo map: $(BUILD)/demo.png"
+
+# The fuzzer runs for FUZZ_SECONDS on the example scenes and the small shared
+# maps as seeds; any crash, sanitizer report, leak or time-out fails it.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+SHARED_MAPS ?= ../shared/maps
+
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target lumo-fuzz lumo-mapbuild
+	@work=$$(mktemp -d) && trap 'rm -rf "$$work"' EXIT && mkdir "$$work/seeds" "$$work/corpus" && \
+	for scene in examples/*.scene; do \
+	  $(FUZZ_BUILD)/lumo-mapbuild "$$scene" "$$work/seeds/$$(basename "$$scene" .scene).bsp" >/dev/null || exit 1; \
+	done && \
+	for map in brick01 prefab_spawner prefab_shadows; do cp "$(SHARED_MAPS)/$$map.bsp" "$$work/seeds/" && chmod u+w "$$work/seeds/$$map.bsp"; done && \
+	cd "$$work" && TMPDIR="$$work" $(CURDIR)/$(FUZZ_BUILD)/lumo-fuzz -max_total_time=$(FUZZ_SECONDS) \
+	  -timeout=10 -rss_limit_mb=2048 -max_len=131072 -print_final_stats=1 \
+	  -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ corpus seeds
+
+test-fuzz:
+	$(MAKE) fuzz FUZZ_SECONDS=180
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -51,3 +51,13 @@ void* CountedAlloc(int32_t size) {
   }
   return block + 1;
 }
+
+void ReleaseCountedBlocks() {
+  while (newestBlock) {
+    BlockPrefix* older = newestBlock->older;
+    std::free(newestBlock);
+    newestBlock = older;
+  }
+  allocatedBytes = 0;
+  shownBytes = 0;
+}
