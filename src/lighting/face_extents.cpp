@@ -14,7 +14,8 @@ double TextureCoordinate(const float point[3], const float vec[4]) {
 }
 
 // A luxel index as int32, or a refusal: a damaged map can hold coordinates
-// far beyond what an int32 holds, or none that are numbers at all.
+// far beyond what an int32 holds. A coordinate that is no number fails both
+// comparisons of the measuring loop and is never kept.
 int32_t LuxelIndex(double value) {
   if (!(value >= INT32_MIN && value <= INT32_MAX)) FatalError("Bad surface extents");
   return static_cast<int32_t>(value);
