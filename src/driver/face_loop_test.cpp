@@ -164,8 +164,10 @@ TEST_F(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
 }
 
 
-// Lighting the real maps in-process, in each mode. The large maps take long
-// under the sanitizers: filter on "MapLighting/*pd_*" to leave them out.
+// Lighting the real maps in-process, in each mode. The largest map takes
+// about a minute under the sanitizers in normal mode (and over three in
+// -extra, which the smaller maps cover); it runs in its own group, which
+// "-HeavyMapLighting*" leaves out.
 struct MapMode {
   const char* map;
   const char* mode;  // "normal", "extra" or "fast"
@@ -292,11 +294,14 @@ const MapMode kMapModes[] = {
     {"pd_start.bsp", "normal"},
     {"pd_start.bsp", "extra"},
     {"pd_start.bsp", "fast"},
+};
+
+const MapMode kHeavyMapModes[] = {
     {"pd_change_dest_unlit.bsp", "normal"},
-    {"pd_change_dest_unlit.bsp", "extra"},
     {"pd_change_dest_unlit.bsp", "fast"},
 };
 
 INSTANTIATE_TEST_SUITE_P(MapLighting, MapLightingTest, testing::ValuesIn(kMapModes), MapModeName);
+INSTANTIATE_TEST_SUITE_P(HeavyMapLighting, MapLightingTest, testing::ValuesIn(kHeavyMapModes), MapModeName);
 
 }  // namespace
