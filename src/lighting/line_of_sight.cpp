@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -7,6 +8,7 @@
 namespace {
 
 constexpr int kFixedStackEntries = 64;
+constexpr int kStackFull = -1;
 
 // The far half of a split segment, still to be walked.
 struct TraceStackEntry {
@@ -15,36 +17,52 @@ struct TraceStackEntry {
   int node;
 };
 
-// Point-to-plane distance in the test's single precision. A general plane's
-// dot product runs in double and is rounded once; the subtraction is float.
-inline float PlaneDistance(const TraceNode& node, const float point[3]) {
-  if (node.type >= 0 && node.type <= 2) return point[node.type] - node.dist;
+// A general plane's dot product runs in double, left to right, and is
+// rounded to float once; the subtraction of dist is float.
+inline float GeneralPlaneDistance(const TraceNode& node, const float point[3]) {
   double dot = node.normal.x * point[0] + node.normal.y * point[1] + node.normal.z * point[2];
   return static_cast<float>(dot) - node.dist;
 }
 
-}  // namespace
-
-int TestLineOfSight(const Vec3& start, const Vec3& end) {
-  float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
-  float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-
-  // Splits push only where a segment straddles a plane by more than the
-  // margin, so real maps stay far below 64 entries. A valid tree may still be
-  // deeper, and then the walk moves to a heap stack bounded by the depth.
-  TraceStackEntry fixedStack[kFixedStackEntries];
-  TraceStackEntry* stack = fixedStack;
-  int capacity = kFixedStackEntries;
+// The pending halves: a fixed array on the fast path, which reports when it
+// is full, or a heap array that grows for the rare deeper walk.
+struct FixedStack {
+  TraceStackEntry entries[kFixedStackEntries];
   int depth = 0;
-  std::vector<TraceStackEntry> spill;
+  TraceStackEntry* Push() { return depth < kFixedStackEntries ? &entries[depth++] : nullptr; }
+  const TraceStackEntry* Pop() { return depth > 0 ? &entries[--depth] : nullptr; }
+};
 
+struct GrowingStack {
+  std::vector<TraceStackEntry> entries;
+  size_t depth = 0;
+  TraceStackEntry* Push() {
+    if (depth == entries.size()) entries.resize(entries.empty() ? 2 * kFixedStackEntries : 2 * entries.size());
+    return &entries[depth++];
+  }
+  const TraceStackEntry* Pop() { return depth > 0 ? &entries[--depth] : nullptr; }
+};
+
+template <typename Stack>
+int Walk(const float start[3], const float end[3]) {
+  float s[3] = {start[0], start[1], start[2]};
+  float e[3] = {end[0], end[1], end[2]};
+  Stack stack;
   // An empty tree holds only open space.
   int n = traceCursor > 0 ? 0 : -1;
   for (;;) {
     while (n >= 0) {
       const TraceNode& node = traceNodes[n];
-      float t1 = PlaneDistance(node, s);
-      float t2 = PlaneDistance(node, e);
+      // Signed distances of both ends, in the test's single precision; an
+      // axial plane needs one subtraction per end.
+      float t1, t2;
+      if (static_cast<uint32_t>(node.type) <= 2) {
+        t1 = s[node.type] - node.dist;
+        t2 = e[node.type] - node.dist;
+      } else {
+        t1 = GeneralPlaneDistance(node, s);
+        t2 = GeneralPlaneDistance(node, e);
+      }
       // Float margins: no float lies between 0.1f and the double 0.1, so these
       // compare exactly as against the double would. The front test comes
       // first, so a segment within the margin at both ends goes front only.
@@ -57,16 +75,11 @@ int TestLineOfSight(const Vec3& start, const Vec3& end) {
         continue;
       }
       int side = t1 < 0 ? 1 : 0;
-      if (depth == capacity) {
-        if (spill.empty()) spill.assign(stack, stack + depth);
-        spill.resize(static_cast<size_t>(capacity) * 2);
-        stack = spill.data();
-        capacity *= 2;
-      }
-      TraceStackEntry& pushed = stack[depth++];
-      std::memcpy(pushed.end, e, sizeof e);
-      pushed.side = side;
-      pushed.node = n;
+      TraceStackEntry* pushed = stack.Push();
+      if (!pushed) return kStackFull;
+      std::memcpy(pushed->end, e, sizeof e);
+      pushed->side = side;
+      pushed->node = n;
       // Kept as separate float operations: the build forbids fusing them, and
       // a fused multiply-add would move the crossing point.
       float f = t1 / (t1 - t2);
@@ -78,9 +91,24 @@ int TestLineOfSight(const Vec3& start, const Vec3& end) {
 
     if (n == CONTENTS_SOLID) return 0;
     std::memcpy(s, e, sizeof s);
-    if (depth == 0) return 1;
-    const TraceStackEntry& popped = stack[--depth];
-    std::memcpy(e, popped.end, sizeof e);
-    n = traceNodes[popped.node].children[1 - popped.side];
+    const TraceStackEntry* popped = stack.Pop();
+    if (!popped) return 1;
+    std::memcpy(e, popped->end, sizeof e);
+    n = traceNodes[popped->node].children[1 - popped->side];
   }
+}
+
+}  // namespace
+
+int TestLineOfSight(const Vec3& start, const Vec3& end) {
+  const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
+  const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
+  // Splits happen only where a segment straddles a plane by more than the
+  // margin, so real maps stay far below 64 pending halves. A valid tree may
+  // still be deeper; such a walk is made again from the start on a heap stack
+  // bounded only by the tree's depth. The walk is deterministic, so the
+  // answer is the same.
+  int visible = Walk<FixedStack>(s, e);
+  if (visible == kStackFull) visible = Walk<GrowingStack>(s, e);
+  return visible;
 }
