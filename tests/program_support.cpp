@@ -7,11 +7,30 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
+
+// Temporary directories are removed when the test process ends, only by the
+// process that made them: forked children (death tests) leave them alone.
+struct TempDirectories {
+  std::vector<std::pair<pid_t, std::string>> made;
+  ~TempDirectories() {
+    for (const auto& [owner, path] : made) {
+      if (owner != getpid()) continue;
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+};
+
+TempDirectories& MadeTempDirectories() {
+  static TempDirectories directories;
+  return directories;
+}
 
 std::string ReadAndRemove(const std::string& path) {
   std::string bytes = ReadFileBytes(path);
@@ -70,6 +89,7 @@ std::string MakeTempDir() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+  MadeTempDirectories().made.emplace_back(getpid(), buffer.data());
   return buffer.data();
 }
 
