@@ -136,3 +136,24 @@ TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalTest, TerminationSignalStillGivesTheTerminalBack) {
+  if (!TmuxAvailable() || !SharedMapExists("pd_lightning.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  std::string dir = MakeTempDir();
+  std::string original = ReadFileBytes(SharedMapPath("pd_lightning.bsp"));
+  CopyFileTo(SharedMapPath("pd_lightning.bsp"), dir, "storm.bsp");
+  Pane pane(RunCommandIn(dir, "storm"));
+  pane.WaitFor("Too many light styles", 120);
+
+  std::string shell = pane.Query("#{pane_pid}");
+  shell.erase(shell.find_last_not_of("\n") + 1);
+  ASSERT_EQ(std::system(("pkill -TERM -P " + shell).c_str()), 0);
+  std::string screen = pane.WaitFor("LUMO-EXIT=", 30);
+  EXPECT_NE(screen.find("LUMO-EXIT=143"), std::string::npos) << screen;  // ended by the signal itself
+  pane.ExpectUsableTerminal();
+  EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original);
+}
+
+}  // namespace

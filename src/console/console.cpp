@@ -200,6 +200,13 @@ void ReleaseTerminal() {
   DropTerminal();
 }
 
+void ReleaseTerminalFromSignal() {
+  static const char kReset[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+  if (terminal >= 0 && write(terminal, kReset, sizeof kReset - 1) < 0) {
+    // Nothing more can be done from a signal handler.
+  }
+}
+
 void NeverAttachTerminal() {
   terminalForbidden = true;
   ReleaseTerminal();

@@ -50,6 +50,9 @@ void AttachTerminalDescriptor(int descriptor);
 // cursor visible, alternate screen left. Safe to call more than once.
 void ReleaseTerminal();
 
+// The same from inside a signal handler: one write(), nothing else.
+void ReleaseTerminalFromSignal();
+
 // Keeps the process from ever drawing on a terminal. Unit tests call it so that
 // running them from a shell does not take over the shell's screen.
 void NeverAttachTerminal();

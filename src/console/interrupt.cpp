@@ -1,6 +1,7 @@
 #include "console/interrupt.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,20 @@ void SleepMilliseconds(int32_t milliseconds) {
 
 void InterruptHandler(int) { interruptPending = 1; }
 
+namespace {
+
+// A termination or hang-up still ends the process at once, as it would
+// without a handler, but first gives the user's terminal back and removes a
+// half-written replacement of the map. Only async-signal-safe calls here.
+void EndOnTerminationSignal(int signalNumber) {
+  if (fatalErrorRemovesFile) unlink(fatalErrorRemovesFile);
+  ReleaseTerminalFromSignal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+}  // namespace
+
 void InstallInterruptHandler() {
   struct sigaction action = {};
   action.sa_handler = InterruptHandler;
@@ -36,6 +51,12 @@ void InstallInterruptHandler() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGQUIT, &action, nullptr);
+
+  struct sigaction termination = {};
+  termination.sa_handler = EndOnTerminationSignal;
+  sigemptyset(&termination.sa_mask);
+  sigaction(SIGTERM, &termination, nullptr);
+  sigaction(SIGHUP, &termination, nullptr);
 }
 
 void CheckInterrupt() {
