@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +173,8 @@ struct MapMode {
   const char* map;
   const char* mode;  // "normal", "extra" or "fast"
 };
+
+void PrintTo(const MapMode& mapMode, std::ostream* out) { *out << mapMode.map << " " << mapMode.mode; }
 
 std::string MapModeName(const testing::TestParamInfo<MapMode>& info) {
   std::string name = std::string(info.param.map) + "_" + info.param.mode;
