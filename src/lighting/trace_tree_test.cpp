@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bsp/bsp_data.h"
+#include "fatal_trap_support.h"
 #include "lighting/trace_test_tree.h"
 
 namespace {
@@ -82,6 +83,16 @@ TEST(TraceTreeTest, ChainAsDeepAsTheNodeTableIsNumberedInPreOrder) {
     ASSERT_EQ(traceNodes[j].children[side], deeper) << j;
     ASSERT_EQ(traceNodes[j].children[1 - side], (j + 1) % 2 ? -1 : -3) << j;
   }
+}
+
+TEST(TraceTreeTest, LoopingTableEndsTheRunInsteadOfRunningPastTheArray) {
+  // The loader refuses such a table; one filled in by hand must still not
+  // write beyond the nodeCount elements.
+  ClearBspData();
+  int32_t x = AddPlane(0, 1, 0, 0, 0);
+  AddNode(x, 1, AddLeaf(-1));
+  AddNode(x, AddLeaf(-2), 0);
+  EXPECT_EQ(FatalMessageOf(BuildTraceTree), "BuildTraceTree: the node tree reaches more than 2 nodes");
 }
 
 TEST(TraceTreeTest, NoNodesGiveAnEmptyTree) {
