@@ -12,6 +12,8 @@
 #include "lighting/face_light_work.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_data_store.h"
+#include "lighting/light_reach.h"
+#include "lighting/line_test_counters.h"
 
 int32_t faceBrightness = 0;
 int32_t brightnessCount = 0;
@@ -42,6 +44,14 @@ uint8_t LuxelByte(double value) {
   return static_cast<uint8_t>(value);
 }
 
+bool AnyLightMayLightFace(const FaceLightWork& work) {
+  for (int32_t e = 0; e < entityCount; ++e) {
+    const Entity& light = entityTable[e];
+    if (light.lightLevel != 0 && LightFacesPlane(light, work) && LightMayLightPoints(light, work)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void BuildFaceLightmap(int32_t faceIndex) {
@@ -68,7 +78,14 @@ void BuildFaceLightmap(int32_t faceIndex) {
 
   SetupTextureProjection(work);
   MeasureFaceExtents(work);
-  PlaceSamplePoints(work);
+  // The grid's line tests matter only where some light can give something;
+  // elsewhere every light stops before it looks at a single point.
+  if (literalStepOrder || AnyLightMayLightFace(work)) {
+    PlaceSamplePoints(work);
+  } else {
+    const SampleGridLayout grid = GridLayoutOf(work);
+    work.pointCount = grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
+  }
 
   // In 64 bits: a face without edges has spans near -68748, whose product
   // overflows 32 bits. A negative span never comes from a real polygon and

@@ -6,6 +6,8 @@
 #include "console/interrupt.h"
 #include "console/screen.h"
 #include "driver/run_settings.h"
+#include "lighting/light_reach.h"
+#include "lighting/line_test_counters.h"
 #include "lighting/trace_tree.h"
 #include "lighting/vec3.h"
 
@@ -20,6 +22,17 @@ const int32_t kInverseDistanceFactor = 80;
 double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 Difference(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The distance RayDistance gives for two points that see each other, to the
+// last bit: the same sum of squares in the same order, 1 for equal points.
+double VisibleDistance(const Vec3& from, const Vec3& to) {
+  double dx = to.x - from.x;
+  double dy = to.y - from.y;
+  double dz = to.z - from.z;
+  double s = dx * dx + dy * dy + dz * dz;
+  if (s == 0) s = 1;
+  return std::sqrt(s);
+}
 
 // The light formulas multiply the level as a 32-bit integer. A huge level must
 // wrap the way such a product does instead of being undefined: multiply as
@@ -44,9 +57,7 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
   const bool isSpotlight = light.targetEntity != nullptr;
 
   // Both early exits cost one dot product and come before any line test.
-  double planeDistance = (Dot(light.origin, work.planeNormal) - work.planeDist) * scale;
-  if (planeDistance <= 0) return;
-  if ((light.angle == 0 || isSpotlight) && planeDistance > level) return;
+  if (!LightFacesPlane(light, work)) return;
 
   Vec3 spotAxis{};
   double coneLimit = 0;
@@ -69,13 +80,27 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
     for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
   }
 
+  // The line test decides only whether a point gets its value, so it is made
+  // last, and only where the value would be added. That needs the distance
+  // before the test: with a positive scale a blocked point's distance is
+  // negative and it gets nothing, so the visible distance serves for every
+  // point. Other scales keep the plain order.
+  const bool testLast = !literalStepOrder && scale > 0;
+  if (testLast && !LightMayLightPoints(light, work)) return;
+
   const double clamp = 2.0 * level;
   double* values = work.slotValues[slot];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
-    double r = RayDistance(light.origin, point) * scale;
-    if (r < 0) continue;
+    double r;
+    if (testLast) {
+      r = VisibleDistance(light.origin, point) * scale;
+    } else {
+      if (!fastScan) contributionLineTests += 1;
+      r = RayDistance(light.origin, point) * scale;
+      if (r < 0) continue;
+    }
 
     Vec3 toLight = Difference(light.origin, point);
     Vec3Normalize(toLight);
@@ -95,7 +120,12 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
     } else {
       value = (level - r) * cosine;
     }
+    // NaN is not below 0 and is added, as in the plain order.
     if (value < 0) continue;
+    if (testLast && !fastScan) {
+      contributionLineTests += 1;
+      if (TestLineOfSight(light.origin, point) == 0) continue;
+    }
     if (value > clamp) value = clamp;
 
     values[i] += value;

@@ -2,6 +2,8 @@
 
 #include "driver/run_settings.h"
 #include "lighting/face_light_work.h"
+#include "lighting/light_reach.h"
+#include "lighting/line_test_counters.h"
 #include "lighting/trace_tree.h"
 
 namespace {
@@ -34,18 +36,12 @@ void PlaceSamplePoints(FaceLightWork& work) {
   const double middleT = (work.coordLow[1] + work.coordHigh[1]) / 2;
   const Vec3 centre = GridPoint(work, middleS, middleT);
 
-  int32_t columns = work.luxelSpan[0] + 1;
-  int32_t rows = work.luxelSpan[1] + 1;
-  int32_t firstS = 16 * work.luxelOrigin[0];
-  int32_t firstT = 16 * work.luxelOrigin[1];
-  int32_t step = 16;
-  if (extraSampling) {
-    columns *= 2;
-    rows *= 2;
-    firstS -= 8;
-    firstT -= 8;
-    step = 8;
-  }
+  const SampleGridLayout grid = GridLayoutOf(work);
+  const int32_t columns = grid.columns;
+  const int32_t rows = grid.rows;
+  const int32_t firstS = grid.firstS;
+  const int32_t firstT = grid.firstT;
+  const int32_t step = grid.step;
   // A face without edges has negative spans: no grid at all, rather than a
   // product of two negative sizes that overflows.
   if (columns <= 0 || rows <= 0) {
@@ -61,7 +57,10 @@ void PlaceSamplePoints(FaceLightWork& work) {
       Vec3 point{};
       for (int attempt = 0; attempt < kTries; ++attempt) {
         point = GridPoint(work, u, v);
-        if (RayDistance(centre, point) != -1) break;
+        // Only whether the point sees the centre matters here, not how far.
+        if (fastScan) break;
+        gridLineTests += 1;
+        if (TestLineOfSight(centre, point) != 0) break;
         if (attempt % 2 == 0) {
           NudgeTowardMiddle(v, middleT);
         } else {

@@ -1,0 +1,134 @@
+#include "lighting/light_reach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "driver/run_settings.h"
+
+namespace {
+
+// Beyond this, rounding could turn a small cosine negative; real maps stay
+// within a few thousand units.
+constexpr double kLargestCoordinate = 1e6;
+// Room for the last resort of the nudging, which moves a point 8 world units
+// toward the centre without a test, and for rounding.
+constexpr double kBoxMargin = 9;
+
+double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+bool Modest(double value) { return std::fabs(value) < kLargestCoordinate; }
+
+bool ModestPoint(const Vec3& p) { return Modest(p.x) && Modest(p.y) && Modest(p.z); }
+
+// The same wrapped 32-bit product as the light formulas.
+int32_t WrappingProduct(int32_t level, int32_t factor) {
+  return static_cast<int32_t>(static_cast<uint32_t>(level) * static_cast<uint32_t>(factor));
+}
+
+struct SampleRegion {
+  Vec3 low;
+  Vec3 high;
+  double highestPlaneDistance;  // of the region's corners above the face's plane
+  bool modest;                  // every corner finite and of modest size
+};
+
+// Every position a sample point can take: the grid positions and the
+// positions nudged toward the centre lie in the texture-space rectangle that
+// spans the grid and the centre, and the last resort moves at most 8 units
+// beyond it.
+SampleRegion RegionOf(const FaceLightWork& work) {
+  const SampleGridLayout grid = GridLayoutOf(work);
+  const double middleS = (work.coordLow[0] + work.coordHigh[0]) / 2;
+  const double middleT = (work.coordLow[1] + work.coordHigh[1]) / 2;
+  const double lastS = grid.firstS + static_cast<double>(grid.columns - 1) * grid.step;
+  const double lastT = grid.firstT + static_cast<double>(grid.rows - 1) * grid.step;
+  const double s[2] = {std::min<double>(grid.firstS, middleS), std::max(lastS, middleS)};
+  const double t[2] = {std::min<double>(grid.firstT, middleT), std::max(lastT, middleT)};
+
+  SampleRegion region{};
+  region.modest = true;
+  region.highestPlaneDistance = -HUGE_VAL;
+  bool first = true;
+  for (double u : s) {
+    for (double v : t) {
+      Vec3 corner;
+      Vec3AddScaled(work.gridOrigin, u, work.planeAxes[0], corner);
+      Vec3AddScaled(corner, v, work.planeAxes[1], corner);
+      region.modest = region.modest && ModestPoint(corner);
+      if (first) {
+        region.low = region.high = corner;
+        first = false;
+      }
+      region.low = Vec3{std::min(region.low.x, corner.x), std::min(region.low.y, corner.y),
+                        std::min(region.low.z, corner.z)};
+      region.high = Vec3{std::max(region.high.x, corner.x), std::max(region.high.y, corner.y),
+                         std::max(region.high.z, corner.z)};
+      region.highestPlaneDistance =
+          std::max(region.highestPlaneDistance, Dot(corner, work.planeNormal) - work.planeDist);
+    }
+  }
+  region.low = Vec3{region.low.x - kBoxMargin, region.low.y - kBoxMargin, region.low.z - kBoxMargin};
+  region.high = Vec3{region.high.x + kBoxMargin, region.high.y + kBoxMargin, region.high.z + kBoxMargin};
+  return region;
+}
+
+double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high) {
+  double dx = std::max({low.x - p.x, 0.0, p.x - high.x});
+  double dy = std::max({low.y - p.y, 0.0, p.y - high.y});
+  double dz = std::max({low.z - p.z, 0.0, p.z - high.z});
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+SampleGridLayout GridLayoutOf(const FaceLightWork& work) {
+  SampleGridLayout grid{work.luxelSpan[0] + 1, work.luxelSpan[1] + 1, 16 * work.luxelOrigin[0],
+                        16 * work.luxelOrigin[1], 16};
+  if (extraSampling) {
+    grid.columns *= 2;
+    grid.rows *= 2;
+    grid.firstS -= 8;
+    grid.firstT -= 8;
+    grid.step = 8;
+  }
+  return grid;
+}
+
+bool LightFacesPlane(const Entity& light, const FaceLightWork& work) {
+  double planeDistance = (Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
+  if (planeDistance <= 0) return false;
+  // A light of level L reaches L units: a plane exactly L away passes.
+  bool rangeTested = light.angle == 0 || light.targetEntity != nullptr;
+  return !(rangeTested && planeDistance > light.lightLevel);
+}
+
+bool LightMayLightPoints(const Entity& light, const FaceLightWork& work) {
+  const SampleGridLayout grid = GridLayoutOf(work);
+  if (grid.columns <= 0 || grid.rows <= 0) return true;  // no points at all: nothing to save
+  const double scale = distanceScale;
+  if (!(scale > 0) || !std::isfinite(scale)) return true;
+  if (!ModestPoint(light.origin)) return true;
+  const SampleRegion region = RegionOf(work);
+  if (!region.modest) return true;
+
+  // A light at least one unit above the plane through every point meets every
+  // point at a cosine clearly above 0, so its softened cosine, and the plain
+  // one, is positive: the value then has the sign of its first factor.
+  double lightPlaneDistance = Dot(light.origin, work.planeNormal) - work.planeDist;
+  if (!(lightPlaneDistance > region.highestPlaneDistance + 1)) return true;
+
+  const int32_t level = light.lightLevel;
+  const bool linear = light.targetEntity != nullptr ||
+                      (light.angle != 1 && light.angle != 2 && light.angle != 3);
+  if (linear) {
+    if (level < 0) return false;
+    // (L - r) * cosine: below 0 at every point farther than L, with a unit
+    // to spare for rounding.
+    double nearest = DistanceToBox(light.origin, region.low, region.high) * scale;
+    return !(nearest > static_cast<double>(level) + 1);
+  }
+  if (light.angle == 1) return WrappingProduct(level, 8192) >= 0;
+  if (light.angle == 3) return WrappingProduct(level, 80) >= 0;
+  return level >= 0;  // angle 2: L * cosine
+}

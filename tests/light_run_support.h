@@ -1,0 +1,126 @@
+#pragma once
+
+// Lights a BSP file in-process the way a run does (load, entities, tree, face
+// loop, entity text, save) and reports what the line tests cost. Shared by the
+// byte-identity test and the lighting benchmark; header only so that the
+// benchmark needs nothing from the test executable.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bsp/bsp_data.h"
+#include "bsp/bsp_file.h"
+#include "common/fatal_error.h"
+#include "console/console.h"
+#include "console/interrupt.h"
+#include "driver/face_loop.h"
+#include "driver/run_settings.h"
+#include "entities/entity.h"
+#include "entities/entity_test_reset.h"
+#include "entities/entity_text.h"
+#include "lighting/line_test_counters.h"
+#include "lighting/trace_tree.h"
+
+enum class LightMode { kNormal, kExtra, kFast };
+
+inline const char* LightModeName(LightMode mode) {
+  switch (mode) {
+    case LightMode::kNormal: return "normal";
+    case LightMode::kExtra: return "extra";
+    case LightMode::kFast: return "fast";
+  }
+  return "?";
+}
+
+struct LightRunCounts {
+  int32_t faces = 0;
+  int64_t gridLineTests = 0;
+  int64_t contributionLineTests = 0;
+  int64_t LineTests() const { return gridLineTests + contributionLineTests; }
+};
+
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Copies source to target and lights target in place, in the plain step order
+// when literal is set. The process-wide state is reset first, so runs may
+// follow one another; pauses after warnings are cut to nothing.
+inline LightRunCounts LightFileInProcess(const std::string& source, const std::string& target, LightMode mode,
+                                         bool literal) {
+  {
+    std::string bytes = FileBytes(source);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  NeverAttachTerminal();
+  std::memset(&bspData, 0, sizeof bspData);
+  ResetEntityTables();
+  pauseMilliseconds = 0;
+  logFile = nullptr;
+  nextFace = 0;
+  brightnessTotal = 0;
+  extraSampling = mode == LightMode::kExtra;
+  fastScan = mode == LightMode::kFast;
+  distanceScale = 1.0f;
+  literalStepOrder = literal;
+  ClearLineTestCounters();
+
+  LoadBSPFile(target.c_str());
+  LoadEntities();
+  BuildTraceTree();
+  LightAllFaces();
+  WriteEntityText();
+  SaveBSPFile(target.c_str());
+
+  LightRunCounts counts;
+  counts.faces = bspData.faceCount;
+  counts.gridLineTests = gridLineTests;
+  counts.contributionLineTests = contributionLineTests;
+  literalStepOrder = false;
+  extraSampling = 0;
+  fastScan = 0;
+  return counts;
+}
+
+// The scenes of bench/scaling.sh: side x side rooms of 256 x 256 x 192 units
+// joined by doorways, each with a pillar, a linear light and an
+// inverse-square light.
+inline std::string RoomGridScene(int side) {
+  std::string text;
+  char line[128];
+  auto add = [&](const char* format, auto... values) {
+    std::snprintf(line, sizeof line, format, values...);
+    text += line;
+  };
+  const int pitch = 272;
+  const int size = side * pitch - 16;
+  add("world 0 0 0 %d %d 192\n", size, size);
+  for (int i = 1; i < side; ++i) {
+    int w = i * pitch - 16;
+    for (int j = 0; j < side; ++j) {
+      int a = j * pitch, b = a + 256, m = a + 128;
+      add("box %d %d 0 %d %d 192\n", w, a, w + 16, m - 40);
+      add("box %d %d 0 %d %d 192\n", w, m + 40, w + 16, b);
+      add("box %d %d 112 %d %d 192\n", w, m - 40, w + 16, m + 40);
+      add("box %d %d 0 %d %d 192\n", a, w, m - 40, w + 16);
+      add("box %d %d 0 %d %d 192\n", m + 40, w, b, w + 16);
+      add("box %d %d 112 %d %d 192\n", m - 40, w, m + 40, w + 16);
+      add("box %d %d 0 %d %d 192\n", w, w, w + 16, w + 16);
+    }
+  }
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      int x = i * pitch, y = j * pitch;
+      add("box %d %d 0 %d %d 144\n", x + 112, y + 144, x + 144, y + 176);
+      add("light %d %d 160 300\n", x + 64, y + 64);
+      add("light %d %d 96 250 angle 1\n", x + 200, y + 200);
+    }
+  }
+  return text;
+}
