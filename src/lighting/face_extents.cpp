@@ -36,6 +36,9 @@ void MeasureFaceExtents(FaceLightWork& work) {
     const float* point = bspData.vertexes[vertex].point;
     for (int axis = 0; axis < 2; ++axis) {
       double value = TextureCoordinate(point, tex.vecs[axis]);
+      // NaN fails both comparisons below and would drop out of the extents
+      // unnoticed, leaving a face measured without one of its corners.
+      if (!std::isfinite(value)) FatalError("Bad surface extents");
       if (value < low[axis]) low[axis] = value;
       if (value > high[axis]) high[axis] = value;
     }
