@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +54,13 @@ int RunLumo(const char* fileArgument) {
 
   GotoCell(10, 1);
   PrintMarkup("$f2%s", bspPath);
+
+  // Every light distance is multiplied by the scale: at 0, below 0 or not a
+  // number, each light would seem to lie on or behind every face, and the run
+  // would replace the map's lighting with darkness.
+  if (!(distanceScale > 0) || !std::isfinite(distanceScale)) {
+    FatalError("Bad distance scale %g (-dist needs a positive number)", static_cast<double>(distanceScale));
+  }
 
   LoadBSPFile(bspPath);
   LoadEntities();
