@@ -61,8 +61,10 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
 
   auto started = std::chrono::steady_clock::now();
   LightRunCounts plain, lumo;
-  ASSERT_EQ(FatalMessageOf([&] { plain = LightFileInProcess(source, dir + "/plain.bsp", c.mode, true); }), "");
-  ASSERT_EQ(FatalMessageOf([&] { lumo = LightFileInProcess(source, dir + "/lumo.bsp", c.mode, false); }), "");
+  ASSERT_EQ(FatalMessageOf([&] { plain = LightFileInProcess(source, dir + "/plain.bsp", c.mode, true, dir + "/plain.log"); }),
+            "");
+  ASSERT_EQ(FatalMessageOf([&] { lumo = LightFileInProcess(source, dir + "/lumo.bsp", c.mode, false, dir + "/lumo.log"); }),
+            "");
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   std::string expected = ReadFileBytes(dir + "/plain.bsp");
@@ -72,6 +74,10 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
   EXPECT_TRUE(mismatch.first == expected.end())
       << "first differing byte at offset " << (mismatch.first - expected.begin());
+
+  // The same warnings, in the same order, each with its pause.
+  EXPECT_EQ(lumo.pauses, plain.pauses);
+  EXPECT_EQ(ReadFileBytes(dir + "/lumo.log"), ReadFileBytes(dir + "/plain.log"));
 
   if (c.mode == LightMode::kFast) {
     EXPECT_EQ(plain.LineTests(), 0);

@@ -40,6 +40,7 @@ struct LightRunCounts {
   int32_t faces = 0;
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
+  int32_t pauses = 0;  // one after each warning
   int64_t LineTests() const { return gridLineTests + contributionLineTests; }
 };
 
@@ -49,10 +50,11 @@ inline std::string FileBytes(const std::string& path) {
 }
 
 // Copies source to target and lights target in place, in the plain step order
-// when literal is set. The process-wide state is reset first, so runs may
-// follow one another; pauses after warnings are cut to nothing.
+// when literal is set; the message lines go to logPath when one is given. The
+// process-wide state is reset first, so runs may follow one another; pauses
+// after warnings are cut to nothing.
 inline LightRunCounts LightFileInProcess(const std::string& source, const std::string& target, LightMode mode,
-                                         bool literal) {
+                                         bool literal, const std::string& logPath = "") {
   {
     std::string bytes = FileBytes(source);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -62,7 +64,7 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
   std::memset(&bspData, 0, sizeof bspData);
   ResetEntityTables();
   pauseMilliseconds = 0;
-  logFile = nullptr;
+  logFile = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
   nextFace = 0;
   brightnessTotal = 0;
   extraSampling = mode == LightMode::kExtra;
@@ -82,6 +84,9 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
   counts.faces = bspData.faceCount;
   counts.gridLineTests = gridLineTests;
   counts.contributionLineTests = contributionLineTests;
+  counts.pauses = pauseCount;
+  if (logFile) std::fclose(logFile);
+  logFile = nullptr;
   literalStepOrder = false;
   extraSampling = 0;
   fastScan = 0;

@@ -78,13 +78,14 @@ void BuildFaceLightmap(int32_t faceIndex) {
 
   SetupTextureProjection(work);
   MeasureFaceExtents(work);
-  // The grid's line tests matter only where some light can give something;
-  // elsewhere every light stops before it looks at a single point.
+  // The grid and its line tests matter only where some light can give
+  // something. Elsewhere the face keeps no points: every light then adds
+  // nothing, as it would have at every point, and the warnings of a fifth
+  // style cannot arise, since no light takes a slot.
   if (literalStepOrder || AnyLightMayLightFace(work)) {
     PlaceSamplePoints(work);
   } else {
-    const SampleGridLayout grid = GridLayoutOf(work);
-    work.pointCount = grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
+    work.pointCount = 0;
   }
 
   // In 64 bits: a face without edges has spans near -68748, whose product

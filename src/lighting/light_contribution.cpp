@@ -86,7 +86,6 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
   // negative and it gets nothing, so the visible distance serves for every
   // point. Other scales keep the plain order.
   const bool testLast = !literalStepOrder && scale > 0;
-  if (testLast && !LightMayLightPoints(light, work)) return;
 
   const double clamp = 2.0 * level;
   double* values = work.slotValues[slot];
