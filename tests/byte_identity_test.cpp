@@ -98,9 +98,9 @@ std::vector<IdentityCase> AllCases() {
   };
   const Source sources[] = {
       {"brick01.bsp", false},     {"prefab_spawner.bsp", false}, {"prefab_shadows.bsp", false},
-      {"prefab_styles.bsp", true}, {"pd_keys.bsp", true},         {"pd_lightning.bsp", true},
+      {"prefab_styles.bsp", false}, {"pd_keys.bsp", false},         {"pd_lightning.bsp", true},
       {"pd_start.bsp", true},      {"pd_change_dest_unlit.bsp", true},
-      {"rooms1", false},           {"rooms2", false},             {"rooms4", true},
+      {"rooms1", false},           {"rooms2", false},             {"rooms4", false},
       {"rooms8", true},            {"demo", false},               {"pillar_room", false},
       {"spotlight", false},        {"styles", false},
   };
