@@ -7,11 +7,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
@@ -41,9 +43,12 @@ void ThrowFatal(const char* message) {
 }
 
 // Work per input is bounded so that -timeout catches real hangs only: a
-// hostile map can ask for 65535 faces under 1024 lights. Past this many
-// face-and-light pairs only the first faces are lit.
-constexpr int64_t kFaceLightBudget = 6000;
+// hostile map can ask for 65535 faces of 18 x 18 luxels under 1024 lights in
+// a tree 32767 nodes deep. A face costs at most its samples times the lights
+// (and the grid's six tries) times the line test's walk, about the tree's
+// depth; past the budget only the first faces are lit.
+constexpr int64_t kLineTestBudget = 8000000;
+constexpr int64_t kMostLuxels = 18 * 18;
 
 void ResetState() {
   // The tables that point into counted blocks go first.
@@ -75,9 +80,25 @@ int64_t CountLights() {
   return lights;
 }
 
+// Children always come after their parent in the pre-order array.
+int64_t TreeDepth() {
+  std::vector<int32_t> depth(static_cast<size_t>(traceCursor), 1);
+  int32_t deepest = 0;
+  for (int32_t n = 0; n < traceCursor; ++n) {
+    deepest = std::max(deepest, depth[n]);
+    for (int32_t child : traceNodes[n].children) {
+      if (child > n && child < traceCursor) depth[child] = depth[n] + 1;
+    }
+  }
+  return deepest;
+}
+
 void LightFaces() {
-  int64_t lights = CountLights();
-  if (int64_t{bspData.faceCount} * lights <= kFaceLightBudget) {
+  const int64_t samplesPerLuxel = extraSampling ? 4 : 1;
+  const int64_t walk = fastScan ? 1 : TreeDepth() + 1;
+  const int64_t perFace = (CountLights() + 6) * walk * kMostLuxels * samplesPerLuxel;
+  const int64_t faces = kLineTestBudget / perFace;
+  if (bspData.faceCount <= faces) {
     LightAllFaces();
     return;
   }
@@ -85,7 +106,6 @@ void LightFaces() {
   lightDataStore.areaStart = bspData.lightData;
   lightDataStore.cursor = lightDataStore.areaStart;
   lightDataStore.areaEnd = lightDataStore.areaStart + MAX_MAP_LIGHTING;
-  int64_t faces = kFaceLightBudget / lights;
   for (int32_t face = 0; face < faces; ++face) BuildFaceLightmap(face);
   bspData.lightDataSize = static_cast<int32_t>(lightDataStore.cursor - lightDataStore.areaStart);
 }
