@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
 #include "bsp/bsp_data.h"
@@ -63,8 +64,12 @@ void BuildFaceLightmap(int32_t faceIndex) {
   std::memset(face.styles, 255, sizeof face.styles);
   if (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) return;
 
+  // Every field starts at zero except the two big arrays, which are written
+  // before they are read: a row of slotValues when its slot opens, a sample
+  // point when the grid is placed. Clearing them would cost 50 KB per face.
   FaceLightWork& work = faceWork;
-  std::memset(&work, 0, sizeof work);
+  std::memset(&work.usedSlots, 0, offsetof(FaceLightWork, samplePoints) - offsetof(FaceLightWork, usedSlots));
+  std::memset(&work.gridOrigin, 0, sizeof work - offsetof(FaceLightWork, gridOrigin));
   work.faceIndex = faceIndex;
   work.face = &face;
 

@@ -23,6 +23,15 @@ double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * 
 
 Vec3 Difference(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
+// Vec3Normalize, operation for operation, where the compiler can inline it.
+inline void NormalizeInPlace(Vec3& v) {
+  double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (length == 0) return;
+  v.x = v.x / length;
+  v.y = v.y / length;
+  v.z = v.z / length;
+}
+
 // The distance RayDistance gives for two points that see each other, to the
 // last bit: the same sum of squares in the same order, 1 for equal points.
 double VisibleDistance(const Vec3& from, const Vec3& to) {
@@ -87,6 +96,8 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
   // point. Other scales keep the plain order.
   const bool testLast = !literalStepOrder && scale > 0;
 
+  const bool softenedLinear =
+      light.angle != 2 && (isSpotlight || (light.angle != 1 && light.angle != 3));
   const double clamp = 2.0 * level;
   double* values = work.slotValues[slot];
   bool litFace = false;
@@ -102,7 +113,12 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
     }
 
     Vec3 toLight = Difference(light.origin, point);
-    Vec3Normalize(toLight);
+    // A softened linear light gives nothing beyond its reach: there its first
+    // factor is below 0, and from a light not behind the point the softened
+    // cosine is about 0.5 or more. Checked before the square root and the
+    // divisions of the normalization, on the very values the formula uses.
+    if (testLast && softenedLinear && level - r < 0 && Dot(toLight, work.planeNormal) >= 0) continue;
+    NormalizeInPlace(toLight);
     double cosine = Dot(toLight, work.planeNormal);
     if (isSpotlight && Dot(toLight, spotAxis) > coneLimit) continue;
     if (light.angle != 2) cosine = (1 - angleSoftening) + angleSoftening * cosine;
