@@ -1,10 +1,10 @@
 // Lights every lightable shared map in the three modes, first in the plain
 // step order (every line test the steps name) and then in lumo's order, and
 // reports per map and mode: faces, line tests of both orders and processor
-// seconds. A second benchmark times the line test alone on segments from the
-// lights of a real map to points in front of its faces.
+// seconds (user + system, so pauses would not count). The line test alone is
+// timed by line_of_sight_bench.
 //
-//   taskset -c 3 build-fast/lighting_bench [--benchmark_filter=...]
+//   taskset -c 3 build/lighting_bench [--benchmark_filter=...]
 //
 // After the benchmarks a Markdown table of the runs is printed.
 
@@ -16,12 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "../tests/light_run_support.h"
-#include "lighting/trace_tree.h"
 
 namespace {
 
@@ -32,6 +30,7 @@ const char* const kMaps[] = {
 const LightMode kModes[] = {LightMode::kNormal, LightMode::kExtra, LightMode::kFast};
 
 std::string workDir;
+constexpr int kRepeats = 3;  // each figure is the mean processor time of this many runs
 
 double ProcessSeconds() {
   timespec t;
@@ -57,8 +56,9 @@ void LightMap(benchmark::State& state, const char* map, LightMode mode, bool lit
   for (auto _ : state) {
     double started = ProcessSeconds();
     counts = LightFileInProcess(source, workDir + "/lit.bsp", mode, literal);
-    seconds = ProcessSeconds() - started;
+    seconds += ProcessSeconds() - started;
   }
+  seconds /= static_cast<double>(state.iterations());
   Row& row = rows[key];
   if (row.faces == 0) rowOrder.push_back(key);
   row.faces = counts.faces;
@@ -69,37 +69,6 @@ void LightMap(benchmark::State& state, const char* map, LightMode mode, bool lit
   state.counters["light_tests"] = static_cast<double>(counts.contributionLineTests);
   state.counters["tests_per_s"] =
       benchmark::Counter(static_cast<double>(counts.LineTests()), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-// Segments from every light of pd_start.bsp to points 1 unit in front of
-// random face vertices: the mix of hits and misses that lighting makes.
-void LineTestAlone(benchmark::State& state) {
-  std::string source = std::string(LUMO_SHARED_MAPS) + "/pd_start.bsp";
-  LightFileInProcess(source, workDir + "/lit.bsp", LightMode::kFast, false);
-  std::vector<Vec3> lights;
-  for (int32_t e = 0; e < entityCount; ++e) {
-    if (entityTable[e].lightLevel != 0) lights.push_back(entityTable[e].origin);
-  }
-  std::mt19937 random(29);
-  std::vector<std::pair<Vec3, Vec3>> segments;
-  for (int i = 0; i < 65536; ++i) {
-    const BspFace& face = bspData.faces[random() % static_cast<uint32_t>(bspData.faceCount)];
-    int32_t edge = bspData.surfEdges[face.firstEdge];
-    const BspVertex& vertex = bspData.vertexes[bspData.edges[edge >= 0 ? edge : -edge].v[edge >= 0 ? 0 : 1]];
-    const BspPlane& plane = bspData.planes[face.planeIndex];
-    double side = face.side ? -1 : 1;
-    Vec3 point{vertex.point[0] + side * plane.normal[0], vertex.point[1] + side * plane.normal[1],
-               vertex.point[2] + side * plane.normal[2]};
-    segments.emplace_back(lights[random() % lights.size()], point);
-  }
-  int64_t clear = 0;
-  for (auto _ : state) {
-    for (const auto& segment : segments) clear += TestLineOfSight(segment.first, segment.second);
-  }
-  benchmark::DoNotOptimize(clear);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(segments.size()));
-  state.counters["clear_share"] =
-      static_cast<double>(clear) / static_cast<double>(state.iterations() * static_cast<int64_t>(segments.size()));
 }
 
 void PrintTable() {
@@ -137,12 +106,11 @@ int main(int argc, char** argv) {
       for (bool literal : {true, false}) {
         std::string name = std::string("Light/") + map + "/" + LightModeName(mode) + (literal ? "/plain" : "/lumo");
         benchmark::RegisterBenchmark(name.c_str(), LightMap, map, mode, literal)
-            ->Iterations(1)
+            ->Iterations(kRepeats)
             ->Unit(benchmark::kMillisecond);
       }
     }
   }
-  benchmark::RegisterBenchmark("LineTestAlone", LineTestAlone)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
