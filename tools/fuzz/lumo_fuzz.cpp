@@ -29,6 +29,7 @@
 #include "entities/switchable_styles.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_data_store.h"
+#include "lighting/line_test_counters.h"
 #include "lighting/trace_tree.h"
 
 namespace {
@@ -59,6 +60,8 @@ void ResetState() {
   traceNodes = nullptr;
   traceCursor = 0;
   ReleaseCountedBlocks();
+  literalStepOrder = false;
+  ClearLineTestCounters();
 
   std::memset(&bspData, 0, sizeof bspData);
   nextFace = 0;
@@ -110,6 +113,27 @@ void LightFaces() {
   bspData.lightDataSize = static_cast<int32_t>(lightDataStore.cursor - lightDataStore.areaStart);
 }
 
+// The lighting's shortcuts promise the same bytes as making every line test
+// in the plain order; light the same faces again that way and compare.
+void CheckAgainstLiteralStepOrder() {
+  const int32_t size = bspData.lightDataSize;
+  std::vector<uint8_t> lightBytes(bspData.lightData, bspData.lightData + size);
+  std::vector<BspFace> faces(bspData.faces, bspData.faces + bspData.faceCount);
+  literalStepOrder = true;
+  nextFace = 0;
+  brightnessTotal = 0;
+  LightFaces();
+  literalStepOrder = false;
+  // Empty vectors hold no pointer that memcmp may be given.
+  bool same = bspData.lightDataSize == size &&
+              (size == 0 || std::memcmp(bspData.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
+              (faces.empty() || std::memcmp(bspData.faces, faces.data(), faces.size() * sizeof(BspFace)) == 0);
+  if (!same) {
+    std::fprintf(stderr, "lumo-fuzz: the plain step order lights the map differently\n");
+    std::abort();
+  }
+}
+
 struct Paths {
   int memoryFile = -1;
   std::string loadPath;
@@ -155,6 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int mode = size > 0 ? data[size - 1] % 3 : 0;
   extraSampling = mode == 1;
   fastScan = mode == 2;
+  const bool checkStepOrder = size > 0 && data[size - 1] / 3 % 2 == 1;
 
   Paths& paths = FuzzPaths();
   PutInput(data, size);
@@ -164,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadEntities();
     BuildTraceTree();
     LightFaces();
+    if (checkStepOrder) CheckAgainstLiteralStepOrder();
     WriteEntityText();
     SaveBSPFile(paths.savePath.c_str());
     saved = true;
