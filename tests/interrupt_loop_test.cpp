@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -48,7 +50,16 @@ pid_t StartLumo(const std::string& directory) {
 // Until lumo has set up its display it holds the default action for SIGINT,
 // which ends it before it has touched any file; the moments are counted from
 // when its handler is in place, read from the caught-signals mask.
+// Before the exec the child is a copy of this test process, which may catch
+// SIGINT itself, so the mask counts only once the child runs lumo.
 bool CatchesInterrupt(pid_t process) {
+  static const std::string lumo = [] {
+    char resolved[PATH_MAX];
+    return std::string(realpath(LUMO_BINARY, resolved) ? resolved : LUMO_BINARY);
+  }();
+  char running[PATH_MAX] = {};
+  std::string exe = "/proc/" + std::to_string(process) + "/exe";
+  if (readlink(exe.c_str(), running, sizeof running - 1) <= 0 || lumo != running) return false;
   std::ifstream status("/proc/" + std::to_string(process) + "/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
