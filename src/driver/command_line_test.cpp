@@ -25,7 +25,13 @@ Settings Read(std::vector<std::string> arguments) {
   return {extraSampling, fastScan, runSeer, seerFast, distanceScale, index};
 }
 
-TEST(ReadCommandLineTest, OptionsSetTheRunSettings) {
+// The run settings are process-wide: leave them as a fresh process has them.
+class ReadCommandLineTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Read({"keep"}); }
+};
+
+TEST_F(ReadCommandLineTest, OptionsSetTheRunSettings) {
   Settings s = Read({"-extra", "-fast", "keep"});
   EXPECT_EQ(s.extra, 1);
   EXPECT_EQ(s.fast, 1);
@@ -45,7 +51,7 @@ TEST(ReadCommandLineTest, OptionsSetTheRunSettings) {
   EXPECT_EQ(s.dist, 1.0f);
 }
 
-TEST(ReadCommandLineTest, DistTakesTheNextArgumentWhateverItHolds) {
+TEST_F(ReadCommandLineTest, DistTakesTheNextArgumentWhateverItHolds) {
   struct Case {
     std::string value;
     float expected;

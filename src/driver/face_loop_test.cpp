@@ -74,6 +74,7 @@ class FaceLoopTest : public ::testing::Test {
     BuildThreeFaceMap();
     fastScan = 1;
     extraSampling = 0;
+    distanceScale = 1.0f;
     nextFace = 0;
     brightnessTotal = 0;
     lastProgress = -1;
