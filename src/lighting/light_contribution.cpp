@@ -32,17 +32,6 @@ inline void NormalizeInPlace(Vec3& v) {
   v.z = v.z / length;
 }
 
-// The distance RayDistance gives for two points that see each other, to the
-// last bit: the same sum of squares in the same order, 1 for equal points.
-double VisibleDistance(const Vec3& from, const Vec3& to) {
-  double dx = to.x - from.x;
-  double dy = to.y - from.y;
-  double dz = to.z - from.z;
-  double s = dx * dx + dy * dy + dz * dz;
-  if (s == 0) s = 1;
-  return std::sqrt(s);
-}
-
 // The light formulas multiply the level as a 32-bit integer. A huge level must
 // wrap the way such a product does instead of being undefined: multiply as
 // unsigned and convert back, which C++20 defines as modulo 2^32.
@@ -105,7 +94,8 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
     const Vec3& point = work.samplePoints[i];
     double r;
     if (testLast) {
-      r = VisibleDistance(light.origin, point) * scale;
+      // The distance RayDistance gives a point that the light sees.
+      r = PointDistance(light.origin, point) * scale;
     } else {
       if (!fastScan) contributionLineTests += 1;
       r = RayDistance(light.origin, point) * scale;
