@@ -1,0 +1,71 @@
+// Lighting lumo's own output again gives the same light maps: the entity text
+// that lumo writes back, pairs reversed and every value quoted, describes the
+// same lights.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "bsp/bsp_format.h"
+#include "fatal_trap_support.h"
+#include "light_run_support.h"
+#include "program_support.h"
+
+namespace {
+
+// The light data of a written map: its lighting lump and every face's styles
+// and light offset.
+std::string LightFields(const std::string& file) {
+  BspHeader header;
+  std::memcpy(&header, file.data(), sizeof header);
+  const LumpEntry& lighting = header.lumps[LUMP_LIGHTING];
+  const LumpEntry& faces = header.lumps[LUMP_FACES];
+  std::string fields = file.substr(lighting.fileOffset, lighting.length);
+  for (int32_t at = faces.fileOffset; at < faces.fileOffset + faces.length; at += sizeof(BspFace)) {
+    fields += file.substr(at + offsetof(BspFace, styles), 8);
+  }
+  return fields;
+}
+
+struct RelightCase {
+  const char* map;
+  LightMode mode;
+};
+
+std::string CaseName(const testing::TestParamInfo<RelightCase>& info) {
+  std::string name = std::string(info.param.map) + "_" + LightModeName(info.param.mode);
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+class RelightTest : public ::testing::TestWithParam<RelightCase> {};
+
+TEST_P(RelightTest, LightingLumosOutputAgainGivesTheSameLightMaps) {
+  const RelightCase& c = GetParam();
+  if (!SharedMapExists(c.map)) GTEST_SKIP() << "no shared map " << c.map;
+  std::string dir = MakeTempDir();
+  std::string first = dir + "/first.bsp";
+  std::string second = dir + "/second.bsp";
+  std::string fatal = FatalMessageOf([&] {
+    LightFileInProcess(SharedMapPath(c.map), first, c.mode, false);
+    LightFileInProcess(first, second, c.mode, false);
+  });
+  ASSERT_EQ(fatal, "");
+  std::string once = FileBytes(first);
+  std::string twice = FileBytes(second);
+  EXPECT_TRUE(LightFields(once) == LightFields(twice)) << c.map << " lit a second time changed its light maps";
+}
+
+const RelightCase kCases[] = {
+    {"brick01.bsp", LightMode::kNormal},        {"prefab_spawner.bsp", LightMode::kExtra},
+    {"prefab_shadows.bsp", LightMode::kNormal}, {"prefab_styles.bsp", LightMode::kNormal},
+    {"pd_keys.bsp", LightMode::kExtra},         {"pd_lightning.bsp", LightMode::kNormal},
+    {"pd_start.bsp", LightMode::kNormal},       {"pd_change_dest_unlit.bsp", LightMode::kNormal},
+    {"pd_start.bsp", LightMode::kFast},
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedMaps, RelightTest, testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
