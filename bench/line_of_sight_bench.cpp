@@ -14,6 +14,7 @@
 #include "driver/run_settings.h"
 #include "entities/entity.h"
 #include "lighting/face_light_work.h"
+#include "lighting/face_lightmap.h"
 #include "lighting/trace_tree.h"
 
 namespace {
@@ -37,16 +38,7 @@ std::vector<Segment> SegmentsOfMap(const std::string& name) {
   for (int32_t f = 0; f < bspData.faceCount; ++f) {
     BspFace& face = bspData.faces[f];
     if (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) continue;
-    std::memset(&work, 0, sizeof work);
-    work.face = &face;
-    work.faceIndex = f;
-    const BspPlane& plane = bspData.planes[face.planeIndex];
-    work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
-    work.planeDist = plane.dist;
-    if (face.side) {
-      work.planeNormal = Vec3{-work.planeNormal.x, -work.planeNormal.y, -work.planeNormal.z};
-      work.planeDist = -work.planeDist;
-    }
+    PrepareFaceLightWork(work, f);
     SetupTextureProjection(work);
     MeasureFaceExtents(work);
     PlaceSamplePoints(work);

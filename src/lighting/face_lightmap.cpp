@@ -55,6 +55,26 @@ bool AnyLightMayLightFace(const FaceLightWork& work) {
 
 }  // namespace
 
+void PrepareFaceLightWork(FaceLightWork& work, int32_t faceIndex) {
+  // Every field starts at zero except the two big arrays, which are written
+  // before they are read: a row of slotValues when its slot opens, a sample
+  // point when the grid is placed. Clearing them would cost 50 KB per face.
+  std::memset(&work.usedSlots, 0, offsetof(FaceLightWork, samplePoints) - offsetof(FaceLightWork, usedSlots));
+  std::memset(&work.gridOrigin, 0, sizeof work - offsetof(FaceLightWork, gridOrigin));
+  BspFace& face = bspData.faces[faceIndex];
+  work.faceIndex = faceIndex;
+  work.face = &face;
+
+  // The normal points to the face's visible side.
+  const BspPlane& plane = bspData.planes[face.planeIndex];
+  work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
+  work.planeDist = plane.dist;
+  if (face.side != 0) {
+    work.planeNormal = Vec3{-work.planeNormal.x, -work.planeNormal.y, -work.planeNormal.z};
+    work.planeDist = -work.planeDist;
+  }
+}
+
 void BuildFaceLightmap(int32_t faceIndex) {
   faceBrightness = 0;
   brightnessCount = 0;
@@ -64,22 +84,8 @@ void BuildFaceLightmap(int32_t faceIndex) {
   std::memset(face.styles, 255, sizeof face.styles);
   if (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) return;
 
-  // Every field starts at zero except the two big arrays, which are written
-  // before they are read: a row of slotValues when its slot opens, a sample
-  // point when the grid is placed. Clearing them would cost 50 KB per face.
   FaceLightWork& work = faceWork;
-  std::memset(&work.usedSlots, 0, offsetof(FaceLightWork, samplePoints) - offsetof(FaceLightWork, usedSlots));
-  std::memset(&work.gridOrigin, 0, sizeof work - offsetof(FaceLightWork, gridOrigin));
-  work.faceIndex = faceIndex;
-  work.face = &face;
-
-  const BspPlane& plane = bspData.planes[face.planeIndex];
-  work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
-  work.planeDist = plane.dist;
-  if (face.side != 0) {
-    work.planeNormal = Vec3{-work.planeNormal.x, -work.planeNormal.y, -work.planeNormal.z};
-    work.planeDist = -work.planeDist;
-  }
+  PrepareFaceLightWork(work, faceIndex);
 
   SetupTextureProjection(work);
   MeasureFaceExtents(work);

@@ -8,6 +8,7 @@
 #include "driver/run_settings.h"
 #include "fatal_trap_support.h"
 #include "lighting/face_light_work.h"
+#include "lighting/face_lightmap.h"
 #include "lighting/grid_test_face.h"
 #include "lighting/trace_test_tree.h"
 #include "lighting/trace_tree.h"
@@ -158,16 +159,7 @@ TEST_F(SamplePointsTest, EveryFaceOfARealMapGetsItsGridOneUnitInFront) {
     BspFace& face = bspData.faces[f];
     const BspTexInfo& tex = bspData.texInfos[face.texInfo];
     if (tex.flags & TEX_SPECIAL) continue;
-    std::memset(&work, 0, sizeof work);
-    work.face = &face;
-    work.faceIndex = f;
-    const BspPlane& plane = bspData.planes[face.planeIndex];
-    work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
-    work.planeDist = plane.dist;
-    if (face.side) {
-      work.planeNormal = Vec3{-work.planeNormal.x, -work.planeNormal.y, -work.planeNormal.z};
-      work.planeDist = -work.planeDist;
-    }
+    PrepareFaceLightWork(work, f);
     ASSERT_EQ(FatalMessageOf(RunGridSteps), "") << f;
     const int32_t columns = work.luxelSpan[0] + 1;
     ASSERT_EQ(work.pointCount, columns * (work.luxelSpan[1] + 1)) << f;
