@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/decimal_text.h"
 #include "driver/run_settings.h"
 
 int extraSampling = 0;
@@ -41,7 +42,7 @@ int ReadCommandLine(int argumentCount, char** arguments) {
     } else if (std::strcmp(argument, "-dist") == 0) {
       // The next argument is the value whatever it holds; as the last
       // argument there is none, and the usage check below ends the run.
-      if (i + 1 < argumentCount) distanceScale = static_cast<float>(std::strtod(arguments[i + 1], nullptr));
+      if (i + 1 < argumentCount) distanceScale = static_cast<float>(DecimalFromText(arguments[i + 1]));
       ++i;
     } else if (argument[0] == '-') {
       std::fprintf(stderr, "lumo: Unknown option \"%s\"", argument);

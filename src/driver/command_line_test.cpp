@@ -55,7 +55,8 @@ TEST_F(ReadCommandLineTest, DistTakesTheNextArgumentWhateverItHolds) {
   struct Case {
     std::string value;
     float expected;
-  } cases[] = {{"2.5", 2.5f}, {"abc", 0.0f}, {"3x", 3.0f}, {"-extra", 0.0f}, {"1e-1", 0.1f}, {"0.1", 0.1f}};
+  } cases[] = {{"2.5", 2.5f}, {"abc", 0.0f}, {"3x", 3.0f}, {"-extra", 0.0f}, {"1e-1", 0.1f}, {"0.1", 0.1f},
+               {"0x2", 0.0f}, {"inf", 0.0f}};
   for (const Case& c : cases) {
     Settings s = Read({"-dist", c.value, "keep"});
     EXPECT_EQ(s.dist, c.expected) << c.value;

@@ -1,9 +1,9 @@
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "bsp/bsp_data.h"
+#include "common/decimal_text.h"
 #include "common/fatal_error.h"
 #include "common/tokenizer.h"
 #include "console/screen.h"
@@ -50,7 +50,7 @@ void DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const char
     if (entity->style < 0 || entity->style > 254)
       FatalError("Bad light style %i (must be 0-254)", entity->style);
   } else if (std::strcmp(key, "angle") == 0) {
-    entity->angle = static_cast<float>(std::strtod(value, nullptr));
+    entity->angle = static_cast<float>(DecimalFromText(value));
   }
 }
 

@@ -88,6 +88,11 @@ TEST_F(EntityParserTest, LightLevelDefaultsAndPrefixes) {
       {"\"classname\" \"light\" \"light\" \"1e30\"", INT32_MAX},
       {"\"classname\" \"light\" \"light\" \"-1e30\"", INT32_MIN},
       {"\"classname\" \"light\" \"light\" \"nan\"", 300},
+      // Only decimal text is a number: hexadecimal stops at its "0x", and
+      // "inf" is no number at all.
+      {"\"classname\" \"info_null\" \"light\" \"0x64\"", 0},
+      {"\"classname\" \"info_null\" \"light\" \"inf\"", 0},
+      {"\"classname\" \"light\" \"light\" \"infinity\"", 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pairs);
@@ -125,6 +130,12 @@ TEST_F(EntityParserTest, OriginStyleAndAngleValues) {
   EXPECT_EQ(entityTable[0].origin.z, 3);
   EXPECT_EQ(entityTable[0].style, 254);
   EXPECT_EQ(entityTable[0].angle, -90.0f);
+  for (const char* notDecimal : {"inf", "nan", "0x5a"}) {
+    SCOPED_TRACE(notDecimal);
+    ResetEntityTables();
+    ASSERT_EQ(LoadText(std::string("{ angle ") + notDecimal + " }"), "");
+    EXPECT_EQ(entityTable[0].angle, 0.0f);
+  }
 }
 
 TEST_F(EntityParserTest, MalformedTextEndsTheRun) {

@@ -1,7 +1,8 @@
 #include "entities/number_text.h"
 
 #include <cmath>
-#include <cstdlib>
+
+#include "common/decimal_text.h"
 
 int32_t TruncateToInt32(double value) {
   if (std::isnan(value)) return 0;
@@ -10,4 +11,4 @@ int32_t TruncateToInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
-int32_t IntegerFromText(const char* text) { return TruncateToInt32(std::strtod(text, nullptr)); }
+int32_t IntegerFromText(const char* text) { return TruncateToInt32(DecimalFromText(text)); }

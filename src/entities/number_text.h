@@ -6,6 +6,6 @@
 // NaN gives 0, so that no text in a map can make the conversion undefined.
 int32_t TruncateToInt32(double value);
 
-// The value as read by the standard string-to-double conversion (text without
-// a number gives 0), truncated toward zero as above.
+// The leading decimal number of text (text without one gives 0), truncated
+// toward zero as above.
 int32_t IntegerFromText(const char* text);

@@ -1,0 +1,45 @@
+#include "common/decimal_text.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The same white space that the standard conversion skips in the C locale.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* SkipDigits(const char* at) {
+  while (IsDigit(*at)) ++at;
+  return at;
+}
+
+}  // namespace
+
+double DecimalFromText(const char* text) {
+  const char* start = text;
+  while (IsSpace(*start)) ++start;
+  const char* at = start;
+  if (*at == '+' || *at == '-') ++at;
+  const char* digits = at;
+  at = SkipDigits(at);
+  bool wholeDigits = at != digits;
+  bool fractionDigits = false;
+  if (*at == '.') {
+    const char* fraction = at + 1;
+    const char* fractionEnd = SkipDigits(fraction);
+    fractionDigits = fractionEnd != fraction;
+    if (wholeDigits || fractionDigits) at = fractionEnd;
+  }
+  if (!wholeDigits && !fractionDigits) return 0;
+  if (*at == 'e' || *at == 'E') {
+    const char* exponent = at + 1;
+    if (*exponent == '+' || *exponent == '-') ++exponent;
+    const char* exponentEnd = SkipDigits(exponent);
+    if (exponentEnd != exponent) at = exponentEnd;
+  }
+  // Only the decimal part reaches the standard conversion, so that it cannot
+  // read on into a hexadecimal or named number.
+  return std::strtod(std::string(start, at).c_str(), nullptr);
+}

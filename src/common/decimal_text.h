@@ -1,0 +1,9 @@
+#pragma once
+
+// The leading decimal number of text, as the standard string-to-double
+// conversion reads it: white space, an optional sign, digits with an optional
+// fraction, an optional exponent; the first character that does not fit ends
+// it, and text without a number gives 0. Hexadecimal numbers and the words
+// for infinity and not-a-number are no numbers here: maps and command lines
+// write plain decimals, and an infinite light level or angle would be nonsense.
+double DecimalFromText(const char* text);
