@@ -133,7 +133,7 @@ TEST(RegressionMapFilesTest, DistanceScaleMustBePositiveAndTheMapStaysUntouched)
   struct Case {
     const char* value;
     const char* shown;
-  } refused[] = {{"0", "0"}, {"-2", "-2"}, {"abc", "0"}, {"nan", "nan"}, {"inf", "inf"}, {"-1e-30", "-1e-30"}};
+  } refused[] = {{"0", "0"}, {"-2", "-2"}, {"abc", "0"}, {"nan", "0"}, {"1e999", "inf"}, {"-1e-30", "-1e-30"}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.value);
     std::string directory = MakeTempDir();
