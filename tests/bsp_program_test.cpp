@@ -14,19 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -80,7 +67,7 @@ TEST(BspProgramTest, ADamagedMapEndsTheRunAndStaysAsItWas) {
     EXPECT_TRUE(EndsWith(result.standardOutput, "*** Error ***\nAborting Marl compile.\n" + c.message + "\n"))
         << result.standardOutput;
     EXPECT_TRUE(ReadFileBytes(dir + "/map.bsp") == c.bytes) << "the map changed";
-    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"map.bsp", "map.log"}));
+    EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"map.bsp", "map.log"}));
   }
 }
 
@@ -107,7 +94,7 @@ TEST(BspProgramTest, ALitMapIsRewrittenInPlace) {
   struct stat info;
   ASSERT_EQ(stat(map.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"spawner.bsp", "spawner.log"}));
+  EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"spawner.bsp", "spawner.log"}));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "program_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -96,6 +98,19 @@ std::string MakeTempDir() {
 std::string SharedMapPath(const std::string& name) { return std::string(LUMO_SHARED_MAPS) + "/" + name; }
 
 bool SharedMapExists(const std::string& name) { return access(SharedMapPath(name).c_str(), R_OK) == 0; }
+
+std::vector<std::string> DirectoryListing(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -30,6 +30,9 @@ std::string MakeTempDir();
 std::string SharedMapPath(const std::string& name);
 bool SharedMapExists(const std::string& name);
 
+// The names in directory, "." and ".." left out, sorted.
+std::vector<std::string> DirectoryListing(const std::string& directory);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 

@@ -22,19 +22,6 @@
 
 namespace {
 
-std::vector<std::string> Listing(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return names;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t ModeOf(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return 0;
@@ -134,8 +121,8 @@ TEST_F(BspSaveTest, RewritesTheTargetOfASymbolicLink) {
   ASSERT_GT(readlink(link.c_str(), linkText, sizeof linkText - 1), 0);
   EXPECT_STREQ(linkText, "../maps/real.bsp");
   ExpectSavedLayout(ReadFileBytes(target));
-  EXPECT_EQ(Listing(dir_ + "/maps"), std::vector<std::string>{"real.bsp"});
-  EXPECT_EQ(Listing(dir_ + "/links"), std::vector<std::string>{"map.bsp"});
+  EXPECT_EQ(DirectoryListing(dir_ + "/maps"), std::vector<std::string>{"real.bsp"});
+  EXPECT_EQ(DirectoryListing(dir_ + "/links"), std::vector<std::string>{"map.bsp"});
 }
 
 // Root passes every permission check, so the folder is made unwritable for
@@ -179,8 +166,8 @@ TEST_F(BspSaveTest, EndsWhenNoFileCanBeCreatedBesideTheMap) {
   }
   EXPECT_EQ(ReadFileBytes(map), "old map");
   EXPECT_EQ(ReadFileBytes(readOnly), "old map");
-  EXPECT_EQ(Listing(locked), std::vector<std::string>{"map.bsp"});
-  EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"locked", "read_only.bsp"}));
+  EXPECT_EQ(DirectoryListing(locked), std::vector<std::string>{"map.bsp"});
+  EXPECT_EQ(DirectoryListing(dir_), (std::vector<std::string>{"locked", "read_only.bsp"}));
 
   // A folder that is a plain file fails for every user.
   std::string underFile = map + "/inner.bsp";
@@ -222,7 +209,7 @@ TEST_F(BspSaveTest, AFailedWriteLeavesTheMapAndNoTemporaryFile) {
     EXPECT_EQ(Save(map), "File read failure");
   }
   EXPECT_EQ(ReadFileBytes(map), original);
-  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"map.bsp"});
+  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});
   EXPECT_EQ(fatalErrorRemovesFile, nullptr);
 }
 
@@ -236,7 +223,7 @@ TEST_F(BspSaveTest, RefusesACountPastItsTable) {
   bspData.entityTextSize = -1;
   EXPECT_EQ(Save(map), "SaveBSPFile: entities table holds -1 bytes, outside 0 to 65536");
   EXPECT_EQ(ReadFileBytes(map), "old map");
-  EXPECT_EQ(Listing(dir_), std::vector<std::string>{"map.bsp"});
+  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});
 }
 
 }  // namespace
