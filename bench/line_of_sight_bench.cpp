@@ -25,8 +25,6 @@ struct Segment {
 
 FaceLightWork work;
 
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // The pairs a face's lighting tests: a light reaches a face only from in
 // front of its plane, and a plain or aimed light only within its level.
 std::vector<Segment> SegmentsOfMap(const std::string& name) {
@@ -45,7 +43,7 @@ std::vector<Segment> SegmentsOfMap(const std::string& name) {
     for (int32_t e = 0; e < entityCount; ++e) {
       const Entity& light = entityTable[e];
       if (light.lightLevel == 0) continue;
-      double planeDistance = Dot(light.origin, work.planeNormal) - work.planeDist;
+      double planeDistance = Vec3Dot(light.origin, work.planeNormal) - work.planeDist;
       if (planeDistance <= 0) continue;
       if ((light.angle == 0 || light.targetEntity) && planeDistance > light.lightLevel) continue;
       for (int32_t i = 0; i < work.pointCount; ++i) segments.push_back(Segment{light.origin, work.samplePoints[i]});

@@ -45,14 +45,6 @@ uint8_t LuxelByte(double value) {
   return static_cast<uint8_t>(value);
 }
 
-bool AnyLightMayLightFace(const FaceLightWork& work) {
-  for (int32_t e = 0; e < entityCount; ++e) {
-    const Entity& light = entityTable[e];
-    if (light.lightLevel != 0 && LightFacesPlane(light, work) && LightMayLightPoints(light, work)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void PrepareFaceLightWork(FaceLightWork& work, int32_t faceIndex) {

@@ -16,28 +16,8 @@ namespace {
 const float angleSoftening = 0.5f;
 const double kDefaultSpotHalfAngle = 0.3490658503988659;  // 20 degrees
 const double kPi = 3.141592653589793;
-const int32_t kInverseSquareFactor = 8192;
-const int32_t kInverseDistanceFactor = 80;
-
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 Difference(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-// Vec3Normalize, operation for operation, where the compiler can inline it.
-inline void NormalizeInPlace(Vec3& v) {
-  double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (length == 0) return;
-  v.x = v.x / length;
-  v.y = v.y / length;
-  v.z = v.z / length;
-}
-
-// The light formulas multiply the level as a 32-bit integer. A huge level must
-// wrap the way such a product does instead of being undefined: multiply as
-// unsigned and convert back, which C++20 defines as modulo 2^32.
-int32_t WrappingProduct(int32_t level, int32_t factor) {
-  return static_cast<int32_t>(static_cast<uint32_t>(level) * static_cast<uint32_t>(factor));
-}
 
 // Slot holding style, or usedSlots when the face has none for it yet.
 int32_t FindStyleSlot(const FaceLightWork& work, int32_t style) {
@@ -107,10 +87,10 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
     // factor is below 0, and from a light not behind the point the softened
     // cosine is about 0.5 or more. Checked before the square root and the
     // divisions of the normalization, on the very values the formula uses.
-    if (testLast && softenedLinear && level - r < 0 && Dot(toLight, work.planeNormal) >= 0) continue;
-    NormalizeInPlace(toLight);
-    double cosine = Dot(toLight, work.planeNormal);
-    if (isSpotlight && Dot(toLight, spotAxis) > coneLimit) continue;
+    if (testLast && softenedLinear && level - r < 0 && Vec3Dot(toLight, work.planeNormal) >= 0) continue;
+    Vec3Normalize(toLight);
+    double cosine = Vec3Dot(toLight, work.planeNormal);
+    if (isSpotlight && Vec3Dot(toLight, spotAxis) > coneLimit) continue;
     if (light.angle != 2) cosine = (1 - angleSoftening) + angleSoftening * cosine;
 
     double value;

@@ -15,16 +15,9 @@ constexpr double kLargestCoordinate = 1e6;
 // toward the centre without a test, and for rounding.
 constexpr double kBoxMargin = 9;
 
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 bool Modest(double value) { return std::fabs(value) < kLargestCoordinate; }
 
 bool ModestPoint(const Vec3& p) { return Modest(p.x) && Modest(p.y) && Modest(p.z); }
-
-// The same wrapped 32-bit product as the light formulas.
-int32_t WrappingProduct(int32_t level, int32_t factor) {
-  return static_cast<int32_t>(static_cast<uint32_t>(level) * static_cast<uint32_t>(factor));
-}
 
 struct SampleRegion {
   Vec3 low;
@@ -65,7 +58,7 @@ SampleRegion RegionOf(const FaceLightWork& work) {
       region.high = Vec3{std::max(region.high.x, corner.x), std::max(region.high.y, corner.y),
                          std::max(region.high.z, corner.z)};
       region.highestPlaneDistance =
-          std::max(region.highestPlaneDistance, Dot(corner, work.planeNormal) - work.planeDist);
+          std::max(region.highestPlaneDistance, Vec3Dot(corner, work.planeNormal) - work.planeDist);
     }
   }
   region.low = Vec3{region.low.x - kBoxMargin, region.low.y - kBoxMargin, region.low.z - kBoxMargin};
@@ -96,26 +89,34 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work) {
 }
 
 bool LightFacesPlane(const Entity& light, const FaceLightWork& work) {
-  double planeDistance = (Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
+  double planeDistance = (Vec3Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
   if (planeDistance <= 0) return false;
   // A light of level L reaches L units: a plane exactly L away passes.
   bool rangeTested = light.angle == 0 || light.targetEntity != nullptr;
   return !(rangeTested && planeDistance > light.lightLevel);
 }
 
-bool LightMayLightPoints(const Entity& light, const FaceLightWork& work) {
+namespace {
+
+// False when the shortcut cannot judge this face: it has no grid, the scale
+// is unusual, or its points are not of modest size.
+bool JudgeableRegionOf(const FaceLightWork& work, SampleRegion& region) {
   const SampleGridLayout grid = GridLayoutOf(work);
-  if (grid.columns <= 0 || grid.rows <= 0) return true;  // no points at all: nothing to save
+  if (grid.columns <= 0 || grid.rows <= 0) return false;  // no points at all: nothing to save
   const double scale = distanceScale;
-  if (!(scale > 0) || !std::isfinite(scale)) return true;
+  if (!(scale > 0) || !std::isfinite(scale)) return false;
+  region = RegionOf(work);
+  return region.modest;
+}
+
+// False only when the light can give nothing to any point of the region.
+bool LightMayLightRegion(const Entity& light, const FaceLightWork& work, const SampleRegion& region) {
   if (!ModestPoint(light.origin)) return true;
-  const SampleRegion region = RegionOf(work);
-  if (!region.modest) return true;
 
   // A light at least one unit above the plane through every point meets every
   // point at a cosine clearly above 0, so its softened cosine, and the plain
   // one, is positive: the value then has the sign of its first factor.
-  double lightPlaneDistance = Dot(light.origin, work.planeNormal) - work.planeDist;
+  double lightPlaneDistance = Vec3Dot(light.origin, work.planeNormal) - work.planeDist;
   if (!(lightPlaneDistance > region.highestPlaneDistance + 1)) return true;
 
   const int32_t level = light.lightLevel;
@@ -125,10 +126,30 @@ bool LightMayLightPoints(const Entity& light, const FaceLightWork& work) {
     if (level < 0) return false;
     // (L - r) * cosine: below 0 at every point farther than L, with a unit
     // to spare for rounding.
-    double nearest = DistanceToBox(light.origin, region.low, region.high) * scale;
+    double nearest = DistanceToBox(light.origin, region.low, region.high) * distanceScale;
     return !(nearest > static_cast<double>(level) + 1);
   }
-  if (light.angle == 1) return WrappingProduct(level, 8192) >= 0;
-  if (light.angle == 3) return WrappingProduct(level, 80) >= 0;
+  if (light.angle == 1) return WrappingProduct(level, kInverseSquareFactor) >= 0;
+  if (light.angle == 3) return WrappingProduct(level, kInverseDistanceFactor) >= 0;
   return level >= 0;  // angle 2: L * cosine
+}
+
+}  // namespace
+
+bool AnyLightMayLightFace(const FaceLightWork& work) {
+  // The region is the face's, the same for every light: worked out once, and
+  // only when some light passes the plane test.
+  SampleRegion region{};
+  bool regionKnown = false;
+  bool judgeable = false;
+  for (int32_t e = 0; e < entityCount; ++e) {
+    const Entity& light = entityTable[e];
+    if (light.lightLevel == 0 || !LightFacesPlane(light, work)) continue;
+    if (!regionKnown) {
+      judgeable = JudgeableRegionOf(work, region);
+      regionKnown = true;
+    }
+    if (!judgeable || LightMayLightRegion(light, work, region)) return true;
+  }
+  return false;
 }

@@ -1,7 +1,20 @@
 #pragma once
 
+#include <cstdint>
+
 #include "entities/entity.h"
 #include "lighting/face_light_work.h"
+
+// The factors of the inverse-square and inverse-distance falloffs.
+constexpr int32_t kInverseSquareFactor = 8192;
+constexpr int32_t kInverseDistanceFactor = 80;
+
+// The light formulas multiply the level as a 32-bit integer. A huge level must
+// wrap the way such a product does instead of being undefined: multiply as
+// unsigned and convert back, which C++20 defines as modulo 2^32.
+inline int32_t WrappingProduct(int32_t level, int32_t factor) {
+  return static_cast<int32_t>(static_cast<uint32_t>(level) * static_cast<uint32_t>(factor));
+}
 
 // The layout of a face's sample grid before any point is nudged.
 struct SampleGridLayout {
@@ -19,9 +32,10 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work);
 // light lies on or behind the face's plane or too far from it to reach it.
 bool LightFacesPlane(const Entity& light, const FaceLightWork& work);
 
-// False only when the light can give nothing to any sample point of the face,
-// wherever the grid places the point: every point is too far for a light that
-// fades linearly, or the light's factor is negative, while the light stands
-// clearly in front of every point. Needs the projection and the extents of the
-// face, not its sample points. True whenever that cannot be shown.
-bool LightMayLightPoints(const Entity& light, const FaceLightWork& work);
+// False only when no light can give anything to any sample point of the
+// face, wherever the grid places the point: for every light that passes the
+// plane test, every point is too far for a light that fades linearly, or the
+// light's factor is negative, while the light stands clearly in front of
+// every point. Needs the projection and the extents of the face, not its
+// sample points. True whenever that cannot be shown.
+bool AnyLightMayLightFace(const FaceLightWork& work);

@@ -148,8 +148,6 @@ TEST_F(SamplePointsTest, FaceWithoutEdgesGetsNoPoints) {
 
 namespace {
 
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 TEST_F(SamplePointsTest, EveryFaceOfARealMapGetsItsGridOneUnitInFront) {
   // As the face loop sets up each face: its plane, negated on the back side.
   ASSERT_EQ(FatalMessageOf([] { LoadBSPFile(SharedMapPath("pd_start.bsp").c_str()); }), "");
@@ -163,13 +161,13 @@ TEST_F(SamplePointsTest, EveryFaceOfARealMapGetsItsGridOneUnitInFront) {
     ASSERT_EQ(FatalMessageOf(RunGridSteps), "") << f;
     const int32_t columns = work.luxelSpan[0] + 1;
     ASSERT_EQ(work.pointCount, columns * (work.luxelSpan[1] + 1)) << f;
-    const bool square = Dot(work.texAxes[0], work.texAxes[1]) == 0;
+    const bool square = Vec3Dot(work.texAxes[0], work.texAxes[1]) == 0;
     for (int32_t i = 0; i < work.pointCount; ++i) {
       const Vec3& p = work.samplePoints[i];
-      ASSERT_NEAR(Dot(p, work.planeNormal) - work.planeDist, 1, 1e-3) << "face " << f << " point " << i;
+      ASSERT_NEAR(Vec3Dot(p, work.planeNormal) - work.planeDist, 1, 1e-3) << "face " << f << " point " << i;
       if (!square) continue;
-      double s = Dot(p, work.texAxes[0]) + tex.vecs[0][3];
-      double t = Dot(p, work.texAxes[1]) + tex.vecs[1][3];
+      double s = Vec3Dot(p, work.texAxes[0]) + tex.vecs[0][3];
+      double t = Vec3Dot(p, work.texAxes[1]) + tex.vecs[1][3];
       ASSERT_NEAR(s, 16.0 * (work.luxelOrigin[0] + i % columns), 1e-3) << "face " << f << " point " << i;
       ASSERT_NEAR(t, 16.0 * (work.luxelOrigin[1] + i / columns), 1e-3) << "face " << f << " point " << i;
     }

@@ -4,8 +4,6 @@
 
 namespace {
 
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 }  // namespace
 
 void SetupTextureProjection(FaceLightWork& work) {
@@ -21,7 +19,7 @@ void SetupTextureProjection(FaceLightWork& work) {
 
   // c and k are kept in single precision on purpose: every plane axis and the
   // grid origin inherit their rounding, and the light maps depend on it.
-  float c = static_cast<float>(Dot(p, work.planeNormal));
+  float c = static_cast<float>(Vec3Dot(p, work.planeNormal));
   if (c == 0) FatalError("Texture axis perpendicular to face");
   if (c < 0) {
     c = -c;
@@ -31,7 +29,7 @@ void SetupTextureProjection(FaceLightWork& work) {
 
   for (int i = 0; i < 2; ++i) {
     double length = Vec3Length(work.texAxes[i]);
-    double d = Dot(work.texAxes[i], work.planeNormal) * k;
+    double d = Vec3Dot(work.texAxes[i], work.planeNormal) * k;
     Vec3AddScaled(work.texAxes[i], -d, p, work.planeAxes[i]);
     double inverse = 1 / length;
     Vec3Scale(work.planeAxes[i], inverse * inverse, work.planeAxes[i]);
@@ -41,6 +39,6 @@ void SetupTextureProjection(FaceLightWork& work) {
   Vec3AddScaled(work.gridOrigin, -tex.vecs[1][3], work.planeAxes[1], work.gridOrigin);
 
   // Slide along P until the origin lies one unit in front of the plane.
-  double d = ((Dot(work.gridOrigin, work.planeNormal) - work.planeDist) - 1) * k;
+  double d = ((Vec3Dot(work.gridOrigin, work.planeNormal) - work.planeDist) - 1) * k;
   Vec3AddScaled(work.gridOrigin, -d, p, work.gridOrigin);
 }

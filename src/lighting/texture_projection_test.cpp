@@ -12,8 +12,6 @@ namespace {
 
 FaceLightWork work;
 
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 void ExpectVec(const Vec3& got, double x, double y, double z) {
   EXPECT_EQ(got.x, x);
   EXPECT_EQ(got.y, y);
@@ -58,7 +56,7 @@ TEST(TextureProjectionTest, SlopeProjectsAlongTheTextureNormalWithSinglePrecisio
   ExpectVec(work.planeAxes[0], 1, 0, -(static_cast<double>(0.6f) * 1.25));
   ExpectVec(work.planeAxes[1], 0, 1, 0);
   // Near, not exact: k carries float rounding into every axis.
-  EXPECT_NEAR(Dot(work.planeAxes[0], work.planeNormal), 0, 1e-7);
+  EXPECT_NEAR(Vec3Dot(work.planeAxes[0], work.planeNormal), 0, 1e-7);
   // Every grid point lies one unit in front of the plane and has the
   // texture coordinates it is built from.
   for (double u : {-40.0, 0.0, 17.5, 300.0}) {
@@ -66,7 +64,7 @@ TEST(TextureProjectionTest, SlopeProjectsAlongTheTextureNormalWithSinglePrecisio
       Vec3 p{work.gridOrigin.x + u * work.planeAxes[0].x + v * work.planeAxes[1].x,
              work.gridOrigin.y + u * work.planeAxes[0].y + v * work.planeAxes[1].y,
              work.gridOrigin.z + u * work.planeAxes[0].z + v * work.planeAxes[1].z};
-      EXPECT_NEAR(Dot(p, work.planeNormal) - work.planeDist, 1, 1e-5);
+      EXPECT_NEAR(Vec3Dot(p, work.planeNormal) - work.planeDist, 1, 1e-5);
       EXPECT_NEAR(p.x + 3, u, 1e-9);
       EXPECT_NEAR(p.y + 5, v, 1e-9);
     }
