@@ -23,26 +23,30 @@ int32_t LuxelIndex(double value) {
 
 }  // namespace
 
-void MeasureFaceExtents(FaceLightWork& work) {
-  const BspFace& face = *work.face;
+bool MeasureTextureBounds(const BspFace& face, double low[2], double high[2]) {
   const BspTexInfo& tex = bspData.texInfos[face.texInfo];
-  // The start values are not symmetric; a face without edges keeps both.
-  double low[2] = {999999, 999999};
-  double high[2] = {-99999, -99999};
-
+  low[0] = low[1] = 999999;
+  high[0] = high[1] = -99999;
   for (int32_t i = 0; i < face.numEdges; ++i) {
     int32_t e = bspData.surfEdges[face.firstEdge + i];
     int32_t vertex = e >= 0 ? bspData.edges[e].v[0] : bspData.edges[-e].v[1];
     const float* point = bspData.vertexes[vertex].point;
     for (int axis = 0; axis < 2; ++axis) {
       double value = TextureCoordinate(point, tex.vecs[axis]);
-      // NaN fails both comparisons below and would drop out of the extents
+      // NaN fails both comparisons below and would drop out of the bounds
       // unnoticed, leaving a face measured without one of its corners.
-      if (!std::isfinite(value)) FatalError("Bad surface extents");
+      if (!std::isfinite(value)) return false;
       if (value < low[axis]) low[axis] = value;
       if (value > high[axis]) high[axis] = value;
     }
   }
+  return true;
+}
+
+void MeasureFaceExtents(FaceLightWork& work) {
+  double low[2];
+  double high[2];
+  if (!MeasureTextureBounds(*work.face, low, high)) FatalError("Bad surface extents");
 
   for (int axis = 0; axis < 2; ++axis) {
     work.coordLow[axis] = low[axis];

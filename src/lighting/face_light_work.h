@@ -28,6 +28,12 @@ struct FaceLightWork {
   BspFace* face;
 };
 
+// The smallest and largest s and t texture coordinates over the face's
+// vertices, each computed in double from the file's single-precision values.
+// The start values 999999 and -99999 are not symmetric on purpose; a face
+// without edges keeps both. False when a coordinate is not a finite number.
+bool MeasureTextureBounds(const BspFace& face, double low[2], double high[2]);
+
 void SetupTextureProjection(FaceLightWork& work);
 void MeasureFaceExtents(FaceLightWork& work);
 void PlaceSamplePoints(FaceLightWork& work);

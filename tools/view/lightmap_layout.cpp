@@ -4,6 +4,7 @@
 
 #include "bsp/bsp_data.h"
 #include "face_polygon.h"
+#include "lighting/face_light_work.h"
 
 namespace {
 
@@ -18,20 +19,11 @@ double TextureCoordinate(const BspTexInfo& texInfo, int axis, const Vec3& point)
 }
 
 LightmapLayout LayOutLightmap(const BspFace& face) {
-  const BspTexInfo& texInfo = bspData.texInfos[face.texInfo];
-  // The same starting bounds as lumo, so that even a face without corners gets
-  // the grid lumo would give it.
-  double low[2] = {999999, 999999};
-  double high[2] = {-99999, -99999};
-  for (const Vec3& corner : FaceCorners(face)) {
-    for (int axis = 0; axis < 2; axis++) {
-      double coordinate = TextureCoordinate(texInfo, axis, corner);
-      if (coordinate < low[axis]) low[axis] = coordinate;
-      if (coordinate > high[axis]) high[axis] = coordinate;
-    }
-  }
+  // lumo's own measurement, so that the grid is the one lumo lays out.
+  double low[2];
+  double high[2];
+  bool usable = MeasureTextureBounds(face, low, high);
   LightmapLayout layout{};
-  bool usable = true;
   for (int axis = 0; axis < 2; axis++) {
     layout.coordLow[axis] = low[axis];
     layout.coordHigh[axis] = high[axis];
