@@ -5,7 +5,6 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_format.h"
-#include "console/interrupt.h"
 #include "console/markup.h"
 #include "console/screen.h"
 #include "lighting/face_lightmap.h"
@@ -46,11 +45,10 @@ void FaceLoopWorker(int32_t /*workerNumber*/) {
   PrintMarkup(kFaceBox, static_cast<long>(faceCount));
 
   for (;;) {
-    // A long map must still stop promptly on Ctrl+C.
-    CheckInterrupt();
     int32_t face = nextFace;
     nextFace += 1;
-    // A map without faces shows a full bar instead of dividing by zero.
+    // A map without faces shows a full bar instead of dividing by zero. The
+    // bar's clock check also ends the run promptly on Ctrl+C, once a face.
     SetProgress(faceCount > 0 ? face * 256 / faceCount : 256);
     std::fflush(stdout);
     if (face >= faceCount) break;
