@@ -4,16 +4,8 @@
 # lights, then the seconds of each mode.
 #
 #   bench/scaling.sh [BUILD_DIR]     (default: build; needs lumo and lumo-mapbuild)
+#   bench/scaling.sh --scene SIDE    prints the scene of SIDE x SIDE rooms
 set -eu
-
-build=${1:-build}
-lumo=$build/lumo
-mapbuild=$build/lumo-mapbuild
-for tool in "$lumo" "$mapbuild"; do
-  [ -x "$tool" ] || { echo "scaling.sh: $tool is missing; build it first" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Rooms of 256 x 256 x 192 units in a side x side grid, 16-unit walls with a
 # doorway between neighbours, a pillar and two lights in every room.
@@ -47,6 +39,20 @@ write_scene() {
     }
   }'
 }
+
+if [ "${1:-}" = --scene ]; then
+  write_scene "$2"
+  exit 0
+fi
+
+build=${1:-build}
+lumo=$build/lumo
+mapbuild=$build/lumo-mapbuild
+for tool in "$lumo" "$mapbuild"; do
+  [ -x "$tool" ] || { echo "scaling.sh: $tool is missing; build it first" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 seconds() {
   start=$(date +%s.%N)

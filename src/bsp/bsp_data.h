@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "bsp/bsp_format.h"
 
-// The one process-wide set of tables, one per lump, each with its count. Record
-// lumps count records; byte lumps (entities, textures, visibility, lighting)
-// count bytes.
+// A map in memory: one table per lump, each with its count. Record lumps
+// count records; byte lumps (entities, textures, visibility, lighting) count
+// bytes. The capacities are the format's limits, so the whole set is about
+// 12 MB; only the pages a map uses become resident.
 struct BspData {
   int32_t modelCount;
   BspModel models[MAX_MAP_MODELS];
@@ -54,4 +57,12 @@ struct BspData {
   char entityText[MAX_MAP_ENTSTRING];
 };
 
-extern BspData bspData;
+struct BspDataDeleter {
+  void operator()(BspData* data) const { std::free(data); }
+};
+using BspDataPtr = std::unique_ptr<BspData, BspDataDeleter>;
+
+// A new set of tables, every count 0 and every byte zero. The memory comes
+// zeroed from the system instead of being cleared, so untouched tables cost
+// nothing. Throws std::bad_alloc when there is no memory for it.
+BspDataPtr NewBspData();

@@ -1,14 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// Reads a BSP file of version 29 into bspData. Every damaged file ends the run
-// through FatalError before anything is copied, and the file is left as it was.
-void LoadBSPFile(const char* path);
+#include "bsp/bsp_data.h"
+#include "common/disk.h"
+#include "common/status.h"
 
-// Writes bspData as a complete BSP file. The new file is written beside the old
-// one and replaces it only when complete, so a failure never leaves a damaged map.
-void SaveBSPFile(const char* path);
+// Reads a BSP file of version 29 into bsp, which must be fresh from
+// NewBspData: the tables keep what lies past their counts, and the light
+// maps of a run are written over the file's own. A damaged file fails with
+// a message before the lighting could trip over it; the file is never
+// changed.
+Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp);
 
-// 0: file order to host order; 1: host order to file order.
-void ConvertBSPByteOrder(int direction);
+// The same from the bytes of a file; path names it in messages.
+Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& path, BspData& bsp);
+
+// Writes bsp as a complete BSP file in place of path, which is never left
+// half written (see Disk::ReplaceFile).
+Status SaveBSPFile(const BspData& bsp, const std::string& path, Disk& disk);
+
+// The bytes of that file: the header, then the lumps in save order, each
+// padded with zero bytes to a multiple of 4. Fails when a count has run past
+// its table.
+Status BSPFileBytes(const BspData& bsp, std::vector<uint8_t>* file);

@@ -1,28 +1,87 @@
 #include "bsp/bsp_lumps.h"
 
-#include "bsp/bsp_format.h"
-
 namespace {
 
+constexpr int32_t SumOfWidths(const char* widths) {
+  int32_t sum = 0;
+  for (; *widths; ++widths) sum += *widths - '0';
+  return sum;
+}
+
+template <typename Record>
+constexpr LumpDescription Records(LumpIndex index, const char* name, int32_t capacity, const char* fieldWidths,
+                                  int32_t BspData::*count, size_t tableOffset) {
+  return {index, name, static_cast<int32_t>(sizeof(Record)), capacity, fieldWidths, count, tableOffset};
+}
+
+constexpr LumpDescription Bytes(LumpIndex index, const char* name, int32_t capacity, int32_t BspData::*count,
+                                size_t tableOffset) {
+  return {index, name, 1, capacity, "", count, tableOffset};
+}
+
 // Indexed by LumpIndex.
-constexpr LumpShape kLumpShapes[LUMP_COUNT] = {
-    {"entities", 1, MAX_MAP_ENTSTRING},
-    {"planes", sizeof(BspPlane), MAX_MAP_PLANES * static_cast<int32_t>(sizeof(BspPlane))},
-    {"textures", 1, MAX_MAP_MIPTEX},
-    {"vertexes", sizeof(BspVertex), MAX_MAP_VERTS * static_cast<int32_t>(sizeof(BspVertex))},
-    {"visibility", 1, MAX_MAP_VISIBILITY},
-    {"nodes", sizeof(BspNode), MAX_MAP_NODES * static_cast<int32_t>(sizeof(BspNode))},
-    {"texinfo", sizeof(BspTexInfo), MAX_MAP_TEXINFO * static_cast<int32_t>(sizeof(BspTexInfo))},
-    {"faces", sizeof(BspFace), MAX_MAP_FACES * static_cast<int32_t>(sizeof(BspFace))},
-    {"lighting", 1, MAX_MAP_LIGHTING},
-    {"clipnodes", sizeof(BspClipNode), MAX_MAP_CLIPNODES * static_cast<int32_t>(sizeof(BspClipNode))},
-    {"leafs", sizeof(BspLeaf), MAX_MAP_LEAFS * static_cast<int32_t>(sizeof(BspLeaf))},
-    {"marksurfaces", sizeof(uint16_t), MAX_MAP_MARKSURFACES * static_cast<int32_t>(sizeof(uint16_t))},
-    {"edges", sizeof(BspEdge), MAX_MAP_EDGES * static_cast<int32_t>(sizeof(BspEdge))},
-    {"surfedges", sizeof(int32_t), MAX_MAP_SURFEDGES * static_cast<int32_t>(sizeof(int32_t))},
-    {"models", sizeof(BspModel), MAX_MAP_MODELS * static_cast<int32_t>(sizeof(BspModel))},
+constexpr LumpDescription kLumps[LUMP_COUNT] = {
+    Bytes(LUMP_ENTITIES, "entities", MAX_MAP_ENTSTRING, &BspData::entityTextSize, offsetof(BspData, entityText)),
+    Records<BspPlane>(LUMP_PLANES, "planes", MAX_MAP_PLANES, "44444", &BspData::planeCount,
+                      offsetof(BspData, planes)),
+    Bytes(LUMP_TEXTURES, "textures", MAX_MAP_MIPTEX, &BspData::textureDataSize, offsetof(BspData, textureData)),
+    Records<BspVertex>(LUMP_VERTEXES, "vertexes", MAX_MAP_VERTS, "444", &BspData::vertexCount,
+                       offsetof(BspData, vertexes)),
+    Bytes(LUMP_VISIBILITY, "visibility", MAX_MAP_VISIBILITY, &BspData::visDataSize, offsetof(BspData, visData)),
+    Records<BspNode>(LUMP_NODES, "nodes", MAX_MAP_NODES, "42222222222", &BspData::nodeCount,
+                     offsetof(BspData, nodes)),
+    Records<BspTexInfo>(LUMP_TEXINFO, "texinfo", MAX_MAP_TEXINFO, "4444444444", &BspData::texInfoCount,
+                        offsetof(BspData, texInfos)),
+    Records<BspFace>(LUMP_FACES, "faces", MAX_MAP_FACES, "2242211114", &BspData::faceCount,
+                     offsetof(BspData, faces)),
+    Bytes(LUMP_LIGHTING, "lighting", MAX_MAP_LIGHTING, &BspData::lightDataSize, offsetof(BspData, lightData)),
+    Records<BspClipNode>(LUMP_CLIPNODES, "clipnodes", MAX_MAP_CLIPNODES, "422", &BspData::clipNodeCount,
+                         offsetof(BspData, clipNodes)),
+    Records<BspLeaf>(LUMP_LEAFS, "leafs", MAX_MAP_LEAFS, "44222222221111", &BspData::leafCount,
+                     offsetof(BspData, leafs)),
+    Records<uint16_t>(LUMP_MARKSURFACES, "marksurfaces", MAX_MAP_MARKSURFACES, "2", &BspData::markSurfaceCount,
+                      offsetof(BspData, markSurfaces)),
+    Records<BspEdge>(LUMP_EDGES, "edges", MAX_MAP_EDGES, "22", &BspData::edgeCount, offsetof(BspData, edges)),
+    Records<int32_t>(LUMP_SURFEDGES, "surfedges", MAX_MAP_SURFEDGES, "4", &BspData::surfEdgeCount,
+                     offsetof(BspData, surfEdges)),
+    Records<BspModel>(LUMP_MODELS, "models", MAX_MAP_MODELS, "4444444444444444", &BspData::modelCount,
+                      offsetof(BspData, models)),
 };
+
+constexpr bool DescriptionsAreSound() {
+  for (int lump = 0; lump < LUMP_COUNT; ++lump) {
+    const LumpDescription& d = kLumps[lump];
+    if (d.index != lump) return false;
+    if (d.recordSize > 1 && SumOfWidths(d.fieldWidths) != d.recordSize) return false;
+  }
+  return true;
+}
+static_assert(DescriptionsAreSound(), "every lump in its place, its fields adding up to its record");
 
 }  // namespace
 
-const LumpShape& ShapeOfLump(int lump) { return kLumpShapes[lump]; }
+const LumpIndex kLoadOrder[LUMP_COUNT] = {
+    LUMP_MODELS,       LUMP_VERTEXES,  LUMP_PLANES, LUMP_LEAFS,   LUMP_NODES,
+    LUMP_TEXINFO,      LUMP_CLIPNODES, LUMP_FACES,  LUMP_MARKSURFACES, LUMP_SURFEDGES,
+    LUMP_EDGES,        LUMP_TEXTURES,  LUMP_VISIBILITY, LUMP_LIGHTING, LUMP_ENTITIES,
+};
+
+const LumpIndex kSaveOrder[LUMP_COUNT] = {
+    LUMP_PLANES,    LUMP_LEAFS,     LUMP_VERTEXES, LUMP_NODES,      LUMP_TEXINFO,
+    LUMP_FACES,     LUMP_CLIPNODES, LUMP_MARKSURFACES, LUMP_SURFEDGES, LUMP_EDGES,
+    LUMP_MODELS,    LUMP_LIGHTING,  LUMP_VISIBILITY, LUMP_ENTITIES,  LUMP_TEXTURES,
+};
+
+const LumpDescription& DescribeLump(int lump) { return kLumps[lump]; }
+
+uint8_t* LumpTable(BspData& bsp, const LumpDescription& lump) {
+  return reinterpret_cast<uint8_t*>(&bsp) + lump.tableOffset;
+}
+
+const uint8_t* LumpTable(const BspData& bsp, const LumpDescription& lump) {
+  return reinterpret_cast<const uint8_t*>(&bsp) + lump.tableOffset;
+}
+
+int64_t LumpLength(const BspData& bsp, const LumpDescription& lump) {
+  return int64_t{bsp.*lump.count} * lump.recordSize;
+}

@@ -1,13 +1,40 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// What the loader, the saver and their checks need to know about each lump.
-struct LumpShape {
-  const char* name;       // as used in messages: "planes", "lighting", ...
-  int32_t recordSize;     // 1 for the byte lumps
-  int32_t capacityBytes;  // room in its table
+#include "bsp/bsp_data.h"
+#include "bsp/bsp_format.h"
+
+// Everything lumo knows about each lump, in one place: the loader, the saver,
+// their checks, the byte-order conversion, the statistics panel and the
+// tools all work from it.
+struct LumpDescription {
+  LumpIndex index;
+  const char* name;         // as used in messages: "planes", "lighting", ...
+  int32_t recordSize;       // 1 for the byte lumps
+  int32_t capacity;         // records (bytes for the byte lumps) that its table holds
+  // The byte width of each field of a record, in order ("44444" for a plane:
+  // five 4-byte numbers), which is what the byte-order conversion swaps;
+  // empty for the byte lumps.
+  const char* fieldWidths;
+  int32_t BspData::*count;  // the table's count
+  size_t tableOffset;       // where the table lies in BspData
+
+  int32_t capacityBytes() const { return capacity * recordSize; }
 };
 
 // lump is a LumpIndex, 0 to LUMP_COUNT - 1.
-const LumpShape& ShapeOfLump(int lump);
+const LumpDescription& DescribeLump(int lump);
+
+// The order in which a file's lumps are checked and copied into the tables:
+// the first fault reported is the first the copy would meet.
+extern const LumpIndex kLoadOrder[LUMP_COUNT];
+// The order in which the saver writes them.
+extern const LumpIndex kSaveOrder[LUMP_COUNT];
+
+// The first byte of a lump's table, and the bytes in use: count times the
+// record size (in 64 bits: a count set by hand may be anything).
+uint8_t* LumpTable(BspData& bsp, const LumpDescription& lump);
+const uint8_t* LumpTable(const BspData& bsp, const LumpDescription& lump);
+int64_t LumpLength(const BspData& bsp, const LumpDescription& lump);

@@ -1,11 +1,8 @@
 #include "common/tokenizer.h"
 
-char tokenText[1024];
-int32_t tokenLength;
-
 namespace {
 
-constexpr int32_t kTokenCapacity = static_cast<int32_t>(sizeof tokenText) - 1;
+constexpr int32_t kTokenCapacity = static_cast<int32_t>(sizeof Token::text) - 1;
 
 // Bytes are taken as signed, so 128 to 255 count as white space like the
 // control characters: entity text is plain ASCII, and anything else between
@@ -18,12 +15,12 @@ bool IsSingleCharacterToken(char byte) {
 
 bool IsWordCharacter(char byte) { return static_cast<signed char>(byte) > 32 && !IsSingleCharacterToken(byte); }
 
-void AppendToToken(char byte) {
-  if (tokenLength < kTokenCapacity) tokenText[tokenLength] = byte;
-  ++tokenLength;
+void AppendToToken(Token& token, char byte) {
+  if (token.length < kTokenCapacity) token.text[token.length] = byte;
+  ++token.length;
 }
 
-void EndToken() { tokenText[tokenLength < kTokenCapacity ? tokenLength : kTokenCapacity] = 0; }
+void EndToken(Token& token) { token.text[token.length < kTokenCapacity ? token.length : kTokenCapacity] = 0; }
 
 const char* SkipWhiteSpaceAndComments(const char* position) {
   for (;;) {
@@ -35,13 +32,13 @@ const char* SkipWhiteSpaceAndComments(const char* position) {
 
 }  // namespace
 
-// Over-long tokens are cut at 1023 characters in tokenText but consumed whole
-// (tokenLength keeps their real length). A quoted string without its closing
+// Over-long tokens are cut at 1023 characters in the text but consumed whole
+// (the length keeps their real length). A quoted string without its closing
 // quote takes the rest of the text as its token and returns the position of
 // the terminating zero, so the next call reports the end of the text.
-const char* NextToken(const char* position) {
-  tokenText[0] = 0;
-  tokenLength = 0;
+const char* NextToken(const char* position, Token& token) {
+  token.text[0] = 0;
+  token.length = 0;
   if (!position) return nullptr;
 
   position = SkipWhiteSpaceAndComments(position);
@@ -49,18 +46,18 @@ const char* NextToken(const char* position) {
 
   if (*position == '"') {
     ++position;
-    while (*position != 0 && *position != '"') AppendToToken(*position++);
-    EndToken();
+    while (*position != 0 && *position != '"') AppendToToken(token, *position++);
+    EndToken(token);
     return *position == '"' ? position + 1 : position;
   }
 
   if (IsSingleCharacterToken(*position)) {
-    AppendToToken(*position);
-    EndToken();
+    AppendToToken(token, *position);
+    EndToken(token);
     return position + 1;
   }
 
-  while (IsWordCharacter(*position)) AppendToToken(*position++);
-  EndToken();
+  while (IsWordCharacter(*position)) AppendToToken(token, *position++);
+  EndToken(token);
   return position;
 }

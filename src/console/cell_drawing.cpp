@@ -1,8 +1,9 @@
+#include "console/cell_drawing.h"
+
+#include <cstdint>
 #include <vector>
 
-#include "console/console.h"
 #include "console/markup.h"
-#include "console/screen.h"
 
 namespace {
 
@@ -13,35 +14,41 @@ constexpr char kVertical = static_cast<char>(179);
 constexpr char kBottomLeft = static_cast<char>(192);
 constexpr char kBottomRight = static_cast<char>(217);
 
-void WriteRun(int column, int row, char first, char middle, int middleLength, char last) {
-  GotoCell(column, row);
-  ConsoleWrite(&first, 1);
-  for (int i = 0; i < middleLength; ++i) ConsoleWrite(&middle, 1);
-  ConsoleWrite(&last, 1);
+void WriteRun(Console& console, int column, int row, char first, char middle, int middleLength, char last) {
+  GotoCell(console, column, row);
+  console.Write(&first, 1);
+  for (int i = 0; i < middleLength; ++i) console.Write(&middle, 1);
+  console.Write(&last, 1);
 }
 
 }  // namespace
 
-void FillCells(int column, int row, int length, int rowCount, int character) {
+void FillCells(Console& console, int column, int row, int length, int rowCount, int character) {
   char byte = static_cast<char>(character);
   for (int line = 0; line < rowCount; ++line) {
-    GotoCell(column, row + line);
-    for (int i = 0; i < length; ++i) ConsoleWrite(&byte, 1);
+    GotoCell(console, column, row + line);
+    for (int i = 0; i < length; ++i) console.Write(&byte, 1);
   }
 }
 
-void DrawBox(int column, int row, int width, int height) {
+void DrawBox(Console& console, int column, int row, int width, int height) {
   int inside = width - 2;
-  WriteRun(column, row, kTopLeft, kHorizontal, inside, kTopRight);
-  for (int line = 1; line < height - 1; ++line) WriteRun(column, row + line, kVertical, ' ', inside, kVertical);
-  WriteRun(column, row + height - 1, kBottomLeft, kHorizontal, inside, kBottomRight);
+  WriteRun(console, column, row, kTopLeft, kHorizontal, inside, kTopRight);
+  for (int line = 1; line < height - 1; ++line) {
+    WriteRun(console, column, row + line, kVertical, ' ', inside, kVertical);
+  }
+  WriteRun(console, column, row + height - 1, kBottomLeft, kHorizontal, inside, kBottomRight);
 }
 
-void DrawHLine(int column, int row, int length) { FillCells(column, row, length, 1, kHorizontal); }
+void DrawHLine(Console& console, int column, int row, int length) {
+  FillCells(console, column, row, length, 1, kHorizontal);
+}
 
-void DrawVLine(int column, int row, int length) { FillCells(column, row, 1, length, kVertical); }
+void DrawVLine(Console& console, int column, int row, int length) {
+  FillCells(console, column, row, 1, length, kVertical);
+}
 
-void MoveCells(int left, int top, int right, int bottom, int toColumn, int toRow) {
+void MoveCells(Console& console, int left, int top, int right, int bottom, int toColumn, int toRow) {
   // Cells off the screen do not exist: trim the source and shift the target alike.
   if (left < 0) {
     toColumn -= left;
@@ -61,7 +68,7 @@ void MoveCells(int left, int top, int right, int bottom, int toColumn, int toRow
   size_t at = 0;
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
-      ConsoleCell cell = ConsoleReadCell(column, row);
+      ConsoleCell cell = console.ReadCell(column, row);
       buffer[at++] = cell.character;
       buffer[at++] = cell.color;
     }
@@ -69,7 +76,7 @@ void MoveCells(int left, int top, int right, int bottom, int toColumn, int toRow
   at = 0;
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column, at += 2) {
-      ConsoleWriteCell(toColumn + column, toRow + row, {buffer[at], buffer[at + 1]});
+      console.WriteCell(toColumn + column, toRow + row, {buffer[at], buffer[at + 1]});
     }
   }
 }

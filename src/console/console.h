@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // The 80 x 25 colour text console that the display is drawn on. The cells in
 // memory are the truth; when a terminal is attached, the cells that changed
-// are drawn on it at every ConsoleFlush, so that standard output never
-// carries any of the display.
+// are drawn on it at every Flush, so that standard output never carries any
+// of the display.
 
 constexpr int kConsoleColumns = 80;
 constexpr int kConsoleRows = 25;
@@ -18,48 +17,69 @@ struct ConsoleCell {
   uint8_t color;      // background * 16 + foreground
 };
 
-extern ConsoleCell consoleCells[kConsoleRows][kConsoleColumns];
-extern int consoleCursorColumn;
-extern int consoleCursorRow;
-extern int consoleForeground;  // 0 to 15
-extern int consoleBackground;  // 0 to 7
-extern bool consoleCursorVisible;
-extern int consoleBellCount;  // bells rung since the process started
+class Terminal;
 
-// Every cell blank in the current colours, cursor top left.
-void ConsoleClear();
-// Writes bytes at the cursor in the current colours, moving it right. Cells
-// past the end of a row, or outside the screen, are not written.
-void ConsoleWrite(const char* bytes, int length);
-void ConsoleBell();
-void ConsoleSetCursorVisible(bool visible);
-// Cells outside the screen read as blank light grey on black and ignore writes.
-ConsoleCell ConsoleReadCell(int column, int row);
-void ConsoleWriteCell(int column, int row, ConsoleCell cell);
+class Console {
+ public:
+  // Every cell starts as a zero byte in colour 0, the cursor top left and
+  // visible, light grey on black.
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-// Draws the changes since the last flush on the terminal, if one is attached.
-void ConsoleFlush();
+  // Every cell blank in the current colours, cursor top left.
+  void Clear();
+  // Writes bytes at the cursor in the current colours, moving it right.
+  // Cells past the end of a row, or outside the screen, are not written.
+  void Write(const char* bytes, int length);
+  void Bell() { ++bellCount_; }
+  void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
+  // Cells outside the screen read as blank light grey on black and ignore
+  // writes.
+  ConsoleCell ReadCell(int column, int row) const;
+  void WriteCell(int column, int row, ConsoleCell cell);
 
-// Switches to the display: opens the controlling terminal on first use (when
-// it cannot be opened, only the cells in memory are drawn).
-void AttachTerminal();
-// Draws on an already open descriptor instead, which the console then owns.
-void AttachTerminalDescriptor(int descriptor);
+  void MoveCursor(int column, int row) {
+    cursorColumn_ = column;
+    cursorRow_ = row;
+  }
+  int cursorColumn() const { return cursorColumn_; }
+  int cursorRow() const { return cursorRow_; }
+  bool cursorVisible() const { return cursorVisible_; }
 
-// Leaves the user's terminal usable after the display: attributes reset,
-// cursor visible, alternate screen left. Safe to call more than once.
-void ReleaseTerminal();
+  // The colours of the next writes: foreground 0 to 15, background 0 to 7.
+  void SetColors(int foreground, int background) {
+    foreground_ = foreground;
+    background_ = background;
+  }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
 
-// The same from inside a signal handler: one write(), nothing else.
-void ReleaseTerminalFromSignal();
+  int bellCount() const { return bellCount_; }  // bells rung so far
 
-// Keeps the process from ever drawing on a terminal. Unit tests call it so that
-// running them from a shell does not take over the shell's screen.
-void NeverAttachTerminal();
+  // The terminal that mirrors the cells from the next Flush on, or null for
+  // none. The console does not own it.
+  void AttachTerminal(Terminal* terminal);
 
-// Pictures of the screen for tests: the characters of one row from column
-// left to right (inclusive), and the same cells' foreground and background
-// colours as one hexadecimal digit a cell.
-std::string ScreenText(int row, int left = 0, int right = kConsoleColumns - 1);
-std::string ScreenForeColors(int row, int left = 0, int right = kConsoleColumns - 1);
-std::string ScreenBackColors(int row, int left = 0, int right = kConsoleColumns - 1);
+  // Draws the changes since the last flush on the terminal, if one is
+  // attached.
+  void Flush();
+
+  // Whether a cell has been written since the last call.
+  bool TakeCellChanges() {
+    bool changed = cellsChanged_;
+    cellsChanged_ = false;
+    return changed;
+  }
+
+ private:
+  ConsoleCell cells_[kConsoleRows][kConsoleColumns] = {};
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  int foreground_ = 7;
+  int background_ = 0;
+  bool cursorVisible_ = true;
+  int bellCount_ = 0;
+  bool cellsChanged_ = false;
+  Terminal* terminal_ = nullptr;
+};

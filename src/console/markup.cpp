@@ -3,13 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "console/console.h"
 
 const int foreColors[8] = {0, 12, 10, 14, 9, 13, 11, 15};
 const int backColors[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int32_t screenWidth = 80;
-int32_t screenHeight = 24;
 
 namespace {
 
@@ -31,8 +27,8 @@ struct PendingText {
   }
 };
 
-void WritePendingToScreen(PendingText& pending) {
-  ConsoleWrite(pending.characters, pending.length);
+void WritePendingToScreen(PendingText& pending, Console& console) {
+  console.Write(pending.characters, pending.length);
   pending.length = 0;
 }
 
@@ -41,17 +37,18 @@ void WritePendingToFile(PendingText& pending, FILE* file) {
   pending.length = 0;
 }
 
-// Both writers read the same language; file is null for the screen. A code cut
-// off by the end of the text is dropped like an unrecognised one.
-void WriteMarkup(const char* text, FILE* file) {
+// Both writers read the same language; console is null for the file, file
+// null for the screen. A code cut off by the end of the text is dropped like
+// an unrecognised one.
+void WriteMarkup(const char* text, Console* console, FILE* file) {
   PendingText pending;
-  const int startColumn = consoleCursorColumn;
-  int lineRow = consoleCursorRow;
+  const int startColumn = console ? console->cursorColumn() : 0;
+  int lineRow = console ? console->cursorRow() : 0;
   auto flush = [&] {
     if (file) {
       WritePendingToFile(pending, file);
     } else {
-      WritePendingToScreen(pending);
+      WritePendingToScreen(pending, *console);
     }
   };
 
@@ -70,27 +67,27 @@ void WriteMarkup(const char* text, FILE* file) {
         break;
       case 'a':
         flush();
-        if (!file) Beep();
+        if (!file) Beep(*console);
         break;
       case 'b':
         if (!at[0]) return flush();
         flush();
-        if (!file) SetBackColor(ColorIndexOf(at[0]));
+        if (!file) SetBackColor(*console, ColorIndexOf(at[0]));
         at += 1;
         break;
       case 'c':
         if (!at[0] || !at[1]) return flush();
         flush();
         if (!file) {
-          SetForeColor(ColorIndexOf(at[0]));
-          SetBackColor(ColorIndexOf(at[1]));
+          SetForeColor(*console, ColorIndexOf(at[0]));
+          SetBackColor(*console, ColorIndexOf(at[1]));
         }
         at += 2;
         break;
       case 'f':
         if (!at[0]) return flush();
         flush();
-        if (!file) SetForeColor(ColorIndexOf(at[0]));
+        if (!file) SetForeColor(*console, ColorIndexOf(at[0]));
         at += 1;
         break;
       case 'n':
@@ -99,7 +96,7 @@ void WriteMarkup(const char* text, FILE* file) {
           std::fputc('\n', file);
         } else {
           ++lineRow;
-          GotoCell(startColumn, lineRow);
+          GotoCell(*console, startColumn, lineRow);
         }
         break;
       case 't':
@@ -117,39 +114,37 @@ void WriteMarkup(const char* text, FILE* file) {
 
 }  // namespace
 
-void SetForeColor(unsigned index) { consoleForeground = foreColors[index > 7 ? 7 : index]; }
-
-void SetBackColor(unsigned index) { consoleBackground = backColors[index > 7 ? 7 : index]; }
-
-void Beep() {
-  ConsoleBell();
-  ConsoleFlush();
+void SetForeColor(Console& console, unsigned index) {
+  console.SetColors(foreColors[index > 7 ? 7 : index], console.background());
 }
 
-void GotoCell(int column, int row) {
-  consoleCursorColumn = column;
-  consoleCursorRow = row;
+void SetBackColor(Console& console, unsigned index) {
+  console.SetColors(console.foreground(), backColors[index > 7 ? 7 : index]);
 }
 
-void HideCursor() { ConsoleSetCursorVisible(false); }
-
-void RestoreScreen() {
-  AttachTerminal();
-  HideCursor();
-  ConsoleClear();
-  screenWidth = 80;
-  screenHeight = 24;
-  ConsoleFlush();
+void Beep(Console& console) {
+  console.Bell();
+  console.Flush();
 }
 
-void PrintMarkup(const char* format, ...) {
+void GotoCell(Console& console, int column, int row) { console.MoveCursor(column, row); }
+
+void HideCursor(Console& console) { console.SetCursorVisible(false); }
+
+void RestoreScreen(Console& console) {
+  HideCursor(console);
+  console.Clear();
+  console.Flush();
+}
+
+void PrintMarkup(Console& console, const char* format, ...) {
   char text[kTextCapacity];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  WriteMarkup(text, nullptr);
-  ConsoleFlush();
+  WriteMarkup(text, &console, nullptr);
+  console.Flush();
 }
 
 void LogMarkup(FILE* file, const char* format, ...) {
@@ -158,7 +153,7 @@ void LogMarkup(FILE* file, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  WriteMarkup(text, file);
+  WriteMarkup(text, nullptr, file);
   std::fputc('\n', file);
   std::fflush(file);
 }

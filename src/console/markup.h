@@ -3,29 +3,30 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "console/console.h"
+
 // Colour index (0 to 7) to the console's 16-colour value.
 extern const int foreColors[8];
 extern const int backColors[8];
 
-// Set by RestoreScreen: 80 columns and the 24 rows that the display uses.
-extern int32_t screenWidth;
-extern int32_t screenHeight;
+// The part of the console that the display uses: 80 columns, 24 rows.
+constexpr int32_t kScreenWidth = 80;
+constexpr int32_t kScreenHeight = 24;
 
 // Any index above 7 counts as 7.
-void SetForeColor(unsigned index);
-void SetBackColor(unsigned index);
+void SetForeColor(Console& console, unsigned index);
+void SetBackColor(Console& console, unsigned index);
 
-void Beep();
-void GotoCell(int column, int row);  // 0-based
-void HideCursor();
+void Beep(Console& console);
+void GotoCell(Console& console, int column, int row);  // 0-based
+void HideCursor(Console& console);
 
-// Resets the console: colour text mode, hidden cursor, cleared screen, cursor
-// top left.
-void RestoreScreen();
+// Resets the console: hidden cursor, cleared screen, cursor top left.
+void RestoreScreen(Console& console);
 
 // Formats like printf, then writes the text with its "$" codes at the cursor.
-void PrintMarkup(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PrintMarkup(Console& console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Formats like printf, then writes the text without codes to file, ends it
 // with a newline and flushes. The file must be open.
-void LogMarkup(FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogMarkup(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,17 +1,9 @@
 #include "driver/command_line.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/decimal_text.h"
-#include "driver/run_settings.h"
-
-int extraSampling = 0;
-int fastScan = 0;
-float distanceScale = 1.0f;
-int runSeer = 0;
-int seerFast = 0;
 
 namespace {
 
@@ -26,23 +18,25 @@ const char kUsageText[] =
 
 }  // namespace
 
-int ReadCommandLine(int argumentCount, char** arguments) {
+bool ReadCommandLine(int argumentCount, char** arguments, RunSettings* settings, int* fileIndex) {
   int i = 1;
   for (; i < argumentCount; ++i) {
     const char* argument = arguments[i];
     if (std::strcmp(argument, "-extra") == 0) {
-      extraSampling = 1;
+      settings->lighting.extraSampling = true;
     } else if (std::strcmp(argument, "-fast") == 0) {
-      fastScan = 1;
+      settings->lighting.fastScan = true;
     } else if (std::strcmp(argument, "-v") == 0) {
-      runSeer = 1;
+      settings->runSeer = true;
     } else if (std::strcmp(argument, "-vf") == 0) {
-      runSeer = 1;
-      seerFast = 1;
+      settings->runSeer = true;
+      settings->seerFast = true;
     } else if (std::strcmp(argument, "-dist") == 0) {
       // The next argument is the value whatever it holds; as the last
-      // argument there is none, and the usage check below ends the run.
-      if (i + 1 < argumentCount) distanceScale = static_cast<float>(DecimalFromText(arguments[i + 1]));
+      // argument there is none, and the usage check below refuses the line.
+      if (i + 1 < argumentCount) {
+        settings->lighting.distanceScale = static_cast<float>(DecimalFromText(arguments[i + 1]));
+      }
       ++i;
     } else if (argument[0] == '-') {
       std::fprintf(stderr, "lumo: Unknown option \"%s\"", argument);
@@ -52,7 +46,8 @@ int ReadCommandLine(int argumentCount, char** arguments) {
   }
   if (i != argumentCount - 1) {
     std::fputs(kUsageText, stderr);
-    std::exit(-1);
+    return false;
   }
-  return i;
+  *fileIndex = i;
+  return true;
 }

@@ -1,6 +1,12 @@
 #pragma once
 
-// Reads the options into the run settings and returns the index of the file
-// name, the last argument. When the arguments do not end in exactly one file
-// name, writes the usage text to standard error and exits with status 255.
-int ReadCommandLine(int argumentCount, char** arguments);
+#include "driver/run_settings.h"
+
+// The exit status of a usage error: -1 to the system.
+constexpr int kUsageStatus = 255;
+
+// Reads the options into settings and sets *fileIndex to the file name, the
+// last argument. An unknown option is reported on standard error and
+// skipped. False, after the usage text on standard error, when the
+// arguments do not end in exactly one file name.
+bool ReadCommandLine(int argumentCount, char** arguments, RunSettings* settings, int* fileIndex);

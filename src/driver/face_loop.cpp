@@ -1,68 +1,74 @@
 #include "driver/face_loop.h"
 
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
-#include "bsp/bsp_data.h"
-#include "bsp/bsp_format.h"
-#include "console/markup.h"
-#include "console/screen.h"
-#include "lighting/face_lightmap.h"
 #include "lighting/light_data_store.h"
-
-int32_t nextFace = 0;
-int32_t brightnessTotal = 0;
 
 namespace {
 
-const char kFaceBox[] =
-    "$b4$f6$f3-----------------------------$n"
-    "  $f6Face $f2    0$f6 of $f2%ld$f6  $n"
-    "    Face number:      $f2    0$f6  $n"
-    "    Face brightness:  $f2    0$f6  $n"
-    "    Level brightness: $f2    0$f6  ";
+// Puts a lit face into the map: its warnings (each with its pause) and its
+// mark on the screen first, then its styles, and its light maps at the next
+// free place of the light data.
+Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter) {
+  for (int32_t w = 0; w < lightmap.styleWarnings; ++w) {
+    if (Status s = reporter.Warning("Too many light styles on a face\n"); !s.ok()) return s;
+    if (Status s = reporter.Pause(); !s.ok()) return s;
+  }
+  if (lightmap.marked) reporter.MarkFace();
 
-}  // namespace
-
-void LightAllFaces() {
-  lightDataStore.areaStart = bspData.lightData;
-  lightDataStore.cursor = lightDataStore.areaStart;
-  lightDataStore.areaEnd = lightDataStore.areaStart + MAX_MAP_LIGHTING;
-  RunOnWorkers(FaceLoopWorker);
-  bspData.lightDataSize = static_cast<int32_t>(lightDataStore.cursor - lightDataStore.areaStart);
-  PrintMessage("Light data size: %i bytes\n", bspData.lightDataSize);
+  std::memcpy(face.styles, lightmap.styles, sizeof face.styles);
+  face.lightOffset = -1;
+  if (lightmap.mapCount == 0) return Status();
+  uint8_t* out = nullptr;
+  if (Status s = GetFileSpace(store, lightmap.byteCount(), &out); !s.ok()) return s;
+  face.lightOffset = static_cast<int32_t>(out - store.areaStart);
+  std::memcpy(out, lightmap.bytes, static_cast<size_t>(lightmap.byteCount()));
+  return Status();
 }
 
-// The single worker runs on the calling thread, so faces are lit in index
-// order and nothing needs a lock.
-void RunOnWorkers(void (*worker)(int32_t workerNumber)) { worker(0); }
+Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore& store, Reporter& reporter,
+                      FaceLoopStatistics& statistics) {
+  const int32_t faceCount = bsp.faceCount;
+  if (Status s = reporter.Note("Starting lighting thread."); !s.ok()) return s;
+  if (Status s = reporter.Message("Lighting %d faces total.", faceCount); !s.ok()) return s;
+  reporter.ShowFaceBox(faceCount);
 
-void FaceLoopWorker(int32_t /*workerNumber*/) {
-  const int32_t faceCount = bspData.faceCount;
-  PrintNote("Starting lighting thread.");
-  PrintMessage("Lighting %d faces total.", faceCount);
-  GotoCell(4, 17);
-  PrintMarkup(kFaceBox, static_cast<long>(faceCount));
-
+  // About 75 KB between them: on the heap, reused for every face.
+  auto work = std::make_unique<FaceLightWork>();
+  auto lightmap = std::make_unique<FaceLightmap>();
   for (;;) {
-    int32_t face = nextFace;
-    nextFace += 1;
+    int32_t face = statistics.nextFace;
+    statistics.nextFace += 1;
     // A map without faces shows a full bar instead of dividing by zero. The
     // bar's clock check also ends the run promptly on Ctrl+C, once a face.
-    SetProgress(faceCount > 0 ? face * 256 / faceCount : 256);
+    if (Status s = reporter.Progress(faceCount > 0 ? face * 256 / faceCount : 256); !s.ok()) return s;
     std::fflush(stdout);
     if (face >= faceCount) break;
 
-    BuildFaceLightmap(face);
+    if (Status s = LightFace(inputs, face, *work, *lightmap); !s.ok()) return s;
+    if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
+    statistics.gridLineTests += lightmap->gridLineTests;
+    statistics.contributionLineTests += lightmap->contributionLineTests;
 
-    SetForeColor(2);
-    SetBackColor(4);
-    GotoCell(11, 18);
-    PrintMarkup("%5i", face);
-    GotoCell(26, 19);
-    brightnessTotal += faceBrightness;
-    int32_t level = brightnessTotal / nextFace;
-    PrintMarkup("%5i$n%5li$n%5li", face, static_cast<long>(faceBrightness), static_cast<long>(level));
+    statistics.lastBrightness = lightmap->brightness;
+    statistics.brightnessTotal += lightmap->brightness;
+    int32_t level = statistics.brightnessTotal / statistics.nextFace;
+    reporter.ShowFace(face, lightmap->brightness, level);
   }
-  SetProgress(256);
+  return reporter.Progress(256);
+}
+
+}  // namespace
+
+Status RunOnWorkers(const std::function<Status(int32_t workerNumber)>& worker) { return worker(0); }
+
+Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics) {
+  LightDataStore store = LightDataStoreOver(bsp);
+  Status status = RunOnWorkers(
+      [&](int32_t /*workerNumber*/) { return FaceLoopWorker(inputs, bsp, store, reporter, statistics); });
+  if (!status.ok()) return status;
+  bsp.lightDataSize = LightDataSize(store);
+  return reporter.Message("Light data size: %i bytes\n", bsp.lightDataSize);
 }

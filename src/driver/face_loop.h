@@ -1,11 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-extern int32_t nextFace;         // next face to hand out
-extern int32_t brightnessTotal;  // sum of faceBrightness over the faces lit so far
+#include "bsp/bsp_data.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "lighting/face_lightmap.h"
 
-// Sets up the light-data store, lights every face, sets lightDataSize.
-void LightAllFaces();
-void RunOnWorkers(void (*worker)(int32_t workerNumber));
-void FaceLoopWorker(int32_t workerNumber);
+// What the face loop counts.
+struct FaceLoopStatistics {
+  int32_t nextFace = 0;         // next face to hand out; faceCount + 1 after the loop
+  int32_t brightnessTotal = 0;  // sum of the brightness of the faces lit so far
+  int32_t lastBrightness = 0;   // brightness of the face lit last
+  int64_t gridLineTests = 0;
+  int64_t contributionLineTests = 0;
+};
+
+// Lights every face of bsp in index order and stores its light maps in the
+// map: the faces' styles and lightOffset, the lighting table and its size.
+// The inputs must read the same bsp; the loop writes only the faces' light
+// fields and the lighting table, which the lighting never reads. Reports
+// through reporter: the notes around the loop, the progress bar, the face
+// box, and the warnings of each face with their pauses.
+Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics);
+
+// The seam at which the work is started: runs the worker once, on the
+// calling thread, as worker 0.
+Status RunOnWorkers(const std::function<Status(int32_t workerNumber)>& worker);

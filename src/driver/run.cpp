@@ -3,20 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
-#include "bsp/bsp_data.h"
-#include "bsp/bsp_file.h"
-#include "common/fatal_error.h"
+#include "bsp/bsp_stats.h"
 #include "common/paths.h"
 #include "console/console.h"
+#include "console/display.h"
 #include "console/markup.h"
-#include "console/screen.h"
-#include "driver/face_loop.h"
-#include "driver/run_settings.h"
+#include "console/terminal.h"
+#include "driver/map_job.h"
 #include "driver/seer.h"
-#include "entities/entity.h"
-#include "entities/entity_text.h"
-#include "lighting/trace_tree.h"
 
 namespace {
 
@@ -26,72 +22,162 @@ const char kLogRule[] = "-------------------------------------------\n";
 constexpr size_t kPathCapacity = 1024;
 constexpr size_t kLongestFileArgument = kPathCapacity - 5;
 
+constexpr int kFailureStatus = 1;
+constexpr int kInterruptStatus = 255;
+
+class Run {
+ public:
+  Run(const RunSettings& settings, RunEnvironment& environment)
+      : settings_(settings), environment_(environment), display_(console_) {
+    console_.AttachTerminal(environment.terminal);
+    display_.SetPauseMilliseconds(environment.pauseMilliseconds);
+  }
+  ~Run() {
+    if (log_) std::fclose(log_);
+  }
+
+  int Execute(const char* fileArgument) {
+    Status status;
+    try {
+      status = LightMap(fileArgument);
+    } catch (const std::bad_alloc&) {
+      status = Status::Error("Insufficient memory.");
+    }
+    if (status.interrupted()) return EndInterrupted();
+    if (!status.ok()) return EndWithError(status.message());
+    return EndWithSuccess();
+  }
+
+ private:
+  // The fixed sequence of the run, up to the average light level.
+  Status LightMap(const char* fileArgument) {
+    if (Status s = display_.Setup(); !s.ok()) return s;
+    display_.ShowTitle();
+
+    size_t argumentLength = std::strlen(fileArgument);
+    if (argumentLength > kLongestFileArgument) {
+      return Status::Error("File name too long (%zu characters; at most %zu)", argumentLength,
+                           kLongestFileArgument);
+    }
+    std::memcpy(bspPath_, fileArgument, argumentLength + 1);
+    AppendExtensionIfMissing(bspPath_, ".bsp");
+    char logPath[kPathCapacity];
+    std::memcpy(logPath, bspPath_, std::strlen(bspPath_) + 1);
+    RemoveExtension(logPath);
+    AppendExtensionIfMissing(logPath, ".log");
+
+    // A log that cannot be opened is no failure: the run goes on without one.
+    log_ = environment_.disk.OpenForAppending(logPath);
+    if (log_) {
+      std::fprintf(log_, "\n%s*** BEGIN LUMO ***\n\n", kLogRule);
+      std::fflush(log_);
+    }
+    display_.SetLog(log_);
+    display_.ShowMapName(bspPath_);
+
+    // Every light distance is multiplied by the scale: at 0, below 0 or not a
+    // number, each light would seem to lie on or behind every face, and the
+    // run would replace the map's lighting with darkness.
+    const float distanceScale = settings_.lighting.distanceScale;
+    if (!(distanceScale > 0) || !std::isfinite(distanceScale)) {
+      return Status::Error("Bad distance scale %g (-dist needs a positive number)",
+                           static_cast<double>(distanceScale));
+    }
+
+    job_ = std::make_unique<MapJob>();
+    const BspData& bsp = *job_->bsp;
+    display_.SetTableFigures([&bsp] { return TableFiguresOf(bsp); });
+    if (Status s = LightMapFile(bspPath_, settings_.lighting, environment_.disk, display_, *job_); !s.ok()) return s;
+
+    // A map without faces has no average; report 0 instead of dividing by zero.
+    long average = bsp.faceCount > 0 ? static_cast<long>(job_->statistics.brightnessTotal / bsp.faceCount) : 0;
+    return display_.Message("Average light level: %ld of 255", average);
+  }
+
+  int EndWithSuccess() {
+    int elapsed = display_.ElapsedAtLastClock();
+    int hours = elapsed / 3600;
+    int minutes = (elapsed / 60) % 60;
+    int seconds = elapsed % 60;
+    if (log_) {
+      std::fprintf(log_, "\nLumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes,
+                   seconds);
+      std::fputs(kLogRule, log_);
+      std::fputs("\n", log_);
+      CloseLog();
+    }
+
+    RestoreScreen();
+    std::FILE* output = environment_.output;
+    std::fprintf(output, "Lumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes, seconds);
+    if (!settings_.runSeer) return 0;
+
+    std::fprintf(output, "Running seer...\n");
+    std::fflush(output);
+    ReplaceProcessWithSeer(bspPath_, settings_.seerFast);
+    return 0;
+  }
+
+  int EndWithError(const std::string& message) {
+    if (log_) {
+      LogMarkup(log_, "%s", "");
+      LogMarkup(log_, "%s", "*** Error ***");
+      LogMarkup(log_, "%s", message.c_str());
+      std::fputs("-------------------------------------------\n\n", log_);
+      CloseLog();
+    }
+    RestoreScreen();
+    std::FILE* output = environment_.output;
+    std::fprintf(output, "*** Error ***\n");
+    std::fprintf(output, "Aborting Marl compile.\n");
+    std::fprintf(output, "%s\n", message.c_str());
+    std::fflush(output);
+    return kFailureStatus;
+  }
+
+  int EndInterrupted() {
+    long elapsed = display_.SecondsSinceStart();
+    std::FILE* output = environment_.output;
+    std::fflush(output);
+    RestoreScreen();
+    if (log_) {
+      std::fflush(log_);
+      CloseLog();
+    }
+    std::fprintf(output, "Ctrl+C hit.  Aborting compile after %02ld:%02ld:%02ld.\n", elapsed / 3600,
+                 (elapsed / 60) % 60, elapsed % 60);
+    std::fflush(output);
+    return kInterruptStatus;
+  }
+
+  // Clears the display and gives the terminal back to the user.
+  void RestoreScreen() {
+    display_.Restore();
+    if (environment_.terminal) {
+      console_.Flush();
+      environment_.terminal->Release();
+      console_.AttachTerminal(nullptr);
+    }
+  }
+
+  void CloseLog() {
+    std::fclose(log_);
+    log_ = nullptr;
+    display_.SetLog(nullptr);
+  }
+
+  const RunSettings& settings_;
+  RunEnvironment& environment_;
+  Console console_;
+  Display display_;
+  std::FILE* log_ = nullptr;
+  char bspPath_[kPathCapacity] = {};
+  std::unique_ptr<MapJob> job_;
+};
+
 }  // namespace
 
-int RunLumo(const char* fileArgument) {
-  SetupScreen();
-  GotoCell(2, 1);
-  PrintMarkup("$b4$f7Lumo$f4 -");
-
-  char bspPath[kPathCapacity];
-  char logPath[kPathCapacity];
-  size_t argumentLength = std::strlen(fileArgument);
-  if (argumentLength > kLongestFileArgument) {
-    FatalError("File name too long (%zu characters; at most %zu)", argumentLength, kLongestFileArgument);
-  }
-  std::memcpy(bspPath, fileArgument, argumentLength + 1);
-  AppendExtensionIfMissing(bspPath, ".bsp");
-  std::memcpy(logPath, bspPath, std::strlen(bspPath) + 1);
-  RemoveExtension(logPath);
-  AppendExtensionIfMissing(logPath, ".log");
-
-  // A log that cannot be opened is no failure: the run goes on without one.
-  logFile = std::fopen(logPath, "a");
-  if (logFile) {
-    std::fprintf(logFile, "\n%s*** BEGIN LUMO ***\n\n", kLogRule);
-    std::fflush(logFile);
-  }
-
-  GotoCell(10, 1);
-  PrintMarkup("$f2%s", bspPath);
-
-  // Every light distance is multiplied by the scale: at 0, below 0 or not a
-  // number, each light would seem to lie on or behind every face, and the run
-  // would replace the map's lighting with darkness.
-  if (!(distanceScale > 0) || !std::isfinite(distanceScale)) {
-    FatalError("Bad distance scale %g (-dist needs a positive number)", static_cast<double>(distanceScale));
-  }
-
-  LoadBSPFile(bspPath);
-  LoadEntities();
-  BuildTraceTree();
-  LightAllFaces();
-  WriteEntityText();
-  SaveBSPFile(bspPath);
-
-  // A map without faces has no average; report 0 instead of dividing by zero.
-  long average = bspData.faceCount > 0 ? static_cast<long>(brightnessTotal / bspData.faceCount) : 0;
-  PrintMessage("Average light level: %ld of 255", average);
-
-  int elapsed = lastClockTime - startTime;
-  int hours = elapsed / 3600;
-  int minutes = (elapsed / 60) % 60;
-  int seconds = elapsed % 60;
-  if (logFile) {
-    std::fprintf(logFile, "\nLumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes,
-                 seconds);
-    std::fputs(kLogRule, logFile);
-    std::fputs("\n", logFile);
-    std::fclose(logFile);
-    logFile = nullptr;
-  }
-
-  RestoreScreen();
-  ReleaseTerminal();
-  std::printf("Lumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes, seconds);
-  if (!runSeer) return 0;
-
-  std::printf("Running seer...\n");
-  ReplaceProcessWithSeer(bspPath, seerFast);
-  return 0;
+int RunLumo(const RunSettings& settings, const char* fileArgument, RunEnvironment& environment) {
+  Run run(settings, environment);
+  return run.Execute(fileArgument);
 }

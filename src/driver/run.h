@@ -1,5 +1,22 @@
 #pragma once
 
+#include <cstdio>
+
+#include "common/disk.h"
+#include "driver/run_settings.h"
+
+class Terminal;
+
+// What a run may touch outside its own objects.
+struct RunEnvironment {
+  Disk& disk;
+  Terminal* terminal = nullptr;  // the display is drawn there too when set
+  std::FILE* output = stdout;    // the completion, error and abort lines
+  int32_t pauseMilliseconds = 1000;  // after each warning
+};
+
 // Runs the whole lighting job on the map named by fileArgument and returns
-// the exit status; with "-v" or "-vf" the process becomes seer instead.
-int RunLumo(const char* fileArgument);
+// the exit status: 0 when the map was lit and saved, 1 after a failure,
+// 255 after an interrupt. With "-v" or "-vf" the process becomes seer at the
+// end instead. The signal handlers must be installed already.
+int RunLumo(const RunSettings& settings, const char* fileArgument, RunEnvironment& environment);

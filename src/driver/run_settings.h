@@ -1,8 +1,10 @@
 #pragma once
 
-// Set while the command line is read, read-only afterwards.
-extern int extraSampling;     // "-extra": 2 x 2 samples per luxel
-extern int fastScan;          // "-fast": no line-of-sight tests
-extern float distanceScale;   // "-dist": multiplies every light distance
-extern int runSeer;           // "-v", "-vf"
-extern int seerFast;          // "-vf"
+#include "lighting/light_settings.h"
+
+// What the command line asks of a run.
+struct RunSettings {
+  LightSettings lighting;
+  bool runSeer = false;   // "-v", "-vf"
+  bool seerFast = false;  // "-vf"
+};

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-void ReplaceProcessWithSeer(const char* bspPath, int fast) {
+void ReplaceProcessWithSeer(const char* bspPath, bool fast) {
   std::fflush(stdout);
   char program[] = "seer";
   char fastOption[] = "-fast";

@@ -2,4 +2,4 @@
 
 // Replaces the process by the visibility program seer, found along the search
 // path, run on bspPath. Returns only when seer cannot be started.
-void ReplaceProcessWithSeer(const char* bspPath, int fast);
+void ReplaceProcessWithSeer(const char* bspPath, bool fast);

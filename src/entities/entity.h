@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
-#include "lighting/vec3.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "common/vec3.h"
+#include "entities/switchable_styles.h"
 
 constexpr int MAX_MAP_ENTITIES = 1024;
 
@@ -24,11 +29,37 @@ struct Entity {
   Entity* targetEntity;  // the entity whose targetname equals target
 };
 
-extern Entity entityTable[MAX_MAP_ENTITIES];
-extern int32_t entityCount;
+// The entities of a map, with the pairs and switchable light names they own.
+// Entities point into the table (to their pairs and their target), so a
+// table is never copied or moved.
+class EntityTable {
+ public:
+  EntityTable() : entities_(MAX_MAP_ENTITIES) {}
+  EntityTable(const EntityTable&) = delete;
+  EntityTable& operator=(const EntityTable&) = delete;
 
-// Parses bspData.entityText into entityTable, then links targets.
-void LoadEntities();
+  int32_t count() const { return count_; }
+  Entity& operator[](int32_t index) { return entities_[index]; }
+  const Entity& operator[](int32_t index) const { return entities_[index]; }
 
-// The newest pair with key gets value; without one, a new pair goes first.
-void SetEntityValue(Entity* entity, const char* key, const char* value);
+  // The next entity, all zeros; null when the table already holds
+  // MAX_MAP_ENTITIES.
+  Entity* Add();
+
+  // A new pair at the head of the entity's list, kept by the table and
+  // counted into the memory figure. Key and value must fit their fields.
+  Status PrependPair(Entity& entity, const char* key, const char* value, Reporter& reporter);
+
+  // The newest pair with key gets value; without one, a new pair goes first.
+  // A key or value too long for its field fails, rather than being cut.
+  Status SetValue(Entity& entity, const char* key, const char* value, Reporter& reporter);
+
+  SwitchableStyles& switchable() { return switchable_; }
+  const SwitchableStyles& switchable() const { return switchable_; }
+
+ private:
+  std::vector<Entity> entities_;
+  int32_t count_ = 0;
+  std::deque<EntityPair> pairs_;  // a deque never moves what it holds
+  SwitchableStyles switchable_;
+};

@@ -1,16 +1,12 @@
+#include "entities/entity_parser.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "bsp/bsp_data.h"
 #include "common/decimal_text.h"
-#include "common/fatal_error.h"
 #include "common/tokenizer.h"
-#include "console/screen.h"
-#include "entities/entity.h"
-#include "entities/entity_pairs.h"
 #include "entities/number_text.h"
-#include "entities/switchable_styles.h"
 #include "entities/targets.h"
 
 namespace {
@@ -23,91 +19,103 @@ constexpr int32_t kMaxTargetLength = sizeof(Entity::target) - 1;
 // Every pair is written back, and two names cut to the same prefix would
 // match each other, so a text too long for its field ends the run instead of
 // being cut.
-void RequireValueFits(int32_t entityNumber, const char* key, int32_t length, int32_t limit, const char* what) {
-  if (length > limit)
-    FatalError("LoadEntities: entity %d key \"%s\" has a value of %d characters; %s may have at most %d",
-               entityNumber, key, length, what, limit);
+Status RequireValueFits(int32_t entityNumber, const char* key, int32_t length, int32_t limit, const char* what) {
+  if (length > limit) {
+    return Status::Error("LoadEntities: entity %d key \"%s\" has a value of %d characters; %s may have at most %d",
+                         entityNumber, key, length, what, limit);
+  }
+  return Status();
 }
 
-void DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const char* value, int32_t valueLength) {
+Status DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const char* value, int32_t valueLength) {
   if (std::strcmp(key, "classname") == 0) {
-    RequireValueFits(entityNumber, key, valueLength, kMaxClassnameLength, "class names");
+    if (Status s = RequireValueFits(entityNumber, key, valueLength, kMaxClassnameLength, "class names"); !s.ok()) {
+      return s;
+    }
     std::strcpy(entity->classname, value);
   } else if (std::strcmp(key, "target") == 0) {
-    RequireValueFits(entityNumber, key, valueLength, kMaxTargetLength, "targets");
+    if (Status s = RequireValueFits(entityNumber, key, valueLength, kMaxTargetLength, "targets"); !s.ok()) return s;
     std::strcpy(entity->target, value);
   } else if (std::strcmp(key, "targetname") == 0) {
-    RequireValueFits(entityNumber, key, valueLength, kMaxTargetLength, "targetnames");
+    if (Status s = RequireValueFits(entityNumber, key, valueLength, kMaxTargetLength, "targetnames"); !s.ok()) {
+      return s;
+    }
     std::strcpy(entity->targetname, value);
   } else if (std::strcmp(key, "origin") == 0) {
     Vec3& origin = entity->origin;
-    if (std::sscanf(value, "%lf %lf %lf", &origin.x, &origin.y, &origin.z) != 3)
-      FatalError("LoadEntities: not 3 values for origin");
+    if (std::sscanf(value, "%lf %lf %lf", &origin.x, &origin.y, &origin.z) != 3) {
+      return Status::Error("LoadEntities: not 3 values for origin");
+    }
   } else if (std::strncmp(key, "light", 5) == 0) {
     entity->lightLevel = IntegerFromText(value);
   } else if (std::strcmp(key, "style") == 0) {
     entity->style = IntegerFromText(value);
-    if (entity->style < 0 || entity->style > 254)
-      FatalError("Bad light style %i (must be 0-254)", entity->style);
+    if (entity->style < 0 || entity->style > 254) {
+      return Status::Error("Bad light style %i (must be 0-254)", entity->style);
+    }
   } else if (std::strcmp(key, "angle") == 0) {
     entity->angle = static_cast<float>(DecimalFromText(value));
   }
+  return Status();
 }
 
-// Reads the pairs up to the closing brace; returns the position after it.
-const char* ParsePairs(const char* position, Entity* entity, int32_t entityNumber) {
+// Reads the pairs up to the closing brace; *position moves past it.
+Status ParsePairs(const char** position, Entity* entity, int32_t entityNumber, EntityTable& table,
+                  Reporter& reporter) {
+  Token token;
   char key[sizeof(EntityPair::key)];
   for (;;) {
-    position = NextToken(position);
-    if (!position) FatalError("LoadEntities: EOF without closing brace");
-    if (std::strcmp(tokenText, "}") == 0) return position;
-    if (tokenLength > kMaxKeyLength)
-      FatalError("LoadEntities: entity %d key \"%.*s...\" is %d characters long; keys may have at most %d",
-                 entityNumber, kMaxKeyLength, tokenText, tokenLength, kMaxKeyLength);
-    std::strcpy(key, tokenText);
+    *position = NextToken(*position, token);
+    if (!*position) return Status::Error("LoadEntities: EOF without closing brace");
+    if (std::strcmp(token.text, "}") == 0) return Status();
+    if (token.length > kMaxKeyLength) {
+      return Status::Error("LoadEntities: entity %d key \"%.*s...\" is %d characters long; keys may have at most %d",
+                           entityNumber, kMaxKeyLength, token.text, token.length, kMaxKeyLength);
+    }
+    std::strcpy(key, token.text);
 
-    position = NextToken(position);
-    if (!position) FatalError("LoadEntities: EOF without closing brace");
-    if (tokenText[0] == '}') FatalError("LoadEntities: closing brace without data");
-    RequireValueFits(entityNumber, key, tokenLength, kMaxValueLength, "values");
+    *position = NextToken(*position, token);
+    if (!*position) return Status::Error("LoadEntities: EOF without closing brace");
+    if (token.text[0] == '}') return Status::Error("LoadEntities: closing brace without data");
+    if (Status s = RequireValueFits(entityNumber, key, token.length, kMaxValueLength, "values"); !s.ok()) return s;
 
-    PrependEntityPair(entity, key, tokenText);
-    DecodeKey(entity, entityNumber, key, tokenText, tokenLength);
+    if (Status s = table.PrependPair(*entity, key, token.text, reporter); !s.ok()) return s;
+    if (Status s = DecodeKey(entity, entityNumber, key, token.text, token.length); !s.ok()) return s;
   }
 }
 
-void GiveDefaults(Entity* entity) {
+Status GiveDefaults(Entity* entity, EntityTable& table, Reporter& reporter) {
   if (std::strncmp(entity->classname, "light", 5) == 0 && entity->lightLevel == 0) entity->lightLevel = 300;
 
   if (std::strcmp(entity->classname, "light") == 0 && entity->targetname[0] != 0 && entity->style == 0) {
-    entity->style = SwitchableStyleFor(entity->targetname, 1);
+    if (Status s = table.switchable().StyleFor(entity->targetname, true, &entity->style); !s.ok()) return s;
     char styleText[16];
     std::snprintf(styleText, sizeof styleText, "%i", entity->style);
-    SetEntityValue(entity, "style", styleText);
+    return table.SetValue(*entity, "style", styleText, reporter);
   }
+  return Status();
 }
 
 }  // namespace
 
-void LoadEntities() {
+Status LoadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) {
   // A lump that fills its table without a zero byte ends at the table's end;
   // the copy gives the tokenizer the terminating zero it relies on.
-  std::string text(bspData.entityText, strnlen(bspData.entityText, sizeof bspData.entityText));
+  std::string text(bsp.entityText, strnlen(bsp.entityText, sizeof bsp.entityText));
 
-  entityCount = 0;
+  Token token;
   const char* position = text.c_str();
   for (;;) {
-    position = NextToken(position);
+    position = NextToken(position, token);
     if (!position) break;
-    if (tokenText[0] != '{') FatalError("LoadEntities: found %s when expecting {", tokenText);
-    if (entityCount == MAX_MAP_ENTITIES) FatalError("LoadEntities: MAX_MAP_ENTITIES");
+    if (token.text[0] != '{') return Status::Error("LoadEntities: found %s when expecting {", token.text);
+    const int32_t entityNumber = table.count();
+    Entity* entity = table.Add();
+    if (!entity) return Status::Error("LoadEntities: MAX_MAP_ENTITIES");
 
-    int32_t entityNumber = entityCount++;
-    Entity* entity = &entityTable[entityNumber];
-    std::memset(entity, 0, sizeof *entity);
-    position = ParsePairs(position, entity, entityNumber);
-    GiveDefaults(entity);
+    if (Status s = ParsePairs(&position, entity, entityNumber, table, reporter); !s.ok()) return s;
+    if (Status s = GiveDefaults(entity, table, reporter); !s.ok()) return s;
   }
-  PrintMessage("%d entities read", entityCount);
-  LinkTargets();
+  if (Status s = reporter.Message("%d entities read", table.count()); !s.ok()) return s;
+  return LinkTargets(table, reporter);
 }

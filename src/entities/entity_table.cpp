@@ -1,34 +1,36 @@
 #include <cstring>
 
-#include "common/fatal_error.h"
-#include "console/counted_alloc.h"
 #include "entities/entity.h"
-#include "entities/entity_pairs.h"
 
-Entity entityTable[MAX_MAP_ENTITIES];
-int32_t entityCount;
-
-EntityPair* PrependEntityPair(Entity* entity, const char* key, const char* value) {
-  auto* pair = static_cast<EntityPair*>(CountedAlloc(sizeof(EntityPair)));
-  std::memset(pair, 0, sizeof *pair);
-  std::strcpy(pair->key, key);
-  std::strcpy(pair->value, value);
-  pair->next = entity->pairs;
-  entity->pairs = pair;
-  return pair;
+Entity* EntityTable::Add() {
+  if (count_ == MAX_MAP_ENTITIES) return nullptr;
+  Entity* entity = &entities_[count_++];
+  std::memset(entity, 0, sizeof *entity);
+  return entity;
 }
 
-void SetEntityValue(Entity* entity, const char* key, const char* value) {
+Status EntityTable::PrependPair(Entity& entity, const char* key, const char* value, Reporter& reporter) {
+  EntityPair& pair = pairs_.emplace_back();
+  std::memset(&pair, 0, sizeof pair);
+  std::strcpy(pair.key, key);
+  std::strcpy(pair.value, value);
+  pair.next = entity.pairs;
+  entity.pairs = &pair;
+  return reporter.CountMemory(sizeof(EntityPair));
+}
+
+Status EntityTable::SetValue(Entity& entity, const char* key, const char* value, Reporter& reporter) {
   // A cut key or value would silently change the map's entities when they are
   // written back, so texts too long for the fields are refused.
-  if (std::strlen(key) >= sizeof(EntityPair::key) || std::strlen(value) >= sizeof(EntityPair::value))
-    FatalError("SetEntityValue: key \"%.31s\" or its value is too long for its field", key);
+  if (std::strlen(key) >= sizeof(EntityPair::key) || std::strlen(value) >= sizeof(EntityPair::value)) {
+    return Status::Error("SetEntityValue: key \"%.31s\" or its value is too long for its field", key);
+  }
 
-  for (EntityPair* pair = entity->pairs; pair; pair = pair->next) {
+  for (EntityPair* pair = entity.pairs; pair; pair = pair->next) {
     if (std::strcmp(pair->key, key) == 0) {
       std::strcpy(pair->value, value);
-      return;
+      return Status();
     }
   }
-  PrependEntityPair(entity, key, value);
+  return PrependPair(entity, key, value, reporter);
 }

@@ -2,49 +2,53 @@
 
 #include <cstring>
 
-#include "bsp/bsp_data.h"
-#include "common/fatal_error.h"
-#include "console/screen.h"
-#include "entities/entity.h"
-#include "entities/switchable_styles.h"
-
 namespace {
 
-struct TextWriter {
-  int32_t length;  // bytes written, without the terminating zero
+class TextWriter {
+ public:
+  explicit TextWriter(BspData& bsp) : bsp_(bsp) {}
+
+  // The text and its terminating zero may fill the table exactly, never more.
+  Status Append(const char* text) {
+    size_t textLength = std::strlen(text);
+    if (textLength >= static_cast<size_t>(MAX_MAP_ENTSTRING - length_)) return Status::Error("Entity text too long");
+    std::memcpy(bsp_.entityText + length_, text, textLength);
+    length_ += static_cast<int32_t>(textLength);
+    bsp_.entityText[length_] = 0;
+    return Status();
+  }
+
+  int32_t length() const { return length_; }
+
+ private:
+  BspData& bsp_;
+  int32_t length_ = 0;  // bytes written, without the terminating zero
 };
 
-// The text and its terminating zero may fill the table exactly, never more.
-void Append(TextWriter* writer, const char* text, size_t textLength) {
-  if (textLength >= static_cast<size_t>(MAX_MAP_ENTSTRING - writer->length)) FatalError("Entity text too long");
-  std::memcpy(bspData.entityText + writer->length, text, textLength);
-  writer->length += static_cast<int32_t>(textLength);
-  bspData.entityText[writer->length] = 0;
+Status AppendEntity(TextWriter& writer, const Entity& entity) {
+  if (Status s = writer.Append("{\n"); !s.ok()) return s;
+  for (const EntityPair* pair = entity.pairs; pair; pair = pair->next) {
+    for (const char* piece : {"\"", pair->key, "\" \"", pair->value, "\"\n"}) {
+      if (Status s = writer.Append(piece); !s.ok()) return s;
+    }
+  }
+  return writer.Append("}\n");
 }
-
-void Append(TextWriter* writer, const char* text) { Append(writer, text, std::strlen(text)); }
 
 }  // namespace
 
 // Every pair is written in full, whatever its length: cutting a long value
 // here would silently change the map's entities.
-void WriteEntityText() {
-  bspData.entityText[0] = 0;
-  TextWriter writer = {0};
-  PrintMessage("%i switchable light styles", switchCount);
+Status WriteEntityText(const EntityTable& table, BspData& bsp, Reporter& reporter) {
+  bsp.entityText[0] = 0;
+  TextWriter writer(bsp);
+  if (Status s = reporter.Message("%i switchable light styles", table.switchable().count()); !s.ok()) return s;
 
-  for (int32_t i = 0; i < entityCount; ++i) {
-    const Entity& entity = entityTable[i];
+  for (int32_t i = 0; i < table.count(); ++i) {
+    const Entity& entity = table[i];
     if (!entity.pairs) continue;
-    Append(&writer, "{\n");
-    for (const EntityPair* pair = entity.pairs; pair; pair = pair->next) {
-      Append(&writer, "\"");
-      Append(&writer, pair->key);
-      Append(&writer, "\" \"");
-      Append(&writer, pair->value);
-      Append(&writer, "\"\n");
-    }
-    Append(&writer, "}\n");
+    if (Status s = AppendEntity(writer, entity); !s.ok()) return s;
   }
-  bspData.entityTextSize = writer.length + 1;
+  bsp.entityTextSize = writer.length() + 1;
+  return Status();
 }

@@ -2,25 +2,30 @@
 
 #include <cstring>
 
-#include "common/fatal_error.h"
-
-char switchNames[MAX_SWITCHABLE_STYLES][64];
-int32_t switchCount;
-
-int32_t SwitchableStyleFor(const char* name, int add) {
-  for (int32_t i = 0; i < switchCount; ++i) {
-    if (std::strcmp(switchNames[i], name) == 0) return FIRST_SWITCHABLE_STYLE + i;
+Status SwitchableStyles::StyleFor(const char* name, bool add, int32_t* style) {
+  for (int32_t i = 0; i < count_; ++i) {
+    if (std::strcmp(names_[i], name) == 0) {
+      *style = FIRST_SWITCHABLE_STYLE + i;
+      return Status();
+    }
   }
-  if (!add) return -1;
+  if (!add) {
+    *style = -1;
+    return Status();
+  }
 
   // Giving the light no style, or a shared one, would quietly make it light
   // the map as if always on, or switch with another group: refuse instead.
-  if (switchCount == MAX_SWITCHABLE_STYLES)
-    FatalError("SwitchableStyleFor: more than %d switchable light names; \"%.63s\" would be one too many",
-               MAX_SWITCHABLE_STYLES, name);
-  if (std::strlen(name) >= sizeof switchNames[0])
-    FatalError("SwitchableStyleFor: switchable light name \"%.63s...\" is longer than 63 characters", name);
+  if (count_ == MAX_SWITCHABLE_STYLES) {
+    return Status::Error("SwitchableStyleFor: more than %d switchable light names; \"%.63s\" would be one too many",
+                         MAX_SWITCHABLE_STYLES, name);
+  }
+  if (std::strlen(name) >= sizeof names_[0]) {
+    return Status::Error("SwitchableStyleFor: switchable light name \"%.63s...\" is longer than 63 characters",
+                         name);
+  }
 
-  std::strcpy(switchNames[switchCount], name);
-  return FIRST_SWITCHABLE_STYLE + switchCount++;
+  std::strcpy(names_[count_], name);
+  *style = FIRST_SWITCHABLE_STYLE + count_++;
+  return Status();
 }

@@ -3,40 +3,40 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/interrupt.h"
-#include "console/screen.h"
-#include "entities/entity.h"
 #include "entities/number_text.h"
 
 namespace {
 
-Entity* FindTargetNamed(const char* name) {
-  for (int32_t i = 0; i < entityCount; ++i) {
-    if (std::strcmp(entityTable[i].targetname, name) == 0) return &entityTable[i];
+Entity* FindTargetNamed(EntityTable& table, const char* name) {
+  for (int32_t i = 0; i < table.count(); ++i) {
+    if (std::strcmp(table[i].targetname, name) == 0) return &table[i];
   }
   return nullptr;
 }
 
-void WarnUnmatchedTarget(const Entity& entity) {
-  PrintWarning("Warning:  Entity at (%i,%i,%i)", TruncateToInt32(entity.origin.x), TruncateToInt32(entity.origin.y),
-               TruncateToInt32(entity.origin.z));
-  PrintWarning("(%s) has", entity.classname);
-  PrintWarning("          unmatched target.");
-  PauseOneSecond();
+Status WarnUnmatchedTarget(const Entity& entity, Reporter& reporter) {
+  if (Status s = reporter.Warning("Warning:  Entity at (%i,%i,%i)", TruncateToInt32(entity.origin.x),
+                                  TruncateToInt32(entity.origin.y), TruncateToInt32(entity.origin.z));
+      !s.ok()) {
+    return s;
+  }
+  if (Status s = reporter.Warning("(%s) has", entity.classname); !s.ok()) return s;
+  if (Status s = reporter.Warning("          unmatched target."); !s.ok()) return s;
+  return reporter.Pause();
 }
 
 }  // namespace
 
 // One pass in table order: a style travels along a chain of targets only as
 // far as the targets visited earlier already carry it.
-void LinkTargets() {
-  for (int32_t i = 0; i < entityCount; ++i) {
-    Entity* entity = &entityTable[i];
+Status LinkTargets(EntityTable& table, Reporter& reporter) {
+  for (int32_t i = 0; i < table.count(); ++i) {
+    Entity* entity = &table[i];
     if (entity->target[0] == 0) continue;
 
-    Entity* target = FindTargetNamed(entity->target);
+    Entity* target = FindTargetNamed(table, entity->target);
     if (!target) {
-      WarnUnmatchedTarget(*entity);
+      if (Status s = WarnUnmatchedTarget(*entity, reporter); !s.ok()) return s;
       continue;
     }
     entity->targetEntity = target;
@@ -44,7 +44,8 @@ void LinkTargets() {
       entity->style = target->style;
       char styleText[16];
       std::snprintf(styleText, sizeof styleText, "%i", entity->style);
-      SetEntityValue(entity, "style", styleText);
+      if (Status s = table.SetValue(*entity, "style", styleText, reporter); !s.ok()) return s;
     }
   }
+  return Status();
 }

@@ -1,8 +1,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bsp/bsp_data.h"
-#include "common/fatal_error.h"
 #include "lighting/face_light_work.h"
 
 namespace {
@@ -13,24 +11,20 @@ double TextureCoordinate(const float point[3], const float vec[4]) {
          static_cast<double>(point[2]) * vec[2] + vec[3];
 }
 
-// A luxel index as int32, or a refusal: a damaged map can hold coordinates
-// far beyond what an int32 holds. A coordinate that is no number fails both
-// comparisons of the measuring loop and is never kept.
-int32_t LuxelIndex(double value) {
-  if (!(value >= INT32_MIN && value <= INT32_MAX)) FatalError("Bad surface extents");
-  return static_cast<int32_t>(value);
-}
+// A damaged map can hold coordinates far beyond what an int32 holds. A
+// coordinate that is no number fails both comparisons.
+bool FitsInt32(double value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
 }  // namespace
 
-bool MeasureTextureBounds(const BspFace& face, double low[2], double high[2]) {
-  const BspTexInfo& tex = bspData.texInfos[face.texInfo];
+bool MeasureTextureBounds(const BspData& bsp, const BspFace& face, double low[2], double high[2]) {
+  const BspTexInfo& tex = bsp.texInfos[face.texInfo];
   low[0] = low[1] = 999999;
   high[0] = high[1] = -99999;
   for (int32_t i = 0; i < face.numEdges; ++i) {
-    int32_t e = bspData.surfEdges[face.firstEdge + i];
-    int32_t vertex = e >= 0 ? bspData.edges[e].v[0] : bspData.edges[-e].v[1];
-    const float* point = bspData.vertexes[vertex].point;
+    int32_t e = bsp.surfEdges[face.firstEdge + i];
+    int32_t vertex = e >= 0 ? bsp.edges[e].v[0] : bsp.edges[-e].v[1];
+    const float* point = bsp.vertexes[vertex].point;
     for (int axis = 0; axis < 2; ++axis) {
       double value = TextureCoordinate(point, tex.vecs[axis]);
       // NaN fails both comparisons below and would drop out of the bounds
@@ -43,18 +37,29 @@ bool MeasureTextureBounds(const BspFace& face, double low[2], double high[2]) {
   return true;
 }
 
-void MeasureFaceExtents(FaceLightWork& work) {
+bool LuxelGridOf(const double low[2], const double high[2], int32_t origin[2], int64_t span[2]) {
+  for (int axis = 0; axis < 2; ++axis) {
+    double first = std::floor(low[axis] / 16);
+    double last = std::ceil(high[axis] / 16);
+    if (!FitsInt32(first) || !FitsInt32(last)) return false;
+    origin[axis] = static_cast<int32_t>(first);
+    span[axis] = int64_t{static_cast<int32_t>(last)} - origin[axis];
+  }
+  return true;
+}
+
+Status MeasureFaceExtents(const BspData& bsp, FaceLightWork& work) {
   double low[2];
   double high[2];
-  if (!MeasureTextureBounds(*work.face, low, high)) FatalError("Bad surface extents");
+  if (!MeasureTextureBounds(bsp, *work.face, low, high)) return Status::Error("Bad surface extents");
 
+  int64_t span[2];
+  if (!LuxelGridOf(low, high, work.luxelOrigin, span)) return Status::Error("Bad surface extents");
   for (int axis = 0; axis < 2; ++axis) {
     work.coordLow[axis] = low[axis];
     work.coordHigh[axis] = high[axis];
-    int32_t first = LuxelIndex(std::floor(low[axis] / 16));
-    int32_t last = LuxelIndex(std::ceil(high[axis] / 16));
-    work.luxelOrigin[axis] = first;
-    work.luxelSpan[axis] = static_cast<int32_t>(int64_t{last} - first);
-    if (int64_t{last} - first > 17) FatalError("Bad surface extents");
+    work.luxelSpan[axis] = static_cast<int32_t>(span[axis]);
+    if (span[axis] > 17) return Status::Error("Bad surface extents");
   }
+  return Status();
 }

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
-#include "bsp/bsp_format.h"
-#include "lighting/vec3.h"
+#include "bsp/bsp_data.h"
+#include "common/status.h"
+#include "common/vec3.h"
+#include "lighting/light_settings.h"
+#include "lighting/trace_tree.h"
 
 constexpr int MAX_SAMPLE_POINTS = 1296;  // 36 x 36: the -extra grid of an 18 x 18 light map
 constexpr int MAX_STYLE_SLOTS = 4;
@@ -25,15 +28,27 @@ struct FaceLightWork {
   int32_t luxelSpan[2];
   int32_t slotStyles[MAX_STYLE_SLOTS];  // 255 marks a free slot
   int32_t faceIndex;
-  BspFace* face;
+  const BspFace* face;
+  // Lights that found all four style slots taken by other styles; each is
+  // left out of the face and warned about.
+  int32_t styleWarnings;
+  // Line tests made for this face: while the grid is placed, and while the
+  // lights add their contributions.
+  int64_t gridLineTests;
+  int64_t contributionLineTests;
 };
 
 // The smallest and largest s and t texture coordinates over the face's
 // vertices, each computed in double from the file's single-precision values.
 // The start values 999999 and -99999 are not symmetric on purpose; a face
 // without edges keeps both. False when a coordinate is not a finite number.
-bool MeasureTextureBounds(const BspFace& face, double low[2], double high[2]);
+bool MeasureTextureBounds(const BspData& bsp, const BspFace& face, double low[2], double high[2]);
 
-void SetupTextureProjection(FaceLightWork& work);
-void MeasureFaceExtents(FaceLightWork& work);
-void PlaceSamplePoints(FaceLightWork& work);
+// The face's luxel grid from its texture bounds: the first luxel and the
+// number of steps of 16 texture units on each axis. False when the grid lies
+// beyond what an int32 can index.
+bool LuxelGridOf(const double low[2], const double high[2], int32_t origin[2], int64_t span[2]);
+
+Status SetupTextureProjection(const BspData& bsp, FaceLightWork& work);
+Status MeasureFaceExtents(const BspData& bsp, FaceLightWork& work);
+void PlaceSamplePoints(const TraceTree& tree, const LightSettings& settings, FaceLightWork& work);

@@ -1,32 +1,18 @@
 #include "lighting/face_lightmap.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
-#include "bsp/bsp_data.h"
-#include "common/fatal_error.h"
-#include "console/markup.h"
-#include "driver/run_settings.h"
-#include "entities/entity.h"
-#include "lighting/face_light_work.h"
 #include "lighting/light_contribution.h"
-#include "lighting/light_data_store.h"
 #include "lighting/light_reach.h"
-#include "lighting/line_test_counters.h"
-
-int32_t faceBrightness = 0;
-int32_t brightnessCount = 0;
 
 namespace {
 
-// About 50 KB: one record reused for every face, never on the stack.
-FaceLightWork faceWork;
-
 // The light of one luxel: its sample, or with -extra the mean of its four
 // samples taken before any clamping.
-double LuxelValue(const FaceLightWork& work, int32_t slot, int32_t row, int32_t column) {
+double LuxelValue(const FaceLightWork& work, bool extraSampling, int32_t slot, int32_t row, int32_t column) {
   const double* values = work.slotValues[slot];
   int32_t columns = work.luxelSpan[0] + 1;
   if (!extraSampling) return values[row * columns + column];
@@ -45,20 +31,31 @@ uint8_t LuxelByte(double value) {
   return static_cast<uint8_t>(value);
 }
 
+void StartEmpty(FaceLightmap& lightmap) {
+  lightmap.marked = false;
+  lightmap.styleWarnings = 0;
+  std::memset(lightmap.styles, 255, sizeof lightmap.styles);
+  lightmap.mapCount = 0;
+  lightmap.luxelCount = 0;
+  lightmap.brightness = 0;
+  lightmap.gridLineTests = 0;
+  lightmap.contributionLineTests = 0;
+}
+
 }  // namespace
 
-void PrepareFaceLightWork(FaceLightWork& work, int32_t faceIndex) {
+void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& work) {
   // Every field starts at zero except the two big arrays, which are written
   // before they are read: a row of slotValues when its slot opens, a sample
   // point when the grid is placed. Clearing them would cost 50 KB per face.
   std::memset(&work.usedSlots, 0, offsetof(FaceLightWork, samplePoints) - offsetof(FaceLightWork, usedSlots));
   std::memset(&work.gridOrigin, 0, sizeof work - offsetof(FaceLightWork, gridOrigin));
-  BspFace& face = bspData.faces[faceIndex];
+  const BspFace& face = bsp.faces[faceIndex];
   work.faceIndex = faceIndex;
   work.face = &face;
 
   // The normal points to the face's visible side.
-  const BspPlane& plane = bspData.planes[face.planeIndex];
+  const BspPlane& plane = bsp.planes[face.planeIndex];
   work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
   work.planeDist = plane.dist;
   if (face.side != 0) {
@@ -67,68 +64,68 @@ void PrepareFaceLightWork(FaceLightWork& work, int32_t faceIndex) {
   }
 }
 
-void BuildFaceLightmap(int32_t faceIndex) {
-  faceBrightness = 0;
-  brightnessCount = 0;
+Status LightFace(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
+  const BspData& bsp = inputs.bsp;
+  const LightSettings& settings = inputs.settings;
+  StartEmpty(lightmap);
 
-  BspFace& face = bspData.faces[faceIndex];
-  face.lightOffset = -1;
-  std::memset(face.styles, 255, sizeof face.styles);
-  if (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) return;
+  const BspFace& face = bsp.faces[faceIndex];
+  if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) return Status();
 
-  FaceLightWork& work = faceWork;
-  PrepareFaceLightWork(work, faceIndex);
-
-  SetupTextureProjection(work);
-  MeasureFaceExtents(work);
+  PrepareFaceLightWork(bsp, faceIndex, work);
+  if (Status s = SetupTextureProjection(bsp, work); !s.ok()) return s;
+  if (Status s = MeasureFaceExtents(bsp, work); !s.ok()) return s;
   // The grid and its line tests matter only where some light can give
   // something. Elsewhere the face keeps no points: every light then adds
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
-  if (literalStepOrder || AnyLightMayLightFace(work)) {
-    PlaceSamplePoints(work);
+  if (settings.literalStepOrder || AnyLightMayLightFace(inputs.entities, settings, work)) {
+    PlaceSamplePoints(inputs.tree, settings, work);
   } else {
     work.pointCount = 0;
   }
 
   // In 64 bits: a face without edges has spans near -68748, whose product
   // overflows 32 bits. A negative span never comes from a real polygon and
-  // would make the reservation below negative.
+  // would make the reservation negative.
   int64_t luxelCount64 = int64_t{work.luxelSpan[0] + 1} * (work.luxelSpan[1] + 1);
   if (luxelCount64 > MAX_SAMPLE_POINTS || work.luxelSpan[0] < 0 || work.luxelSpan[1] < 0) {
-    FatalError("Bad lightmap size");
+    return Status::Error("Bad lightmap size");
   }
   const int32_t luxelCount = static_cast<int32_t>(luxelCount64);
 
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
   work.usedSlots = 0;
 
-  for (int32_t e = 0; e < entityCount; ++e) {
-    if (entityTable[e].lightLevel != 0) AddLightToFace(entityTable[e], work);
+  for (int32_t e = 0; e < inputs.entities.count(); ++e) {
+    const Entity& light = inputs.entities[e];
+    if (light.lightLevel != 0) AddLightToFace(light, inputs.tree, settings, work);
   }
+  lightmap.marked = true;
+  lightmap.styleWarnings = work.styleWarnings;
+  lightmap.gridLineTests = work.gridLineTests;
+  lightmap.contributionLineTests = work.contributionLineTests;
 
-  SetForeColor(7);
-  SetBackColor(4);
-  GotoCell(1, 1);
-  PrintMarkup(" ");
+  if (work.usedSlots == 0) return Status();
 
-  if (work.usedSlots == 0) return;
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) lightmap.styles[k] = static_cast<uint8_t>(work.slotStyles[k]);
+  lightmap.mapCount = work.usedSlots;
+  lightmap.luxelCount = luxelCount;
 
-  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) face.styles[k] = static_cast<uint8_t>(work.slotStyles[k]);
-
-  uint8_t* out = GetFileSpace(luxelCount * work.usedSlots);
-  face.lightOffset = static_cast<int32_t>(out - lightDataStore.areaStart);
-
+  int32_t faceBrightness = 0;
+  int32_t brightnessCount = 0;
+  uint8_t* out = lightmap.bytes;
   for (int32_t k = 0; k < work.usedSlots; ++k) {
-    if (work.slotStyles[k] == 255) FatalError("Wrote empty lightmap");
+    if (work.slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
     for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
       for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
-        uint8_t luxel = LuxelByte(LuxelValue(work, k, t, s));
+        uint8_t luxel = LuxelByte(LuxelValue(work, settings.extraSampling, k, t, s));
         *out++ = luxel;
         faceBrightness += luxel;
         brightnessCount += 1;
       }
     }
   }
-  faceBrightness = faceBrightness / brightnessCount;
+  lightmap.brightness = faceBrightness / brightnessCount;
+  return Status();
 }

@@ -2,14 +2,47 @@
 
 #include <cstdint>
 
-extern int32_t faceBrightness;   // average byte of the face lit last; 0 without light data
-extern int32_t brightnessCount;  // bytes written for the current face
+#include "bsp/bsp_data.h"
+#include "common/status.h"
+#include "entities/entity.h"
+#include "lighting/face_light_work.h"
+#include "lighting/light_settings.h"
+#include "lighting/trace_tree.h"
 
-struct FaceLightWork;
+// What the lighting of every face reads. Nothing in it changes while faces
+// are lit, so a face's light maps depend on nothing else.
+struct LightingInputs {
+  const BspData& bsp;
+  const EntityTable& entities;
+  const TraceTree& tree;
+  const LightSettings& settings;
+};
+
+// The light of one face, ready to be stored in the map.
+struct FaceLightmap {
+  // The face is no special surface: it leaves its mark on the screen.
+  bool marked;
+  // Lights left out because the face had no fifth style slot; the face loop
+  // warns about each.
+  int32_t styleWarnings;
+  uint8_t styles[MAX_STYLE_SLOTS];  // of each light map; 255 for the free places
+  int32_t mapCount;                 // light maps, one per style; 0 for a face without light data
+  int32_t luxelCount;               // bytes in each light map
+  // The average of all the bytes, rounded down; 0 without light data.
+  int32_t brightness;
+  int64_t gridLineTests;
+  int64_t contributionLineTests;
+  // mapCount light maps one after the other, each row by row.
+  uint8_t bytes[MAX_STYLE_SLOTS * MAX_SAMPLE_POINTS];
+
+  int32_t byteCount() const { return mapCount * luxelCount; }
+};
 
 // Readies the workspace for a face: cleared, with the face and its plane
 // turned to the face's visible side.
-void PrepareFaceLightWork(FaceLightWork& work, int32_t faceIndex);
+void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& work);
 
-// Lights one face and stores its light maps in the light-data area.
-void BuildFaceLightmap(int32_t faceIndex);
+// Lights one face into lightmap, using work as its workspace: the sample
+// grid, every light's contribution, and the light-map bytes. Fails on a
+// face whose geometry or texture mapping cannot be lit.
+Status LightFace(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);

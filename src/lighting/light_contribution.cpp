@@ -3,13 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/interrupt.h"
-#include "console/screen.h"
-#include "driver/run_settings.h"
+#include "common/vec3.h"
 #include "lighting/light_reach.h"
-#include "lighting/line_test_counters.h"
-#include "lighting/trace_tree.h"
-#include "lighting/vec3.h"
 
 namespace {
 
@@ -29,13 +24,14 @@ int32_t FindStyleSlot(const FaceLightWork& work, int32_t style) {
 
 }  // namespace
 
-void AddLightToFace(const Entity& light, FaceLightWork& work) {
-  const double scale = distanceScale;
+void AddLightToFace(const Entity& light, const TraceTree& tree, const LightSettings& settings, FaceLightWork& work) {
+  const double scale = settings.distanceScale;
+  const bool fastScan = settings.fastScan;
   const int32_t level = light.lightLevel;
   const bool isSpotlight = light.targetEntity != nullptr;
 
   // Both early exits cost one dot product and come before any line test.
-  if (!LightFacesPlane(light, work)) return;
+  if (!LightFacesPlane(light, settings.distanceScale, work)) return;
 
   Vec3 spotAxis{};
   double coneLimit = 0;
@@ -50,8 +46,7 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
   const bool isNewSlot = slot == work.usedSlots;
   if (isNewSlot) {
     if (slot == MAX_STYLE_SLOTS) {
-      PrintWarning("Too many light styles on a face\n");
-      PauseOneSecond();
+      work.styleWarnings += 1;
       return;
     }
     // A row left behind by a light that did not keep its slot.
@@ -63,7 +58,7 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
   // before the test: with a positive scale a blocked point's distance is
   // negative and it gets nothing, so the visible distance serves for every
   // point. Other scales keep the plain order.
-  const bool testLast = !literalStepOrder && scale > 0;
+  const bool testLast = !settings.literalStepOrder && scale > 0;
 
   const bool softenedLinear =
       light.angle != 2 && (isSpotlight || (light.angle != 1 && light.angle != 3));
@@ -77,8 +72,8 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
       // The distance RayDistance gives a point that the light sees.
       r = PointDistance(light.origin, point) * scale;
     } else {
-      if (!fastScan) contributionLineTests += 1;
-      r = RayDistance(light.origin, point) * scale;
+      if (!fastScan) work.contributionLineTests += 1;
+      r = RayDistance(tree, fastScan, light.origin, point) * scale;
       if (r < 0) continue;
     }
 
@@ -108,8 +103,8 @@ void AddLightToFace(const Entity& light, FaceLightWork& work) {
     // NaN is not below 0 and is added, as in the plain order.
     if (value < 0) continue;
     if (testLast && !fastScan) {
-      contributionLineTests += 1;
-      if (TestLineOfSight(light.origin, point) == 0) continue;
+      work.contributionLineTests += 1;
+      if (TestLineOfSight(tree, light.origin, point) == 0) continue;
     }
     if (value > clamp) value = clamp;
 

@@ -12,7 +12,7 @@
 #include "console/interrupt.h"
 #include "driver/run_settings.h"
 #include "lighting/trace_tree.h"
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/run_settings.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ struct SampleRegion {
 // positions nudged toward the centre lie in the texture-space rectangle that
 // spans the grid and the centre, and the last resort moves at most 8 units
 // beyond it.
-SampleRegion RegionOf(const FaceLightWork& work) {
-  const SampleGridLayout grid = GridLayoutOf(work);
+SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling) {
+  const SampleGridLayout grid = GridLayoutOf(work, extraSampling);
   const double middleS = (work.coordLow[0] + work.coordHigh[0]) / 2;
   const double middleT = (work.coordLow[1] + work.coordHigh[1]) / 2;
   const double lastS = grid.firstS + static_cast<double>(grid.columns - 1) * grid.step;
@@ -75,7 +74,7 @@ double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high) {
 
 }  // namespace
 
-SampleGridLayout GridLayoutOf(const FaceLightWork& work) {
+SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling) {
   SampleGridLayout grid{work.luxelSpan[0] + 1, work.luxelSpan[1] + 1, 16 * work.luxelOrigin[0],
                         16 * work.luxelOrigin[1], 16};
   if (extraSampling) {
@@ -88,7 +87,7 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work) {
   return grid;
 }
 
-bool LightFacesPlane(const Entity& light, const FaceLightWork& work) {
+bool LightFacesPlane(const Entity& light, float distanceScale, const FaceLightWork& work) {
   double planeDistance = (Vec3Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
   if (planeDistance <= 0) return false;
   // A light of level L reaches L units: a plane exactly L away passes.
@@ -100,17 +99,18 @@ namespace {
 
 // False when the shortcut cannot judge this face: it has no grid, the scale
 // is unusual, or its points are not of modest size.
-bool JudgeableRegionOf(const FaceLightWork& work, SampleRegion& region) {
-  const SampleGridLayout grid = GridLayoutOf(work);
+bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings, SampleRegion& region) {
+  const SampleGridLayout grid = GridLayoutOf(work, settings.extraSampling);
   if (grid.columns <= 0 || grid.rows <= 0) return false;  // no points at all: nothing to save
-  const double scale = distanceScale;
+  const double scale = settings.distanceScale;
   if (!(scale > 0) || !std::isfinite(scale)) return false;
-  region = RegionOf(work);
+  region = RegionOf(work, settings.extraSampling);
   return region.modest;
 }
 
 // False only when the light can give nothing to any point of the region.
-bool LightMayLightRegion(const Entity& light, const FaceLightWork& work, const SampleRegion& region) {
+bool LightMayLightRegion(const Entity& light, float distanceScale, const FaceLightWork& work,
+                         const SampleRegion& region) {
   if (!ModestPoint(light.origin)) return true;
 
   // A light at least one unit above the plane through every point meets every
@@ -136,20 +136,20 @@ bool LightMayLightRegion(const Entity& light, const FaceLightWork& work, const S
 
 }  // namespace
 
-bool AnyLightMayLightFace(const FaceLightWork& work) {
+bool AnyLightMayLightFace(const EntityTable& entities, const LightSettings& settings, const FaceLightWork& work) {
   // The region is the face's, the same for every light: worked out once, and
   // only when some light passes the plane test.
   SampleRegion region{};
   bool regionKnown = false;
   bool judgeable = false;
-  for (int32_t e = 0; e < entityCount; ++e) {
-    const Entity& light = entityTable[e];
-    if (light.lightLevel == 0 || !LightFacesPlane(light, work)) continue;
+  for (int32_t e = 0; e < entities.count(); ++e) {
+    const Entity& light = entities[e];
+    if (light.lightLevel == 0 || !LightFacesPlane(light, settings.distanceScale, work)) continue;
     if (!regionKnown) {
-      judgeable = JudgeableRegionOf(work, region);
+      judgeable = JudgeableRegionOf(work, settings, region);
       regionKnown = true;
     }
-    if (!judgeable || LightMayLightRegion(light, work, region)) return true;
+    if (!judgeable || LightMayLightRegion(light, settings.distanceScale, work, region)) return true;
   }
   return false;
 }

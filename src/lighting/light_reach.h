@@ -4,6 +4,7 @@
 
 #include "entities/entity.h"
 #include "lighting/face_light_work.h"
+#include "lighting/light_settings.h"
 
 // The factors of the inverse-square and inverse-distance falloffs.
 constexpr int32_t kInverseSquareFactor = 8192;
@@ -25,12 +26,12 @@ struct SampleGridLayout {
   int32_t step;
 };
 
-// Needs the extents of the face; reads the run setting extraSampling.
-SampleGridLayout GridLayoutOf(const FaceLightWork& work);
+// Needs the extents of the face.
+SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling);
 
 // The plane test and, for lights that have one, the range test: false when the
 // light lies on or behind the face's plane or too far from it to reach it.
-bool LightFacesPlane(const Entity& light, const FaceLightWork& work);
+bool LightFacesPlane(const Entity& light, float distanceScale, const FaceLightWork& work);
 
 // False only when no light can give anything to any sample point of the
 // face, wherever the grid places the point: for every light that passes the
@@ -38,4 +39,4 @@ bool LightFacesPlane(const Entity& light, const FaceLightWork& work);
 // light's factor is negative, while the light stands clearly in front of
 // every point. Needs the projection and the extents of the face, not its
 // sample points. True whenever that cannot be shown.
-bool AnyLightMayLightFace(const FaceLightWork& work);
+bool AnyLightMayLightFace(const EntityTable& entities, const LightSettings& settings, const FaceLightWork& work);

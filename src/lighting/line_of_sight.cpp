@@ -44,12 +44,13 @@ struct GrowingStack {
 };
 
 template <typename Stack>
-int Walk(const float start[3], const float end[3]) {
+int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
+  const TraceNode* traceNodes = tree.nodes.data();
   float s[3] = {start[0], start[1], start[2]};
   float e[3] = {end[0], end[1], end[2]};
   Stack stack;
   // An empty tree holds only open space.
-  int n = traceCursor > 0 ? 0 : -1;
+  int n = tree.nodeCount > 0 ? 0 : -1;
   for (;;) {
     while (n >= 0) {
       const TraceNode& node = traceNodes[n];
@@ -100,7 +101,7 @@ int Walk(const float start[3], const float end[3]) {
 
 }  // namespace
 
-int TestLineOfSight(const Vec3& start, const Vec3& end) {
+int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
   const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
   const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
   // Splits happen only where a segment straddles a plane by more than the
@@ -108,7 +109,7 @@ int TestLineOfSight(const Vec3& start, const Vec3& end) {
   // still be deeper; such a walk is made again from the start on a heap stack
   // bounded only by the tree's depth. The walk is deterministic, so the
   // answer is the same.
-  int visible = Walk<FixedStack>(s, e);
-  if (visible == kStackFull) visible = Walk<GrowingStack>(s, e);
+  int visible = Walk<FixedStack>(tree, s, e);
+  if (visible == kStackFull) visible = Walk<GrowingStack>(tree, s, e);
   return visible;
 }

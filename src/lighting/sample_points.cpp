@@ -1,9 +1,7 @@
 #include <cstdint>
 
-#include "driver/run_settings.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_reach.h"
-#include "lighting/line_test_counters.h"
 #include "lighting/trace_tree.h"
 
 namespace {
@@ -31,12 +29,13 @@ void NudgeTowardMiddle(double& coordinate, double middle) {
 
 }  // namespace
 
-void PlaceSamplePoints(FaceLightWork& work) {
+void PlaceSamplePoints(const TraceTree& tree, const LightSettings& settings, FaceLightWork& work) {
+  const bool fastScan = settings.fastScan;
   const double middleS = (work.coordLow[0] + work.coordHigh[0]) / 2;
   const double middleT = (work.coordLow[1] + work.coordHigh[1]) / 2;
   const Vec3 centre = GridPoint(work, middleS, middleT);
 
-  const SampleGridLayout grid = GridLayoutOf(work);
+  const SampleGridLayout grid = GridLayoutOf(work, settings.extraSampling);
   const int32_t columns = grid.columns;
   const int32_t rows = grid.rows;
   const int32_t firstS = grid.firstS;
@@ -59,8 +58,8 @@ void PlaceSamplePoints(FaceLightWork& work) {
         point = GridPoint(work, u, v);
         // Only whether the point sees the centre matters here, not how far.
         if (fastScan) break;
-        gridLineTests += 1;
-        if (TestLineOfSight(centre, point) != 0) break;
+        work.gridLineTests += 1;
+        if (TestLineOfSight(tree, centre, point) != 0) break;
         if (attempt % 2 == 0) {
           NudgeTowardMiddle(v, middleT);
         } else {

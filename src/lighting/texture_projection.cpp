@@ -1,13 +1,7 @@
-#include "bsp/bsp_data.h"
-#include "common/fatal_error.h"
 #include "lighting/face_light_work.h"
 
-namespace {
-
-}  // namespace
-
-void SetupTextureProjection(FaceLightWork& work) {
-  const BspTexInfo& tex = bspData.texInfos[work.face->texInfo];
+Status SetupTextureProjection(const BspData& bsp, FaceLightWork& work) {
+  const BspTexInfo& tex = bsp.texInfos[work.face->texInfo];
   const Vec3 a{tex.vecs[0][0], tex.vecs[0][1], tex.vecs[0][2]};
   const Vec3 b{tex.vecs[1][0], tex.vecs[1][1], tex.vecs[1][2]};
   work.texAxes[0] = a;
@@ -20,7 +14,7 @@ void SetupTextureProjection(FaceLightWork& work) {
   // c and k are kept in single precision on purpose: every plane axis and the
   // grid origin inherit their rounding, and the light maps depend on it.
   float c = static_cast<float>(Vec3Dot(p, work.planeNormal));
-  if (c == 0) FatalError("Texture axis perpendicular to face");
+  if (c == 0) return Status::Error("Texture axis perpendicular to face");
   if (c < 0) {
     c = -c;
     Vec3Scale(p, -1, p);
@@ -41,4 +35,5 @@ void SetupTextureProjection(FaceLightWork& work) {
   // Slide along P until the origin lies one unit in front of the plane.
   double d = ((Vec3Dot(work.gridOrigin, work.planeNormal) - work.planeDist) - 1) * k;
   Vec3AddScaled(work.gridOrigin, -d, p, work.gridOrigin);
+  return Status();
 }

@@ -1,14 +1,6 @@
 #include "lighting/trace_tree.h"
 
-#include <cstring>
 #include <vector>
-
-#include "bsp/bsp_data.h"
-#include "common/fatal_error.h"
-#include "console/counted_alloc.h"
-
-TraceNode* traceNodes = nullptr;
-int32_t traceCursor = 0;
 
 namespace {
 
@@ -21,12 +13,12 @@ struct PendingNode {
 
 }  // namespace
 
-void BuildTraceTree() {
-  const int32_t nodeCount = bspData.nodeCount;
-  traceNodes = static_cast<TraceNode*>(CountedAlloc(nodeCount * static_cast<int32_t>(sizeof(TraceNode))));
-  if (nodeCount > 0) std::memset(traceNodes, 0, static_cast<size_t>(nodeCount) * sizeof(TraceNode));
-  traceCursor = 0;
-  if (nodeCount <= 0) return;
+Status BuildTraceTree(const BspData& bsp, TraceTree& tree, Reporter& reporter) {
+  const int32_t nodeCount = bsp.nodeCount;
+  if (Status s = reporter.CountMemory(nodeCount * static_cast<int32_t>(sizeof(TraceNode))); !s.ok()) return s;
+  tree.nodes.assign(nodeCount > 0 ? static_cast<size_t>(nodeCount) : 0, TraceNode{});
+  tree.nodeCount = 0;
+  if (nodeCount <= 0) return Status();
 
   // A hostile tree can be as deep as it has nodes, so the walk keeps its own
   // stack. Pushing the back child under the front child pops the nodes in
@@ -39,22 +31,25 @@ void BuildTraceTree() {
     pending.pop_back();
     // The loader refuses loops and shared subtrees; this keeps a hand-made
     // table from writing past the array all the same.
-    if (traceCursor >= nodeCount) FatalError("BuildTraceTree: the node tree reaches more than %d nodes", nodeCount);
-    const int32_t element = traceCursor++;
+    if (tree.nodeCount >= nodeCount) {
+      return Status::Error("BuildTraceTree: the node tree reaches more than %d nodes", nodeCount);
+    }
+    const int32_t element = tree.nodeCount++;
     if (next.parentSlot) *next.parentSlot = element;
 
-    const BspNode& node = bspData.nodes[next.bspNode];
-    const BspPlane& plane = bspData.planes[node.planeIndex];
-    TraceNode& out = traceNodes[element];
+    const BspNode& node = bsp.nodes[next.bspNode];
+    const BspPlane& plane = bsp.planes[node.planeIndex];
+    TraceNode& out = tree.nodes[element];
     out.type = plane.type;
     out.normal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
     out.dist = plane.dist;
     for (int side = 0; side < 2; ++side) {
       int32_t child = node.children[side];
-      if (child < 0) out.children[side] = bspData.leafs[-1 - child].contents;
+      if (child < 0) out.children[side] = bsp.leafs[-1 - child].contents;
     }
-    // Element addresses stay put: the array was allocated once above.
+    // Element addresses stay put: the array was sized once above.
     if (node.children[1] >= 0) pending.push_back(PendingNode{node.children[1], &out.children[1]});
     if (node.children[0] >= 0) pending.push_back(PendingNode{node.children[0], &out.children[0]});
   }
+  return Status();
 }

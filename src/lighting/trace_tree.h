@@ -2,24 +2,31 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
-#include "lighting/vec3.h"
+#include "bsp/bsp_data.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "common/vec3.h"
 
 struct TraceNode {
   int32_t type;  // 0, 1, 2: axial; other: general plane
   Vec3 normal;
   float dist;
-  int32_t children[2];  // >= 0: index into traceNodes; < 0: leaf contents
+  int32_t children[2];  // >= 0: index into the tree's nodes; < 0: leaf contents
 };
 
-extern TraceNode* traceNodes;
-extern int32_t traceCursor;
+// The line-of-sight tree of a map's world model.
+struct TraceTree {
+  std::vector<TraceNode> nodes;  // in pre-order from the root, element 0
+  int32_t nodeCount = 0;         // elements filled; 0 for a map without nodes
+};
 
-// Builds traceNodes in pre-order from BSP node 0 (the world model only).
-void BuildTraceTree();
+// Builds the tree from BSP node 0. The tree's block joins the memory figure.
+Status BuildTraceTree(const BspData& bsp, TraceTree& tree, Reporter& reporter);
 
 // 1 when the segment crosses no solid leaf, 0 when it is blocked.
-int TestLineOfSight(const Vec3& start, const Vec3& end);
+int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
 // The distance between two points, 1 for equal points.
 inline double PointDistance(const Vec3& from, const Vec3& to) {
@@ -31,5 +38,5 @@ inline double PointDistance(const Vec3& from, const Vec3& to) {
   return std::sqrt(s);
 }
 
-// -1 when blocked (never under -fast), else PointDistance.
-double RayDistance(const Vec3& from, const Vec3& to);
+// -1 when blocked (never with fastScan), else PointDistance.
+double RayDistance(const TraceTree& tree, bool fastScan, const Vec3& from, const Vec3& to);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 // A pinhole camera. Heading in degrees about +z, 0 along +x and 90 along +y;
 // pitch in degrees above the horizon (negative looks down); fov is the

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bsp/bsp_format.h"
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 // The corners of a face of bspData in surfedge order, widened to double.
 std::vector<Vec3> FaceCorners(const BspFace& face);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "bsp/bsp_format.h"
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 // Where a face's light-map grid lies in texture space, laid out exactly as
 // lumo lays it out: one luxel every 16 texture units from floor(low / 16) to

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 // Looks through entity text for the first entity whose classname is
 // info_player_start and returns its origin and "angle" (0 when absent). Reads

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 struct ViewOptions {
   bool diff = false;

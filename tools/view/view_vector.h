@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "lighting/vec3.h"
+#include "common/vec3.h"
 
 // Value-returning vector arithmetic for the viewer; the lighting code's
 // out-parameter routines would make the camera maths hard to read.

@@ -1,0 +1,38 @@
+#include "common/reporter.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+Status FormatLine(Reporter& reporter, Reporter::LineKind kind, const char* format, va_list arguments) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  return reporter.Line(kind, text);
+}
+
+}  // namespace
+
+Status Reporter::Message(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Status status = FormatLine(*this, LineKind::kMessage, format, arguments);
+  va_end(arguments);
+  return status;
+}
+
+Status Reporter::Warning(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Status status = FormatLine(*this, LineKind::kWarning, format, arguments);
+  va_end(arguments);
+  return status;
+}
+
+Status Reporter::Note(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  Status status = FormatLine(*this, LineKind::kNote, format, arguments);
+  va_end(arguments);
+  return status;
+}

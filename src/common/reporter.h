@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/status.h"
+
+// Where the stages of a run report what they do: the full-screen display in
+// a real run, a recorder in tests. Every call that can see an interrupt
+// returns a status, so that Ctrl+C ends the run at the same safe points
+// whoever listens.
+class Reporter {
+ public:
+  enum class LineKind { kMessage, kWarning, kNote };
+
+  virtual ~Reporter() = default;
+
+  // One line of the message window, also copied to the log.
+  virtual Status Line(LineKind kind, const char* text) = 0;
+  // The pause that follows every warning.
+  virtual Status Pause() = 0;
+  // A block of size bytes that the run keeps until it ends; it joins the
+  // memory figure with the 4 bytes of its header.
+  virtual Status CountMemory(int32_t size) = 0;
+  // The progress bar: 0 (empty) to 256 (full).
+  virtual Status Progress(int32_t value) = 0;
+
+  // The face loop's box: drawn once with the number of faces, then the
+  // figures of each face as it is done.
+  virtual void ShowFaceBox(int32_t faceCount) = 0;
+  virtual void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) = 0;
+  // The mark every face that is not a special surface leaves once its
+  // lights are added.
+  virtual void MarkFace() = 0;
+
+  // printf-style forms of Line, cut at 1023 characters.
+  Status Message(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  Status Warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  Status Note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};

@@ -1,0 +1,55 @@
+#include "common/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t interruptPending = 0;
+std::atomic<const char*> halfWrittenFile{nullptr};
+std::atomic<int> terminalToRestore{-1};
+
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
+
+void RaiseInterruptFlag(int) { interruptPending = 1; }
+
+// Only async-signal-safe calls here.
+void EndOnTerminationSignal(int signalNumber) {
+  const char* file = halfWrittenFile.load();
+  if (file) unlink(file);
+  int terminal = terminalToRestore.load();
+  if (terminal >= 0 && write(terminal, kTerminalResetSequence, sizeof kTerminalResetSequence - 1) < 0) {
+    // Nothing more can be done from a signal handler.
+  }
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  struct sigaction interrupt = {};
+  interrupt.sa_handler = RaiseInterruptFlag;
+  sigemptyset(&interrupt.sa_mask);
+  // Reads and writes of the map and the log carry on through the signal.
+  interrupt.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &interrupt, nullptr);
+  sigaction(SIGQUIT, &interrupt, nullptr);
+
+  struct sigaction termination = {};
+  termination.sa_handler = EndOnTerminationSignal;
+  sigemptyset(&termination.sa_mask);
+  sigaction(SIGTERM, &termination, nullptr);
+  sigaction(SIGHUP, &termination, nullptr);
+}
+
+bool InterruptPending() { return interruptPending != 0; }
+void ClearInterrupt() { interruptPending = 0; }
+
+void SetHalfWrittenFile(const char* path) { halfWrittenFile.store(path); }
+
+void SetTerminalToRestore(int descriptor) { terminalToRestore.store(descriptor); }

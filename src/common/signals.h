@@ -1,0 +1,29 @@
+#pragma once
+
+// The signal handlers, and the only state of the process that lives outside
+// a run's objects: what those handlers must reach.
+//
+// SIGINT and SIGQUIT raise the interrupt flag and nothing else; the display
+// looks at it at its safe points, so no stdio or console work ever happens
+// inside the signal context and the map is never left half written.
+// SIGTERM and SIGHUP still end the process at once, as they would without a
+// handler, but first remove a half-written replacement of the map and give
+// the user's terminal back.
+
+// What resets a terminal after the display: attributes, cursor shown, the
+// alternate screen left.
+constexpr char kTerminalResetSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+void InstallSignalHandlers();
+
+// The interrupt flag. A process that goes on after an interrupt ended a run
+// (a test) clears it before the next.
+bool InterruptPending();
+void ClearInterrupt();
+
+// The replacement file being written, or null. The text must stay alive
+// until it is cleared.
+void SetHalfWrittenFile(const char* path);
+
+// The terminal the display draws on, or -1.
+void SetTerminalToRestore(int descriptor);

@@ -1,0 +1,140 @@
+#include "console/display.h"
+
+#include <time.h>
+
+#include "common/signals.h"
+#include "common/wall_clock.h"
+#include "console/cell_drawing.h"
+#include "console/markup.h"
+
+namespace {
+
+constexpr int32_t kFullBar = 256;
+constexpr int32_t kPauseSliceMilliseconds = 20;
+
+void SleepMilliseconds(int32_t milliseconds) {
+  timespec delay{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  nanosleep(&delay, nullptr);  // an interrupt cuts it short; the caller looks at the flag
+}
+
+}  // namespace
+
+Display::Display(Console& console) : console_(console), currentSecond_(CurrentSecond) {}
+
+Status Display::Setup() {
+  RestoreScreen(console_);
+  startTime_ = lastClockTime_ = currentSecond_();
+  SetForeColor(console_, 7);
+  SetBackColor(console_, 4);
+  DrawBox(console_, 0, 0, kScreenWidth, kScreenHeight);
+  lastProgress_ = -1;
+  lastSubProgress_ = -1;
+  messageRow_ = 5;
+  DrawVLine(console_, 45, 5, kScreenHeight - 6);
+  DrawHLine(console_, 1, 4, kScreenWidth - 2);
+  GotoCell(console_, 2, 3);
+  PrintMarkup(console_,
+              "$f3Elapsed time: $f200:00:00       $f30 $f7Kbytes $f4--------------------------------------$f3");
+  if (Status s = Progress(0); !s.ok()) return s;
+  return SubProgress(0);
+}
+
+void Display::ShowTitle() {
+  GotoCell(console_, 2, 1);
+  PrintMarkup(console_, "$b4$f7Lumo$f4 -");
+}
+
+void Display::ShowMapName(const char* path) {
+  GotoCell(console_, 10, 1);
+  PrintMarkup(console_, "$f2%s", path);
+}
+
+Status Display::Line(LineKind kind, const char* message) {
+  SetBackColor(console_, 4);
+  if (kind == LineKind::kNote) SetForeColor(console_, 7);
+  if (messageRow_ > kScreenHeight - 2) {
+    if (kind != LineKind::kNote) SetForeColor(console_, 7);
+    ScrollMessages();
+    --messageRow_;
+  }
+  if (kind == LineKind::kMessage) SetForeColor(console_, 2);
+  if (kind == LineKind::kWarning) SetForeColor(console_, 1);
+  GotoCell(console_, kind == LineKind::kNote ? 2 : 4, messageRow_);
+  // The message goes in as an argument, so a "%" in it is printed as it is.
+  switch (kind) {
+    case LineKind::kMessage:
+      PrintMarkup(console_, "%s", message);
+      if (log_) LogMarkup(log_, "$t%s", message);
+      break;
+    case LineKind::kWarning:
+      PrintMarkup(console_, "$f1*** %s", message);
+      if (log_) LogMarkup(log_, "*** %s", message);
+      break;
+    case LineKind::kNote:
+      PrintMarkup(console_, "%s", message);
+      if (log_) LogMarkup(log_, "%s", message);
+      break;
+  }
+  ++messageRow_;
+  DrawTablePanel();
+  return UpdateClock();
+}
+
+void Display::ScrollMessages() {
+  MoveCells(console_, 0, 6, 43, kScreenHeight - 2, 0, 5);
+  FillCells(console_, 1, kScreenHeight - 2, 42, 1, ' ');
+}
+
+Status Display::Pause() {
+  ++pauseCount_;
+  for (int32_t left = pauseMilliseconds_; left > 0; left -= kPauseSliceMilliseconds) {
+    if (InterruptPending()) return Status::Interrupted();
+    SleepMilliseconds(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
+  }
+  if (InterruptPending()) return Status::Interrupted();
+  return Status();
+}
+
+Status Display::CountMemory(int32_t size) {
+  if (!MemoryFigure::CountableSize(size)) return Status::Error("Insufficient memory.");
+  if (!memory_.Add(size)) return Status();
+  lastClockTime_ = -1;
+  return UpdateClock();
+}
+
+Status Display::Progress(int32_t value) { return DrawBar(2, 2, 76, value, lastProgress_); }
+
+Status Display::SubProgress(int32_t value) { return DrawBar(40, 3, 38, value, lastSubProgress_); }
+
+Status Display::DrawBar(int column, int row, int cells, int32_t value, int32_t& lastValue) {
+  // Negative values are never passed; should one come, the bar still stays in its cells.
+  if (value > kFullBar) value = kFullBar;
+  if (value < 0) value = 0;
+  if (value != lastValue) {
+    int filled = value * cells / kFullBar;
+    SetBackColor(console_, 4);
+    SetForeColor(console_, 2);
+    FillCells(console_, column, row, filled, 1, '#');
+    SetForeColor(console_, 4);
+    FillCells(console_, column + filled, row, cells - filled, 1, '-');
+    lastValue = value;
+    console_.Flush();
+  }
+  return UpdateClock();
+}
+
+Status Display::UpdateClock() {
+  if (InterruptPending()) return Status::Interrupted();
+  int32_t now = currentSecond_();
+  if (now == lastClockTime_) return Status();
+  long elapsed = static_cast<long>(now) - startTime_;
+  if (elapsed > 0) {
+    GotoCell(console_, 16, 3);
+    PrintMarkup(console_, "$f2%02ld:%02ld:%02ld $f3%7ld$f7 Kbytes", elapsed / 3600, (elapsed / 60) % 60,
+                elapsed % 60, static_cast<long>(memory_.bytes() / 1024));
+  }
+  lastClockTime_ = now;
+  return Status();
+}
+
+void Display::Restore() { RestoreScreen(console_); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "common/memory_figure.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "common/table_figure.h"
+#include "console/console.h"
+
+// The full-screen display of a run, drawn on a console: the frame with the
+// title, the progress bars, the clock line with the elapsed time and the
+// memory figure, the message window, the statistics panel and the face box.
+// Every message line is also copied to the log. The clock line and the panel
+// change only when a message line, a progress bar or the memory figure
+// moves; each of those first looks for an interrupt.
+class Display : public Reporter {
+ public:
+  explicit Display(Console& console);
+
+  // The log that message lines are copied to, or null for none. Not owned.
+  void SetLog(std::FILE* log) { log_ = log; }
+  std::FILE* log() const { return log_; }
+  // Where the panel takes the figures of the map's tables.
+  void SetTableFigures(std::function<std::vector<TableFigure>()> figures) { tableFigures_ = std::move(figures); }
+  // The calendar second, the wall clock's unless replaced (tests).
+  void SetClock(std::function<int32_t()> currentSecond) { currentSecond_ = std::move(currentSecond); }
+  // The length of the pause after a warning, 1000 unless changed.
+  void SetPauseMilliseconds(int32_t milliseconds) { pauseMilliseconds_ = milliseconds; }
+
+  // Draws the frame, the clock line and the empty bars, and takes the start
+  // time.
+  Status Setup();
+  // "Lumo -" on the title line, then the map's name beside it.
+  void ShowTitle();
+  void ShowMapName(const char* path);
+
+  Status Line(LineKind kind, const char* text) override;
+  Status Pause() override;
+  Status CountMemory(int32_t size) override;
+  Status Progress(int32_t value) override;
+  void ShowFaceBox(int32_t faceCount) override;
+  void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) override;
+  void MarkFace() override;
+
+  // The second bar, under the first: 0 (empty) to 256 (full).
+  Status SubProgress(int32_t value);
+  // Redraws the elapsed time and the memory figure when a new second has
+  // begun; Interrupted when an interrupt has arrived.
+  Status UpdateClock();
+  // Clears the console, as at the end of a run.
+  void Restore();
+
+  // Seconds from the start to the last clock check, as the footer shows them.
+  int32_t ElapsedAtLastClock() const { return lastClockTime_ - startTime_; }
+  // Seconds from the start to now.
+  long SecondsSinceStart() const { return static_cast<long>(currentSecond_()) - startTime_; }
+
+  Console& console() { return console_; }
+  int32_t messageRow() const { return messageRow_; }
+  int32_t lastProgress() const { return lastProgress_; }
+  int32_t pauseCount() const { return pauseCount_; }
+  int32_t memoryBytes() const { return memory_.bytes(); }
+
+ private:
+  Status DrawBar(int column, int row, int cells, int32_t value, int32_t& lastValue);
+  void ScrollMessages();
+  void DrawTablePanel();
+
+  Console& console_;
+  std::FILE* log_ = nullptr;
+  std::function<std::vector<TableFigure>()> tableFigures_;
+  std::function<int32_t()> currentSecond_;
+  int32_t pauseMilliseconds_ = 1000;
+  int32_t pauseCount_ = 0;
+
+  int32_t messageRow_ = 5;       // row of the next message line
+  int32_t startTime_ = 0;        // whole second at set-up
+  int32_t lastClockTime_ = 0;    // whole second of the last clock check; -1 forces a redraw
+  int32_t lastProgress_ = -1;    // value last drawn in the main bar
+  int32_t lastSubProgress_ = -1; // value last drawn in the second bar
+  MemoryFigure memory_;
+};

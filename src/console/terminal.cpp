@@ -1,0 +1,142 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/signals.h"
+
+namespace {
+
+constexpr uint8_t kUnknownColor = 0xff;  // no console colour has both nibbles this high
+
+bool InsideScreen(int column, int row) {
+  return column >= 0 && column < kConsoleColumns && row >= 0 && row < kConsoleRows;
+}
+
+// PC colour order has blue in bit 0 and red in bit 2; ANSI has them swapped.
+int AnsiColor(int pcColor) { return ((pcColor & 1) << 2) | (pcColor & 2) | ((pcColor & 4) >> 2); }
+
+void AppendColor(std::string& out, uint8_t color) {
+  int foreground = color & 15;
+  int background = (color >> 4) & 7;
+  char sequence[32];
+  std::snprintf(sequence, sizeof sequence, "\x1b[0;%d;%dm", (foreground & 8 ? 90 : 30) + AnsiColor(foreground & 7),
+                40 + AnsiColor(background));
+  out += sequence;
+}
+
+void AppendMove(std::string& out, int column, int row) {
+  char sequence[32];
+  std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row + 1, column + 1);
+  out += sequence;
+}
+
+// The code page 437 line characters that the display uses, as UTF-8.
+void AppendCharacter(std::string& out, uint8_t character) {
+  switch (character) {
+    case 218: out += "\u250c"; return;
+    case 196: out += "\u2500"; return;
+    case 191: out += "\u2510"; return;
+    case 179: out += "\u2502"; return;
+    case 192: out += "\u2514"; return;
+    case 217: out += "\u2518"; return;
+    default: break;
+  }
+  out += (character >= 32 && character <= 126) ? static_cast<char>(character) : ' ';
+}
+
+}  // namespace
+
+Terminal::Terminal(int descriptor) : descriptor_(descriptor), shownColor_(kUnknownColor) {
+  for (auto& row : shownCells_) {
+    for (ConsoleCell& cell : row) cell = {0, kUnknownColor};
+  }
+  SetTerminalToRestore(descriptor_);
+  Send("\x1b[?1049h\x1b[0m\x1b[2J");
+}
+
+std::unique_ptr<Terminal> Terminal::OpenControlling() {
+  int descriptor = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  return std::make_unique<Terminal>(descriptor);
+}
+
+void Terminal::StartMirroring(int bellCount) {
+  for (auto& row : shownCells_) {
+    for (ConsoleCell& cell : row) cell = {0, kUnknownColor};
+  }
+  shownColor_ = kUnknownColor;
+  shownCursorVisible_ = true;
+  shownBellCount_ = bellCount;
+}
+
+void Terminal::Draw(Console& console) {
+  if (descriptor_ < 0) {
+    shownBellCount_ = console.bellCount();
+    console.TakeCellChanges();
+    return;
+  }
+  std::string out;
+  if (console.TakeCellChanges()) {
+    int atColumn = -1;  // where the terminal's cursor is on row atRow, -1 when unknown
+    int atRow = -1;
+    for (int row = 0; row < kConsoleRows; ++row) {
+      for (int column = 0; column < kConsoleColumns; ++column) {
+        ConsoleCell cell = console.ReadCell(column, row);
+        ConsoleCell& shown = shownCells_[row][column];
+        if (cell.character == shown.character && cell.color == shown.color) continue;
+        if (atRow != row || atColumn != column) AppendMove(out, column, row);
+        if (cell.color != shownColor_) {
+          AppendColor(out, cell.color);
+          shownColor_ = cell.color;
+        }
+        AppendCharacter(out, cell.character);
+        shown = cell;
+        atRow = row;
+        // After the last column the terminal's cursor waits to wrap: move it explicitly.
+        atColumn = column + 1 < kConsoleColumns ? column + 1 : -1;
+      }
+    }
+  }
+  for (; shownBellCount_ < console.bellCount(); ++shownBellCount_) out += '\a';
+  if (console.cursorVisible() != shownCursorVisible_) {
+    out += console.cursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
+    shownCursorVisible_ = console.cursorVisible();
+  }
+  if (console.cursorVisible() && InsideScreen(console.cursorColumn(), console.cursorRow())) {
+    AppendMove(out, console.cursorColumn(), console.cursorRow());
+  }
+  if (!out.empty()) Send(out);
+}
+
+void Terminal::Release() {
+  if (descriptor_ < 0) return;
+  Send(kTerminalResetSequence);
+  Drop();
+}
+
+void Terminal::Drop() {
+  if (descriptor_ < 0) return;
+  SetTerminalToRestore(-1);
+  close(descriptor_);
+  descriptor_ = -1;
+}
+
+// A terminal that stops taking output (hung up, revoked) is dropped; the run
+// goes on with the cells in memory only.
+void Terminal::Send(const std::string& out) {
+  size_t sent = 0;
+  while (descriptor_ >= 0 && sent < out.size()) {
+    ssize_t written = write(descriptor_, out.data() + sent, out.size() - sent);
+    if (written > 0) {
+      sent += static_cast<size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      Drop();
+    }
+  }
+}

@@ -1,0 +1,18 @@
+#include "driver/map_job.h"
+
+#include "bsp/bsp_file.h"
+#include "entities/entity_parser.h"
+#include "entities/entity_text.h"
+#include "lighting/face_lightmap.h"
+
+Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
+                    MapJob& job) {
+  BspData& bsp = *job.bsp;
+  if (Status s = LoadBSPFile(bspPath, disk, bsp); !s.ok()) return s;
+  if (Status s = LoadEntities(bsp, job.entities, reporter); !s.ok()) return s;
+  if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
+  const LightingInputs inputs{bsp, job.entities, job.tree, settings};
+  if (Status s = LightAllFaces(inputs, bsp, reporter, job.statistics); !s.ok()) return s;
+  if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;
+  return SaveBSPFile(bsp, bspPath, disk);
+}

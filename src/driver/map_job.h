@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "bsp/bsp_data.h"
+#include "common/disk.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "driver/face_loop.h"
+#include "entities/entity.h"
+#include "lighting/light_settings.h"
+#include "lighting/trace_tree.h"
+
+// Everything the lighting of one map owns: the map, its entities, its
+// line-of-sight tree and what the face loop counted. Nothing outlives it.
+struct MapJob {
+  BspDataPtr bsp = NewBspData();
+  EntityTable entities;
+  TraceTree tree;
+  FaceLoopStatistics statistics;
+};
+
+// The lighting of the map at bspPath, from load to save: the map is read
+// into job, its entities parsed, the tree built, every face lit, the entity
+// text written back and the map replaced. job must be fresh.
+Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
+                    MapJob& job);

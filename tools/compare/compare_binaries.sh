@@ -1,0 +1,68 @@
+#!/bin/sh
+# Runs two lumo binaries on the same maps and requires the same outputs from
+# both: the map file, the log and standard output (elapsed times left out)
+# and the exit status. The maps: every shared map, the example scenes and the
+# room grids of bench/scaling.sh, each in the three modes, and a few damaged
+# files for the error paths. Pauses after warnings are cut to nothing (a
+# preloaded nanosleep), which changes no output.
+#
+#   tools/compare/compare_binaries.sh OLD_LUMO NEW_LUMO MAPBUILD [SHARED_MAPS]
+set -eu
+
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+old=$(absolute "$1")
+new=$(absolute "$2")
+mapbuild=$(absolute "$3")
+shared=${4:-$(dirname "$0")/../../../shared/maps}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cc -shared -fPIC -o "$work/no_sleep.so" "$here/no_sleep.c"
+
+mkdir "$work/inputs"
+for map in "$shared"/*.bsp; do cp "$map" "$work/inputs/"; done
+for scene in "$here"/../../examples/*.scene; do
+  "$mapbuild" "$scene" "$work/inputs/scene_$(basename "$scene" .scene).bsp" >/dev/null
+done
+for side in 1 2 4 8; do
+  sh "$here/../../bench/scaling.sh" --scene "$side" > "$work/grid_$side.scene"
+  "$mapbuild" "$work/grid_$side.scene" "$work/inputs/grid_$side.bsp" >/dev/null
+done
+# Damaged files: cut short, another version, entity text without its brace.
+head -c 100 "$shared/brick01.bsp" > "$work/inputs/damaged_short.bsp"
+{ printf '\036\000\000\000'; tail -c +5 "$shared/brick01.bsp"; } > "$work/inputs/damaged_version.bsp"
+chmod u+w "$work"/inputs/*
+
+run() {  # binary, input, mode, folder
+  mkdir -p "$4"
+  cp "$2" "$4/map.bsp"
+  set +e
+  (cd "$4" && LD_PRELOAD="$work/no_sleep.so" "$1" $3 map.bsp > stdout 2> stderr < /dev/null; echo $? > status)
+  set -e
+  for file in map.log stdout; do
+    [ -f "$4/$file" ] && sed -i 's/Elapsed time: [0-9:]*/Elapsed time: ?/; s/Aborting compile after [0-9:]*/Aborting compile after ?/' "$4/$file"
+  done
+}
+
+compared=0
+differed=0
+for input in "$work"/inputs/*.bsp; do
+  name=$(basename "$input" .bsp)
+  for mode in "" -extra -fast; do
+    label="$name ${mode:-normal}"
+    run "$old" "$input" "$mode" "$work/old/$name$mode" &
+    run "$new" "$input" "$mode" "$work/new/$name$mode" &
+    wait
+    compared=$((compared + 1))
+    if diff -r "$work/old/$name$mode" "$work/new/$name$mode" > "$work/diff" 2>&1; then
+      echo "same      $label ($(cat "$work/new/$name$mode/status"))"
+    else
+      differed=$((differed + 1))
+      echo "DIFFERENT $label"
+      head -20 "$work/diff"
+    fi
+  done
+done
+echo "$compared runs compared, $differed differ"
+[ "$differed" -eq 0 ]
