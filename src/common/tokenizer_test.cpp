@@ -9,10 +9,11 @@
 namespace {
 
 std::vector<std::string> TokensOf(const std::string& text) {
+  Token token;
   std::vector<std::string> tokens;
   const char* position = text.c_str();
-  while ((position = NextToken(position)) != nullptr) tokens.push_back(tokenText);
-  EXPECT_STREQ(tokenText, "") << "the end of the text leaves tokenText empty";
+  while ((position = NextToken(position, token)) != nullptr) tokens.push_back(token.text);
+  EXPECT_STREQ(token.text, "") << "the end of the text leaves the token empty";
   return tokens;
 }
 
@@ -47,59 +48,63 @@ TEST(TokenizerTest, SplitsTextIntoTokens) {
 }
 
 TEST(TokenizerTest, NullPositionGivesNoToken) {
-  std::strcpy(tokenText, "stale");
-  EXPECT_EQ(NextToken(nullptr), nullptr);
-  EXPECT_STREQ(tokenText, "");
+  Token token;
+  std::strcpy(token.text, "stale");
+  EXPECT_EQ(NextToken(nullptr, token), nullptr);
+  EXPECT_STREQ(token.text, "");
 }
 
 TEST(TokenizerTest, ReturnsPositionJustAfterEachToken) {
+  Token token;
   const char* text = "  ab{\"q\" x";
-  const char* after = NextToken(text);
+  const char* after = NextToken(text, token);
   EXPECT_EQ(after, text + 4);  // the brace ends the word and is not consumed
-  after = NextToken(after);
+  after = NextToken(after, token);
   EXPECT_EQ(after, text + 5);
-  after = NextToken(after);
+  after = NextToken(after, token);
   EXPECT_EQ(after, text + 8);  // just after the closing quote
-  EXPECT_STREQ(tokenText, "q");
+  EXPECT_STREQ(token.text, "q");
 }
 
-// Over-long tokens are cut in tokenText but consumed whole, and tokenLength
-// tells the caller how long they really were.
+// Over-long tokens are cut in the token's text but consumed whole, and its
+// length tells the caller how long they really were.
 TEST(TokenizerTest, OverLongTokensAreCutButConsumedWhole) {
+  Token token;
   for (bool quoted : {false, true}) {
     SCOPED_TRACE(quoted ? "quoted" : "plain word");
     std::string body(5000, 'v');
     std::string text = quoted ? "\"" + body + "\" next" : body + " next";
-    const char* after = NextToken(text.c_str());
+    const char* after = NextToken(text.c_str(), token);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(std::strlen(tokenText), 1023u);
-    EXPECT_EQ(std::string(tokenText), body.substr(0, 1023));
-    EXPECT_EQ(tokenLength, 5000);
+    EXPECT_EQ(std::strlen(token.text), 1023u);
+    EXPECT_EQ(std::string(token.text), body.substr(0, 1023));
+    EXPECT_EQ(token.length, 5000);
     EXPECT_EQ(after, text.c_str() + body.size() + (quoted ? 2 : 0));
-    ASSERT_NE(NextToken(after), nullptr);
-    EXPECT_STREQ(tokenText, "next");
+    ASSERT_NE(NextToken(after, token), nullptr);
+    EXPECT_STREQ(token.text, "next");
   }
   std::string exact(1023, 'e');
-  NextToken(exact.c_str());
-  EXPECT_EQ(std::string(tokenText), exact);
-  EXPECT_EQ(tokenLength, 1023);
+  EXPECT_NE(NextToken(exact.c_str(), token), nullptr);
+  EXPECT_EQ(std::string(token.text), exact);
+  EXPECT_EQ(token.length, 1023);
 }
 
 // An unterminated quoted string takes the rest of the text and stops on the
 // terminating zero; the next call reports the end of the text.
 TEST(TokenizerTest, UnterminatedQuoteTakesRestOfText) {
+  Token token;
   std::string text = "\"abc\n} def";
-  const char* after = NextToken(text.c_str());
+  const char* after = NextToken(text.c_str(), token);
   ASSERT_NE(after, nullptr);
-  EXPECT_STREQ(tokenText, "abc\n} def");
+  EXPECT_STREQ(token.text, "abc\n} def");
   EXPECT_EQ(after, text.c_str() + text.size());
   EXPECT_EQ(*after, 0);
-  EXPECT_EQ(NextToken(after), nullptr);
+  EXPECT_EQ(NextToken(after, token), nullptr);
 
   std::string onlyQuote = "\"";
-  after = NextToken(onlyQuote.c_str());
+  after = NextToken(onlyQuote.c_str(), token);
   ASSERT_NE(after, nullptr);
-  EXPECT_STREQ(tokenText, "");
+  EXPECT_STREQ(token.text, "");
   EXPECT_EQ(after, onlyQuote.c_str() + 1);
 }
 

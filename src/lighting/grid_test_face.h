@@ -1,8 +1,8 @@
 #pragma once
 
-// For the tests: one face written into bspData with its vertices, edges and
-// texture axes, and the workspace set up the way the face's light-map
-// assembly sets it before the grid steps run.
+// For the tests: one face written into a map's tables with its vertices,
+// edges and texture axes, and the workspace set up the way the face's
+// light-map assembly sets it before the grid steps run.
 
 #include <array>
 #include <cstring>
@@ -21,7 +21,7 @@ struct GridFace {
 
 // Every other edge is stored reversed and referred to by a negative surfedge,
 // so both ways of reading a vertex are used. Edge 0 stays unused: -0 is 0.
-inline void SetUpGridFace(const GridFace& g, FaceLightWork& work) {
+inline void SetUpGridFace(BspData& bspData, const GridFace& g, FaceLightWork& work) {
   bspData.texInfoCount = 1;
   std::memcpy(bspData.texInfos[0].vecs, g.vecs, sizeof g.vecs);
   const int32_t n = static_cast<int32_t>(g.vertices.size());

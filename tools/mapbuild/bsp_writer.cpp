@@ -1,59 +1,44 @@
 #include "bsp_writer.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
-#include "common/fatal_error.h"
+#include "bsp/bsp_lumps.h"
 
 namespace {
 
-struct SaveFailed : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void ThrowSaveFailed(const char* message) { throw SaveFailed(message); }
-
-// Copies one table into bspData and returns its count.
+// Copies records into the lump's table and sets its count.
 template <typename Record>
-int32_t Fill(Record* table, const std::vector<Record>& records) {
-  if (!records.empty()) std::memcpy(table, records.data(), records.size() * sizeof(Record));
-  return static_cast<int32_t>(records.size());
+void Store(BspData& bsp, LumpIndex index, const Record* records, size_t count) {
+  const LumpDescription& lump = DescribeLump(index);
+  static_assert(std::is_trivially_copyable_v<Record>);
+  if (count > 0) std::memcpy(LumpTable(bsp, lump), records, count * sizeof(Record));
+  bsp.*lump.count = static_cast<int32_t>(count * sizeof(Record) / lump.recordSize);
+}
+
+template <typename Record>
+void Store(BspData& bsp, LumpIndex index, const std::vector<Record>& records) {
+  Store(bsp, index, records.data(), records.size());
 }
 
 }  // namespace
 
-bool WriteBspFile(const MapTables& tables, const std::string& path, std::string& error) {
-  // The builder writes its maps exactly as lumo writes them back: through
-  // lumo's own tables and saver. Sizes were checked against the tables'
-  // capacities before.
-  std::memset(&bspData, 0, sizeof bspData);
-  bspData.planeCount = Fill(bspData.planes, tables.planes);
-  bspData.vertexCount = Fill(bspData.vertexes, tables.vertexes);
-  bspData.nodeCount = Fill(bspData.nodes, tables.nodes);
-  bspData.texInfoCount = Fill(bspData.texInfos, tables.texInfos);
-  bspData.faceCount = Fill(bspData.faces, tables.faces);
-  bspData.leafCount = Fill(bspData.leafs, tables.leafs);
-  bspData.markSurfaceCount = Fill(bspData.markSurfaces, tables.markSurfaces);
-  bspData.edgeCount = Fill(bspData.edges, tables.edges);
-  bspData.surfEdgeCount = Fill(bspData.surfEdges, tables.surfEdges);
-  bspData.modelCount = Fill(bspData.models, tables.models);
-  bspData.textureDataSize = Fill(bspData.textureData, tables.textures);
-  std::memcpy(bspData.entityText, tables.entityText.data(), tables.entityText.size());
-  bspData.entityTextSize = static_cast<int32_t>(tables.entityText.size()) + 1;  // with its zero byte
-
-  // The saver ends a failed run through FatalError; here it becomes a message.
-  void (*previous)(const char*) = fatalErrorTrap;
-  fatalErrorTrap = ThrowSaveFailed;
-  bool saved = true;
-  try {
-    SaveBSPFile(path.c_str());
-  } catch (const SaveFailed& failed) {
-    error = failed.what();
-    saved = false;
-  }
-  fatalErrorTrap = previous;
-  return saved;
+Status WriteBspFile(const MapTables& tables, const std::string& path, Disk& disk) {
+  BspDataPtr bsp = NewBspData();
+  Store(*bsp, LUMP_PLANES, tables.planes);
+  Store(*bsp, LUMP_VERTEXES, tables.vertexes);
+  Store(*bsp, LUMP_NODES, tables.nodes);
+  Store(*bsp, LUMP_TEXINFO, tables.texInfos);
+  Store(*bsp, LUMP_FACES, tables.faces);
+  Store(*bsp, LUMP_LEAFS, tables.leafs);
+  Store(*bsp, LUMP_MARKSURFACES, tables.markSurfaces);
+  Store(*bsp, LUMP_EDGES, tables.edges);
+  Store(*bsp, LUMP_SURFEDGES, tables.surfEdges);
+  Store(*bsp, LUMP_MODELS, tables.models);
+  Store(*bsp, LUMP_TEXTURES, tables.textures);
+  // The entity text with its zero byte, which the zeroed table provides.
+  Store(*bsp, LUMP_ENTITIES, tables.entityText.c_str(), tables.entityText.size() + 1);
+  return SaveBSPFile(*bsp, path, disk);
 }

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "common/disk.h"
+#include "common/status.h"
 #include "map_tables.h"
 
-// Writes the tables as a BSP file of version 29, through lumo's own saver.
-// Returns false, with error set, when the file cannot be written.
-bool WriteBspFile(const MapTables& tables, const std::string& path, std::string& error);
+// Writes the tables as a BSP file of version 29, through lumo's own tables
+// and saver, so that the builder's maps are written exactly as lumo writes
+// them back. The tables must fit their lumps (BuildMap checks that).
+Status WriteBspFile(const MapTables& tables, const std::string& path, Disk& disk);

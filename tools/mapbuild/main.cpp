@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bsp_writer.h"
+#include "common/disk.h"
 #include "map_build.h"
 #include "scene_parser.h"
 
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", scenePath.c_str(), error.c_str());
     return 1;
   }
-  if (!WriteBspFile(tables, outPath, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  PosixDisk disk;
+  if (Status written = WriteBspFile(tables, outPath, disk); !written.ok()) {
+    std::fprintf(stderr, "%s\n", written.message().c_str());
     return 1;
   }
   std::printf("%s: %zu faces, %zu nodes, %zu leafs, %d lights\n", outPath.c_str(), tables.faces.size(),

@@ -1,5 +1,6 @@
 #include "map_build.h"
 
+#include "bsp/bsp_lumps.h"
 #include "cell_grid.h"
 #include "entity_lump.h"
 #include "face_builder.h"
@@ -14,20 +15,22 @@ struct Limit {
   size_t most;
 };
 
+size_t CapacityOf(LumpIndex lump) { return static_cast<size_t>(DescribeLump(lump).capacity); }
+
 // The limits of the tables that read the file, and of the 16-bit indexes
 // that the records use to refer to one another.
 bool CheckLimits(const MapTables& tables, std::string& error) {
   const Limit limits[] = {
-      {"planes", tables.planes.size(), MAX_MAP_PLANES},
-      {"nodes", tables.nodes.size(), MAX_MAP_NODES},
-      {"leafs", tables.leafs.size(), MAX_MAP_LEAFS},
-      {"faces", tables.faces.size(), MAX_MAP_FACES},
+      {"planes", tables.planes.size(), CapacityOf(LUMP_PLANES)},
+      {"nodes", tables.nodes.size(), CapacityOf(LUMP_NODES)},
+      {"leafs", tables.leafs.size(), CapacityOf(LUMP_LEAFS)},
+      {"faces", tables.faces.size(), CapacityOf(LUMP_FACES)},
       {"vertexes", tables.vertexes.size(), 65535},  // edges hold 16-bit vertex indexes
-      {"edges", tables.edges.size(), MAX_MAP_EDGES},
-      {"surfedges", tables.surfEdges.size(), MAX_MAP_SURFEDGES},
+      {"edges", tables.edges.size(), CapacityOf(LUMP_EDGES)},
+      {"surfedges", tables.surfEdges.size(), CapacityOf(LUMP_SURFEDGES)},
       {"mark surfaces", tables.markSurfaces.size(), 65535},  // leafs hold 16-bit first indexes
-      {"texinfos", tables.texInfos.size(), MAX_MAP_TEXINFO},
-      {"bytes of entity text", tables.entityText.size() + 1, MAX_MAP_ENTSTRING},
+      {"texinfos", tables.texInfos.size(), CapacityOf(LUMP_TEXINFO)},
+      {"bytes of entity text", tables.entityText.size() + 1, CapacityOf(LUMP_ENTITIES)},
   };
   for (const Limit& limit : limits) {
     if (limit.count > limit.most) {

@@ -1,29 +1,19 @@
 #pragma once
 
-// Lights a BSP file in-process the way a run does (load, entities, tree, face
-// loop, entity text, save) and reports what the line tests cost. Shared by the
-// byte-identity test and the lighting benchmark; header only so that the
-// benchmark needs nothing from the test executable.
+// Lights a BSP file in-process the way a run does and reports what the line
+// tests cost. Shared by the byte-identity test and the lighting benchmark;
+// header only so that the benchmark needs nothing from the test executable.
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "bsp/bsp_data.h"
-#include "bsp/bsp_file.h"
-#include "common/fatal_error.h"
+#include "common/disk.h"
 #include "console/console.h"
-#include "console/interrupt.h"
-#include "driver/face_loop.h"
-#include "driver/run_settings.h"
-#include "entities/entity.h"
-#include "entities/entity_test_reset.h"
-#include "entities/entity_text.h"
-#include "lighting/line_test_counters.h"
-#include "lighting/trace_tree.h"
+#include "console/display.h"
+#include "driver/map_job.h"
 
 enum class LightMode { kNormal, kExtra, kFast };
 
@@ -37,6 +27,7 @@ inline const char* LightModeName(LightMode mode) {
 }
 
 struct LightRunCounts {
+  std::string failure;  // the message of a run that failed; empty when it succeeded
   int32_t faces = 0;
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
@@ -49,10 +40,19 @@ inline std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Copies source to target and lights target in place, in the plain step order
-// when literal is set; the message lines go to logPath when one is given. The
-// process-wide state is reset first, so runs may follow one another; pauses
-// after warnings are cut to nothing.
+inline LightSettings SettingsFor(LightMode mode, bool literal) {
+  LightSettings settings;
+  settings.extraSampling = mode == LightMode::kExtra;
+  settings.fastScan = mode == LightMode::kFast;
+  settings.literalStepOrder = literal;
+  return settings;
+}
+
+// Copies source to target and lights target in place, as a run does (load,
+// entities, tree, face loop, entity text, save) on a display of its own
+// without a terminal, in the plain step order when literal is set; the
+// message lines go to logPath when one is given. Pauses after warnings are
+// counted but take no time.
 inline LightRunCounts LightFileInProcess(const std::string& source, const std::string& target, LightMode mode,
                                          bool literal, const std::string& logPath = "") {
   {
@@ -60,36 +60,22 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  NeverAttachTerminal();
-  std::memset(&bspData, 0, sizeof bspData);
-  ResetEntityTables();
-  pauseMilliseconds = 0;
-  logFile = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
-  nextFace = 0;
-  brightnessTotal = 0;
-  extraSampling = mode == LightMode::kExtra;
-  fastScan = mode == LightMode::kFast;
-  distanceScale = 1.0f;
-  literalStepOrder = literal;
-  ClearLineTestCounters();
-
-  LoadBSPFile(target.c_str());
-  LoadEntities();
-  BuildTraceTree();
-  LightAllFaces();
-  WriteEntityText();
-  SaveBSPFile(target.c_str());
+  Console console;
+  Display display(console);
+  display.SetPauseMilliseconds(0);
+  std::FILE* log = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
+  display.SetLog(log);
+  PosixDisk disk;
+  MapJob job;
+  Status status = LightMapFile(target, SettingsFor(mode, literal), disk, display, job);
+  if (log) std::fclose(log);
 
   LightRunCounts counts;
-  counts.faces = bspData.faceCount;
-  counts.gridLineTests = gridLineTests;
-  counts.contributionLineTests = contributionLineTests;
-  counts.pauses = pauseCount;
-  if (logFile) std::fclose(logFile);
-  logFile = nullptr;
-  literalStepOrder = false;
-  extraSampling = 0;
-  fastScan = 0;
+  if (!status.ok()) counts.failure = status.interrupted() ? "interrupted" : status.message();
+  counts.faces = job.bsp->faceCount;
+  counts.gridLineTests = job.statistics.gridLineTests;
+  counts.contributionLineTests = job.statistics.contributionLineTests;
+  counts.pauses = display.pauseCount();
   return counts;
 }
 

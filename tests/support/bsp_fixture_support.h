@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp/bsp_data.h"
 #include "bsp/bsp_format.h"
 
 // Small BSP files built byte by byte, for the loader and saver tests.
@@ -33,32 +34,31 @@ constexpr size_t LumpLengthField(int lump) { return 8 + 8 * static_cast<size_t>(
 int32_t WordAt(const std::string& bytes, size_t offset);
 void PutWord(std::string& bytes, size_t offset, int32_t value);
 
-// Clears every table and count of bspData.
-void ClearBspData();
-
 // The lumps of a file, read through its directory.
 LumpBytes LumpsOfFile(const std::string& file);
 
-// The order in which the saver writes the lumps.
-extern const int kSaveOrder[LUMP_COUNT];
+// The order in which the saver must write the lumps.
+extern const int kExpectedSaveOrder[LUMP_COUNT];
 
 // Expects the layout that the saver promises: version 29, the lumps in save
 // order from offset 124, each directly after the one before, padded with
 // zero bytes to a multiple of 4, and nothing after the last.
 void ExpectSavedLayout(const std::string& file);
 
-// One table of bspData with its count, for comparing tables with lumps.
-struct LumpTable {
+// One table of a BspData with its count, for comparing tables with lumps.
+// The list is written out here on purpose: it is what the tests expect of
+// the loader and the saver, not what those read from the lump description.
+struct TableOfLump {
   int lump;
   const void* table;
   const int32_t* count;
   int32_t recordSize;
 };
-std::vector<LumpTable> AllTables();
-bool AllCountsZero();
+std::vector<TableOfLump> AllTables(BspData& bsp);
+bool AllCountsZero(BspData& bsp);
 
 // The bytes of a table below its count.
-std::string TableBytes(const LumpTable& table);
+std::string TableBytes(const TableOfLump& table);
 
-// Expects every table of bspData to hold exactly the given lump.
-void ExpectTablesHold(const LumpBytes& lumps);
+// Expects every table of bsp to hold exactly the given lump.
+void ExpectTablesHold(BspData& bsp, const LumpBytes& lumps);

@@ -79,9 +79,7 @@ void PutWord(std::string& bytes, size_t offset, int32_t value) {
   std::memcpy(&bytes[offset], &value, sizeof value);
 }
 
-void ClearBspData() { std::memset(&bspData, 0, sizeof bspData); }
-
-std::vector<LumpTable> AllTables() {
+std::vector<TableOfLump> AllTables(BspData& bspData) {
   return {
       {LUMP_ENTITIES, bspData.entityText, &bspData.entityTextSize, 1},
       {LUMP_PLANES, bspData.planes, &bspData.planeCount, sizeof(BspPlane)},
@@ -101,20 +99,20 @@ std::vector<LumpTable> AllTables() {
   };
 }
 
-bool AllCountsZero() {
-  for (const LumpTable& table : AllTables()) {
+bool AllCountsZero(BspData& bsp) {
+  for (const TableOfLump& table : AllTables(bsp)) {
     if (*table.count != 0) return false;
   }
   return true;
 }
 
-std::string TableBytes(const LumpTable& table) {
+std::string TableBytes(const TableOfLump& table) {
   return std::string(static_cast<const char*>(table.table), static_cast<size_t>(*table.count) * table.recordSize);
 }
 
-void ExpectTablesHold(const LumpBytes& lumps) {
-  for (const LumpTable& table : AllTables()) {
-    EXPECT_EQ(TableBytes(table), lumps[table.lump]) << ShapeOfLump(table.lump).name;
+void ExpectTablesHold(BspData& bsp, const LumpBytes& lumps) {
+  for (const TableOfLump& table : AllTables(bsp)) {
+    EXPECT_EQ(TableBytes(table), lumps[table.lump]) << DescribeLump(table.lump).name;
   }
 }
 
@@ -127,7 +125,7 @@ LumpBytes LumpsOfFile(const std::string& file) {
   return lumps;
 }
 
-const int kSaveOrder[LUMP_COUNT] = {
+const int kExpectedSaveOrder[LUMP_COUNT] = {
     LUMP_PLANES,    LUMP_LEAFS, LUMP_VERTEXES, LUMP_NODES,    LUMP_TEXINFO,
     LUMP_FACES,     LUMP_CLIPNODES, LUMP_MARKSURFACES, LUMP_SURFEDGES, LUMP_EDGES,
     LUMP_MODELS,    LUMP_LIGHTING, LUMP_VISIBILITY, LUMP_ENTITIES, LUMP_TEXTURES,
@@ -137,8 +135,8 @@ void ExpectSavedLayout(const std::string& file) {
   ASSERT_GE(file.size(), sizeof(BspHeader));
   EXPECT_EQ(WordAt(file, 0), BSP_VERSION);
   size_t expectedOffset = sizeof(BspHeader);
-  for (int lump : kSaveOrder) {
-    const char* name = ShapeOfLump(lump).name;
+  for (int lump : kExpectedSaveOrder) {
+    const char* name = DescribeLump(lump).name;
     int32_t offset = WordAt(file, LumpOffsetField(lump));
     int32_t length = WordAt(file, LumpLengthField(lump));
     ASSERT_EQ(static_cast<size_t>(offset), expectedOffset) << name;

@@ -1,0 +1,60 @@
+#pragma once
+
+// A display on an in-memory console, as the tests of the console layer and
+// the driver use it: no terminal, no pauses, and a clock the test sets.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/display.h"
+#include "screen_pictures.h"
+
+struct DisplayFixture {
+  Console console;
+  Display display{console};
+  int32_t now = 1000000;  // the calendar second the display reads
+
+  DisplayFixture() {
+    display.SetClock([this] { return now; });
+    display.SetPauseMilliseconds(0);
+  }
+
+  // Set up as a run does; the clock line shows the header.
+  void Setup() { EXPECT_TRUE(display.Setup().ok()); }
+
+  // Redraws the clock line as if elapsed seconds had passed since the setup.
+  void ShowClockAfter(int32_t elapsed, int32_t setupSecond) {
+    now = setupSecond + elapsed;
+    EXPECT_TRUE(display.UpdateClock().ok());
+  }
+
+  std::string Text(int row, int left = 0, int right = kConsoleColumns - 1) const {
+    return ScreenText(console, row, left, right);
+  }
+  std::string ForeColors(int row, int left = 0, int right = kConsoleColumns - 1) const {
+    return ScreenForeColors(console, row, left, right);
+  }
+  std::string BackColors(int row, int left = 0, int right = kConsoleColumns - 1) const {
+    return ScreenBackColors(console, row, left, right);
+  }
+};
+
+// A log in a temporary file whose text a test can read back.
+struct TemporaryLog {
+  std::FILE* file = std::tmpfile();
+  ~TemporaryLog() {
+    if (file) std::fclose(file);
+  }
+  std::string Text() const {
+    std::fflush(file);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::fseek(file, 0, SEEK_END);
+    return text;
+  }
+};
