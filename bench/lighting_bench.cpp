@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/light_run_support.h"
+#include "light_run_support.h"
 
 namespace {
 

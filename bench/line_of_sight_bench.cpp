@@ -6,16 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
-#include "driver/run_settings.h"
+#include "common/disk.h"
 #include "entities/entity.h"
+#include "entities/entity_parser.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/trace_tree.h"
+#include "recording_reporter.h"
 
 namespace {
 
@@ -23,30 +26,46 @@ struct Segment {
   Vec3 from, to;
 };
 
-FaceLightWork work;
+// The map whose segments are measured, with its tree.
+struct LoadedMap {
+  BspDataPtr bsp = NewBspData();
+  EntityTable entities;
+  TraceTree tree;
+};
+
+void Require(const Status& status) {
+  if (status.ok()) return;
+  std::fprintf(stderr, "line_of_sight_bench: %s\n", status.message().c_str());
+  std::exit(1);
+}
 
 // The pairs a face's lighting tests: a light reaches a face only from in
 // front of its plane, and a plain or aimed light only within its level.
-std::vector<Segment> SegmentsOfMap(const std::string& name) {
+std::vector<Segment> SegmentsOfMap(const std::string& name, LoadedMap& map) {
   const std::string path = std::string(LUMO_SHARED_MAPS) + "/" + name;
-  LoadBSPFile(path.c_str());
-  LoadEntities();
-  BuildTraceTree();
+  PosixDisk disk;
+  RecordingReporter reporter;
+  Require(LoadBSPFile(path, disk, *map.bsp));
+  Require(LoadEntities(*map.bsp, map.entities, reporter));
+  Require(BuildTraceTree(*map.bsp, map.tree, reporter));
+  const BspData& bsp = *map.bsp;
+  const LightSettings settings;
+  auto work = std::make_unique<FaceLightWork>();
   std::vector<Segment> segments;
-  for (int32_t f = 0; f < bspData.faceCount; ++f) {
-    BspFace& face = bspData.faces[f];
-    if (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) continue;
-    PrepareFaceLightWork(work, f);
-    SetupTextureProjection(work);
-    MeasureFaceExtents(work);
-    PlaceSamplePoints(work);
-    for (int32_t e = 0; e < entityCount; ++e) {
-      const Entity& light = entityTable[e];
+  for (int32_t f = 0; f < bsp.faceCount; ++f) {
+    const BspFace& face = bsp.faces[f];
+    if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) continue;
+    PrepareFaceLightWork(bsp, f, *work);
+    Require(SetupTextureProjection(bsp, *work));
+    Require(MeasureFaceExtents(bsp, *work));
+    PlaceSamplePoints(map.tree, settings, *work);
+    for (int32_t e = 0; e < map.entities.count(); ++e) {
+      const Entity& light = map.entities[e];
       if (light.lightLevel == 0) continue;
-      double planeDistance = Vec3Dot(light.origin, work.planeNormal) - work.planeDist;
+      double planeDistance = Vec3Dot(light.origin, work->planeNormal) - work->planeDist;
       if (planeDistance <= 0) continue;
       if ((light.angle == 0 || light.targetEntity) && planeDistance > light.lightLevel) continue;
-      for (int32_t i = 0; i < work.pointCount; ++i) segments.push_back(Segment{light.origin, work.samplePoints[i]});
+      for (int32_t i = 0; i < work->pointCount; ++i) segments.push_back(Segment{light.origin, work->samplePoints[i]});
     }
   }
   return segments;
@@ -55,14 +74,17 @@ std::vector<Segment> SegmentsOfMap(const std::string& name) {
 void BM_TestLineOfSight(benchmark::State& state, const char* map) {
   static std::vector<Segment> segments;
   static std::string loaded;
+  static std::unique_ptr<LoadedMap> measured;
   if (loaded != map) {
-    segments = SegmentsOfMap(map);
+    measured = std::make_unique<LoadedMap>();
+    segments = SegmentsOfMap(map, *measured);
     loaded = map;
   }
+  const TraceTree& tree = measured->tree;
   int64_t tests = 0;
   int64_t visible = 0;
   for (auto _ : state) {
-    for (const Segment& s : segments) visible += TestLineOfSight(s.from, s.to);
+    for (const Segment& s : segments) visible += TestLineOfSight(tree, s.from, s.to);
     tests += static_cast<int64_t>(segments.size());
   }
   benchmark::DoNotOptimize(visible);

@@ -9,7 +9,7 @@
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
 #include "bsp_fixture_support.h"
-#include "fatal_trap_support.h"
+#include "common/disk.h"
 #include "program_support.h"
 
 namespace {
@@ -43,11 +43,12 @@ TEST(BspMapsTest, EveryRealMapComesBackByteForByte) {
     std::string original = ReadFileBytes(SharedMapPath(name));
     LumpBytes lumps = LumpsOfFile(original);
 
-    ClearBspData();
-    ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(SharedMapPath(name).c_str()); }), "");
-    ExpectTablesHold(lumps);
+    PosixDisk disk;
+    BspDataPtr loaded = NewBspData();
+    ASSERT_EQ(LoadBSPFile(SharedMapPath(name), disk, *loaded).message(), "");
+    ExpectTablesHold(*loaded, lumps);
     std::string copy = dir + "/" + name;
-    ASSERT_EQ(FatalMessageOf([&] { SaveBSPFile(copy.c_str()); }), "");
+    ASSERT_EQ(SaveBSPFile(*loaded, copy, disk).message(), "");
 
     std::string saved = ReadFileBytes(copy);
     ExpectSavedLayout(saved);
@@ -56,9 +57,9 @@ TEST(BspMapsTest, EveryRealMapComesBackByteForByte) {
       EXPECT_TRUE(written[lump] == lumps[lump]) << "lump " << lump << " changed";
     }
 
-    ClearBspData();
-    ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(copy.c_str()); }), "");
-    ExpectTablesHold(lumps);
+    BspDataPtr reloaded = NewBspData();
+    ASSERT_EQ(LoadBSPFile(copy, disk, *reloaded).message(), "");
+    ExpectTablesHold(*reloaded, lumps);
   }
 }
 
@@ -68,22 +69,24 @@ TEST(BspMapsTest, RefusesARealMapOfAnotherVersion) {
   std::string bytes = ReadFileBytes(path);
   PutWord(bytes, 0, 30);
   WriteFileBytes(path, bytes);
-  ClearBspData();
-  EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(path.c_str()); }), path + " is version 30, not 29");
+  PosixDisk disk;
+  BspDataPtr bsp = NewBspData();
+  EXPECT_EQ(LoadBSPFile(path, disk, *bsp).message(), path + " is version 30, not 29");
   EXPECT_EQ(ReadFileBytes(path), bytes);
-  EXPECT_TRUE(AllCountsZero());
+  EXPECT_TRUE(AllCountsZero(*bsp));
 }
 
 TEST(BspMapsTest, RefusesALightingLumpLargerThanItsTable) {
   if (!SharedMapExists("pd_change_dest.bsp")) GTEST_SKIP() << "no shared maps";
   std::string path = SharedMapPath("pd_change_dest.bsp");
   std::string before = ReadFileBytes(path);
-  ClearBspData();
-  EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(path.c_str()); }),
+  PosixDisk disk;
+  BspDataPtr bsp = NewBspData();
+  EXPECT_EQ(LoadBSPFile(path, disk, *bsp).message(),
             "LoadBSPFile: lighting lump holds " + std::to_string(WordAt(before, LumpLengthField(LUMP_LIGHTING))) +
                 " bytes, more than the 1048576 that fit");
   EXPECT_EQ(ReadFileBytes(path), before);
-  EXPECT_TRUE(AllCountsZero());
+  EXPECT_TRUE(AllCountsZero(*bsp));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "../tools/mapbuild/mapbuild_probe.h"
-#include "fatal_trap_support.h"
 #include "light_run_support.h"
 #include "program_support.h"
 
@@ -60,11 +59,10 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   ASSERT_FALSE(HasFailure());
 
   auto started = std::chrono::steady_clock::now();
-  LightRunCounts plain, lumo;
-  ASSERT_EQ(FatalMessageOf([&] { plain = LightFileInProcess(source, dir + "/plain.bsp", c.mode, true, dir + "/plain.log"); }),
-            "");
-  ASSERT_EQ(FatalMessageOf([&] { lumo = LightFileInProcess(source, dir + "/lumo.bsp", c.mode, false, dir + "/lumo.log"); }),
-            "");
+  LightRunCounts plain = LightFileInProcess(source, dir + "/plain.bsp", c.mode, true, dir + "/plain.log");
+  ASSERT_EQ(plain.failure, "");
+  LightRunCounts lumo = LightFileInProcess(source, dir + "/lumo.bsp", c.mode, false, dir + "/lumo.log");
+  ASSERT_EQ(lumo.failure, "");
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   std::string expected = ReadFileBytes(dir + "/plain.bsp");

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../tools/mapbuild/mapbuild_probe.h"
 #include "bsp/bsp_file.h"
 #include "bsp_fixture_support.h"
-#include "fatal_trap_support.h"
+#include "common/disk.h"
 
 namespace {
 
@@ -59,28 +62,30 @@ bool SceneSolidAt(const std::array<double, 3>& p) {
 class MapbuildMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearBspData();
     built = BuildSceneMap(kScene);
     ASSERT_EQ(built.run.exitStatus, 0) << built.run.standardError;
-    ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(built.mapPath.c_str()); }), "");
+    ASSERT_EQ(LoadBSPFile(built.mapPath, disk, map).message(), "");
   }
+  PosixDisk disk;
+  BspDataPtr loaded = NewBspData();
+  BspData& map = *loaded;
   BuiltMap built;
 };
 
 TEST_F(MapbuildMapTest, FileHasTheSavedLayoutAndTheWorldModel) {
   ExpectSavedLayout(ReadFileBytes(built.mapPath));
-  ASSERT_EQ(bspData.modelCount, 1);
-  const BspModel& world = bspData.models[0];
+  ASSERT_EQ(map.modelCount, 1);
+  const BspModel& world = map.models[0];
   EXPECT_EQ(world.headNodes[0], 0);
   EXPECT_EQ(world.firstFace, 0);
-  EXPECT_EQ(world.numFaces, bspData.faceCount);
+  EXPECT_EQ(world.numFaces, map.faceCount);
   for (int axis = 0; axis < 3; ++axis) {
     EXPECT_EQ(world.mins[axis], kWorld.min[axis]);
     EXPECT_EQ(world.maxs[axis], kWorld.max[axis]);
   }
-  EXPECT_EQ(bspData.visDataSize, 0);
-  EXPECT_EQ(bspData.lightDataSize, 0);
-  EXPECT_NE(built.run.standardOutput.find(std::to_string(bspData.faceCount) + " faces"), std::string::npos)
+  EXPECT_EQ(map.visDataSize, 0);
+  EXPECT_EQ(map.lightDataSize, 0);
+  EXPECT_NE(built.run.standardOutput.find(std::to_string(map.faceCount) + " faces"), std::string::npos)
       << built.run.standardOutput;
 }
 
@@ -92,8 +97,8 @@ TEST_F(MapbuildMapTest, TreeLeavesAgreeWithTheSceneAtSamplePoints) {
       for (double z = -30.5; z < 230; z += 13) {
         std::array<double, 3> p{x, y, z};
         bool expected = SceneSolidAt(p);
-        ASSERT_EQ(SolidAt(p), expected) << x << " " << y << " " << z;
-        int contents = bspData.leafs[LeafAt(p)].contents;
+        ASSERT_EQ(SolidAt(map, p), expected) << x << " " << y << " " << z;
+        int contents = map.leafs[LeafAt(map, p)].contents;
         ASSERT_TRUE(contents == CONTENTS_SOLID || contents == -1) << contents;
         (expected ? solid : open)++;
       }
@@ -102,33 +107,33 @@ TEST_F(MapbuildMapTest, TreeLeavesAgreeWithTheSceneAtSamplePoints) {
   EXPECT_GT(solid, 1000);
   EXPECT_GT(open, 1000);
   // The one-unit slab is solid all through, and open just beside it.
-  EXPECT_TRUE(SolidAt({-250, 100.5, 100}));
-  EXPECT_FALSE(SolidAt({-250, 99.5, 100}));
-  EXPECT_FALSE(SolidAt({-250, 101.5, 100}));
+  EXPECT_TRUE(SolidAt(map, {-250, 100.5, 100}));
+  EXPECT_FALSE(SolidAt(map, {-250, 99.5, 100}));
+  EXPECT_FALSE(SolidAt(map, {-250, 101.5, 100}));
 }
 
 TEST_F(MapbuildMapTest, FacesSeparateOpenFromSolidAndFitTheLightMapLimit) {
-  ASSERT_GT(bspData.faceCount, 0);
-  for (int f = 0; f < bspData.faceCount; ++f) {
-    const BspFace& face = bspData.faces[f];
-    const BspPlane& plane = bspData.planes[face.planeIndex];
-    const BspTexInfo& texInfo = bspData.texInfos[face.texInfo];
+  ASSERT_GT(map.faceCount, 0);
+  for (int f = 0; f < map.faceCount; ++f) {
+    const BspFace& face = map.faces[f];
+    const BspPlane& plane = map.planes[face.planeIndex];
+    const BspTexInfo& texInfo = map.texInfos[face.texInfo];
     ASSERT_EQ(face.numEdges, 4) << f;
     ASSERT_GE(plane.type, 0);
     ASSERT_LE(plane.type, 2);
     EXPECT_EQ(plane.normal[plane.type], 1.0f);
     EXPECT_EQ(face.lightOffset, -1);
     for (uint8_t style : face.styles) EXPECT_EQ(style, 255);
-    for (const auto& p : FaceVertices(f)) EXPECT_EQ(p[plane.type], plane.dist) << f;
-    EXPECT_FALSE(SolidAt(InFrontOfFace(f, 0.5))) << "face " << f << " does not look at open space";
-    EXPECT_TRUE(SolidAt(InFrontOfFace(f, -0.5))) << "face " << f << " has no solid behind it";
-    EXPECT_EQ((texInfo.flags & TEX_SPECIAL) != 0, Within(kSkylight, InFrontOfFace(f, -0.5))) << f;
+    for (const auto& p : FaceVertices(map, f)) EXPECT_EQ(p[plane.type], plane.dist) << f;
+    EXPECT_FALSE(SolidAt(map, InFrontOfFace(map, f, 0.5))) << "face " << f << " does not look at open space";
+    EXPECT_TRUE(SolidAt(map, InFrontOfFace(map, f, -0.5))) << "face " << f << " has no solid behind it";
+    EXPECT_EQ((texInfo.flags & TEX_SPECIAL) != 0, Within(kSkylight, InFrontOfFace(map, f, -0.5))) << f;
     for (int axis = 0; axis < 2; ++axis) {
       EXPECT_EQ(texInfo.vecs[axis][3], 0.0f);
       double low = 1e9, high = -1e9;
-      for (const auto& p : FaceVertices(f)) {
-        low = std::min(low, TextureCoordinate(f, axis, p));
-        high = std::max(high, TextureCoordinate(f, axis, p));
+      for (const auto& p : FaceVertices(map, f)) {
+        low = std::min(low, TextureCoordinate(map, f, axis, p));
+        high = std::max(high, TextureCoordinate(map, f, axis, p));
       }
       EXPECT_GT(high - low, 0) << f;
       EXPECT_LE(high - low, 240) << f;
@@ -138,20 +143,20 @@ TEST_F(MapbuildMapTest, FacesSeparateOpenFromSolidAndFitTheLightMapLimit) {
 }
 
 TEST_F(MapbuildMapTest, EveryFaceBelongsToOneNodeOnItsPlaneAndToTheLeafItFaces) {
-  std::vector<int> owners(bspData.faceCount, 0);
-  for (int n = 0; n < bspData.nodeCount; ++n) {
-    const BspNode& node = bspData.nodes[n];
+  std::vector<int> owners(map.faceCount, 0);
+  for (int n = 0; n < map.nodeCount; ++n) {
+    const BspNode& node = map.nodes[n];
     for (int f = node.firstFace; f < node.firstFace + node.numFaces; ++f) {
-      ASSERT_LT(f, bspData.faceCount);
+      ASSERT_LT(f, map.faceCount);
       ++owners[f];
-      EXPECT_EQ(bspData.faces[f].planeIndex, node.planeIndex);
+      EXPECT_EQ(map.faces[f].planeIndex, node.planeIndex);
     }
   }
-  for (int f = 0; f < bspData.faceCount; ++f) EXPECT_EQ(owners[f], 1) << f;
+  for (int f = 0; f < map.faceCount; ++f) EXPECT_EQ(owners[f], 1) << f;
 
-  for (int f = 0; f < bspData.faceCount; ++f) {
-    const BspLeaf& leaf = bspData.leafs[LeafAt(InFrontOfFace(f, 0.5))];
-    const uint16_t* first = bspData.markSurfaces + leaf.firstMarkSurface;
+  for (int f = 0; f < map.faceCount; ++f) {
+    const BspLeaf& leaf = map.leafs[LeafAt(map, InFrontOfFace(map, f, 0.5))];
+    const uint16_t* first = map.markSurfaces + leaf.firstMarkSurface;
     EXPECT_NE(std::find(first, first + leaf.numMarkSurfaces, f), first + leaf.numMarkSurfaces)
         << "face " << f << " is missing from the leaf it faces";
   }
@@ -160,13 +165,13 @@ TEST_F(MapbuildMapTest, EveryFaceBelongsToOneNodeOnItsPlaneAndToTheLeafItFaces) 
 TEST_F(MapbuildMapTest, BoundaryAreaIsCoveredExactlyOnce) {
   // A plain room with one pillar on its floor: the room's six walls, plus the
   // pillar's four sides and top, less the floor under the pillar.
-  ClearBspData();
-  BuiltMap room = BuildSceneMap("world 0 0 0 256 256 256\nbox 96 96 0 160 160 128\n");
-  ASSERT_EQ(room.run.exitStatus, 0) << room.run.standardError;
-  ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(room.mapPath.c_str()); }), "");
+  BuiltMap roomBuild = BuildSceneMap("world 0 0 0 256 256 256\nbox 96 96 0 160 160 128\n");
+  ASSERT_EQ(roomBuild.run.exitStatus, 0) << roomBuild.run.standardError;
+  BspDataPtr room = NewBspData();
+  ASSERT_EQ(LoadBSPFile(roomBuild.mapPath, disk, *room).message(), "");
   double area = 0;
-  for (int f = 0; f < bspData.faceCount; ++f) {
-    std::vector<std::array<double, 3>> p = FaceVertices(f);
+  for (int f = 0; f < room->faceCount; ++f) {
+    std::vector<std::array<double, 3>> p = FaceVertices(*room, f);
     double sides[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       for (int axis = 0; axis < 3; ++axis) sides[k] += std::fabs(p[k + 1][axis] - p[k][axis]);
@@ -177,7 +182,7 @@ TEST_F(MapbuildMapTest, BoundaryAreaIsCoveredExactlyOnce) {
 }
 
 TEST_F(MapbuildMapTest, EntityTextStartsWithWorldspawnAndKeepsTheSceneKeys) {
-  std::string text(bspData.entityText, bspData.entityTextSize);
+  std::string text(map.entityText, map.entityTextSize);
   EXPECT_EQ(text,
             "{\n\"classname\" \"worldspawn\"\n\"message\" \"probe\"\n}\n"
             "{\n\"classname\" \"light\"\n\"origin\" \"0 0 190\"\n\"light\" \"300\"\n\"style\" \"3\"\n}\n"
@@ -186,15 +191,15 @@ TEST_F(MapbuildMapTest, EntityTextStartsWithWorldspawnAndKeepsTheSceneKeys) {
 }
 
 TEST_F(MapbuildMapTest, TexturesLumpHoldsValidMiptexHeaders) {
-  ASSERT_GE(bspData.textureDataSize, 8);
+  ASSERT_GE(map.textureDataSize, 8);
   int32_t count = 0;
-  std::memcpy(&count, bspData.textureData, 4);
+  std::memcpy(&count, map.textureData, 4);
   ASSERT_GE(count, 1);
   for (int i = 0; i < count; ++i) {
     int32_t offset = 0, width = 0, height = 0, mip[4];
-    std::memcpy(&offset, bspData.textureData + 4 + 4 * i, 4);
-    ASSERT_LE(offset + 40, bspData.textureDataSize);
-    const uint8_t* header = bspData.textureData + offset;
+    std::memcpy(&offset, map.textureData + 4 + 4 * i, 4);
+    ASSERT_LE(offset + 40, map.textureDataSize);
+    const uint8_t* header = map.textureData + offset;
     EXPECT_NE(std::memchr(header, 0, 16), nullptr) << "name not terminated";
     std::memcpy(&width, header + 16, 4);
     std::memcpy(&height, header + 20, 4);
@@ -202,10 +207,10 @@ TEST_F(MapbuildMapTest, TexturesLumpHoldsValidMiptexHeaders) {
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
     for (int level = 0; level < 4; ++level) {
-      EXPECT_LE(offset + mip[level] + (width >> level) * (height >> level), bspData.textureDataSize);
+      EXPECT_LE(offset + mip[level] + (width >> level) * (height >> level), map.textureDataSize);
     }
   }
-  for (int t = 0; t < bspData.texInfoCount; ++t) EXPECT_LT(bspData.texInfos[t].miptex, count);
+  for (int t = 0; t < map.texInfoCount; ++t) EXPECT_LT(map.texInfos[t].miptex, count);
 }
 
 TEST(MapbuildRunTest, TwoRunsGiveTheSameBytes) {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "bsp/bsp_format.h"
-#include "fatal_trap_support.h"
 #include "light_run_support.h"
 #include "program_support.h"
 
@@ -48,11 +47,8 @@ TEST_P(RelightTest, LightingLumosOutputAgainGivesTheSameLightMaps) {
   std::string dir = MakeTempDir();
   std::string first = dir + "/first.bsp";
   std::string second = dir + "/second.bsp";
-  std::string fatal = FatalMessageOf([&] {
-    LightFileInProcess(SharedMapPath(c.map), first, c.mode, false);
-    LightFileInProcess(first, second, c.mode, false);
-  });
-  ASSERT_EQ(fatal, "");
+  ASSERT_EQ(LightFileInProcess(SharedMapPath(c.map), first, c.mode, false).failure, "");
+  ASSERT_EQ(LightFileInProcess(first, second, c.mode, false).failure, "");
   std::string once = FileBytes(first);
   std::string twice = FileBytes(second);
   EXPECT_TRUE(LightFields(once) == LightFields(twice)) << c.map << " lit a second time changed its light maps";

@@ -10,7 +10,7 @@
 #include "bsp/bsp_file.h"
 #include "bsp/bsp_lumps.h"
 #include "bsp_fixture_support.h"
-#include "fatal_trap_support.h"
+#include "common/disk.h"
 #include "program_support.h"
 
 namespace {
@@ -22,34 +22,34 @@ Record& RecordIn(LumpBytes& lumps, int lump, size_t index) {
 
 class BspLoadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearBspData();
-    path_ = MakeTempDir() + "/map.bsp";
-  }
+  void SetUp() override { path_ = MakeTempDir() + "/map.bsp"; }
 
-  // Loads bytes from a file and returns the fatal message, "" when none; a
-  // failed load must leave the file as it was.
+  // Loads bytes from a file into fresh tables and returns the error message,
+  // "" when none; a failed load must leave the file as it was.
   std::string LoadBytes(const std::string& bytes) {
-    ClearBspData();
+    bsp_ = NewBspData();
     WriteFileBytes(path_, bytes);
-    std::string message = FatalMessageOf([&] { LoadBSPFile(path_.c_str()); });
+    Status status = LoadBSPFile(path_, disk_, *bsp_);
+    EXPECT_FALSE(status.interrupted());
     EXPECT_EQ(ReadFileBytes(path_), bytes) << "the load changed the map";
-    return message;
+    return status.message();
   }
 
+  PosixDisk disk_;
+  BspDataPtr bsp_;
   std::string path_;
 };
 
 TEST_F(BspLoadTest, FillsEveryTableFromASoundMap) {
   LumpBytes lumps = TinyMapLumps();
   ASSERT_EQ(LoadBytes(BuildBspFile(lumps)), "");
-  ExpectTablesHold(lumps);
+  ExpectTablesHold(*bsp_, lumps);
   // The fields the lighting reads land where the format puts them.
-  EXPECT_EQ(bspData.faces[0].numEdges, 3);
-  EXPECT_EQ(bspData.surfEdges[2], -3);
-  EXPECT_EQ(bspData.nodes[0].children[1], -1);
-  EXPECT_EQ(bspData.leafs[0].contents, CONTENTS_SOLID);
-  EXPECT_FLOAT_EQ(bspData.planes[1].dist, 64);
+  EXPECT_EQ(bsp_->faces[0].numEdges, 3);
+  EXPECT_EQ(bsp_->surfEdges[2], -3);
+  EXPECT_EQ(bsp_->nodes[0].children[1], -1);
+  EXPECT_EQ(bsp_->leafs[0].contents, CONTENTS_SOLID);
+  EXPECT_FLOAT_EQ(bsp_->planes[1].dist, 64);
 }
 
 // Files the loader must accept: what it does not follow it does not check.
@@ -83,7 +83,7 @@ TEST_F(BspLoadTest, AcceptsWhatItNeedNotRefuse) {
     LumpBytes lumps = TinyMapLumps();
     c.change(lumps);
     ASSERT_EQ(LoadBytes(BuildBspFile(lumps)), "");
-    ExpectTablesHold(lumps);
+    ExpectTablesHold(*bsp_, lumps);
   }
 }
 
@@ -212,7 +212,7 @@ TEST_F(BspLoadTest, EndsOnADamagedDirectoryAndLeavesTheFile) {
     auto [file, expected] = c.build(path_);
     EXPECT_EQ(LoadBytes(file), expected);
     if (c.failsBeforeCopying) {
-      EXPECT_TRUE(AllCountsZero()) << "a table was filled before the check";
+      EXPECT_TRUE(AllCountsZero(*bsp_)) << "a table was filled before the check";
     }
   }
 }
@@ -224,21 +224,22 @@ TEST_F(BspLoadTest, EndsOnEveryLumpLargerThanItsTable) {
   int32_t blockOffset = static_cast<int32_t>(base.size());
   base.resize(base.size() + MAX_MAP_MIPTEX + 64, '\0');
   for (int lump = 0; lump < LUMP_COUNT; ++lump) {
-    const LumpShape& shape = ShapeOfLump(lump);
-    SCOPED_TRACE(shape.name);
-    int32_t length = shape.capacityBytes + shape.recordSize;
+    const LumpDescription& description = DescribeLump(lump);
+    SCOPED_TRACE(description.name);
+    int32_t length = description.capacityBytes() + description.recordSize;
     std::string file = base;
     PutWord(file, LumpOffsetField(lump), blockOffset);
     PutWord(file, LumpLengthField(lump), length);
-    EXPECT_EQ(LoadBytes(file), std::string("LoadBSPFile: ") + shape.name + " lump holds " + std::to_string(length) +
-                                   " bytes, more than the " + std::to_string(shape.capacityBytes) + " that fit");
-    EXPECT_TRUE(AllCountsZero());
+    EXPECT_EQ(LoadBytes(file), std::string("LoadBSPFile: ") + description.name + " lump holds " +
+                                   std::to_string(length) + " bytes, more than the " +
+                                   std::to_string(description.capacityBytes()) + " that fit");
+    EXPECT_TRUE(AllCountsZero(*bsp_));
 
     // Exactly full is no fault. Zeroed faces, nodes and leafs would fail the
     // index checks instead (a zero node leads to itself, a zero leaf has
     // contents 0), so those three are left to the cases above.
     if (lump == LUMP_FACES || lump == LUMP_NODES || lump == LUMP_LEAFS) continue;
-    PutWord(file, LumpLengthField(lump), shape.capacityBytes);
+    PutWord(file, LumpLengthField(lump), description.capacityBytes());
     EXPECT_EQ(LoadBytes(file), "");
   }
 }
@@ -319,7 +320,7 @@ TEST_F(BspLoadTest, WalksTheDeepestTreeWithoutRecursion) {
   }
   lumps[LUMP_NODES] = RecordBytes(chain);
   EXPECT_EQ(LoadBytes(BuildBspFile(lumps)), "");
-  EXPECT_EQ(bspData.nodeCount, MAX_MAP_NODES);
+  EXPECT_EQ(bsp_->nodeCount, MAX_MAP_NODES);
 
   // The same chain closed into a loop at its end.
   RecordIn<BspNode>(lumps, LUMP_NODES, MAX_MAP_NODES - 1).children[0] = 100;
@@ -329,8 +330,9 @@ TEST_F(BspLoadTest, WalksTheDeepestTreeWithoutRecursion) {
 
 TEST_F(BspLoadTest, EndsWhenTheFileCannotBeOpened) {
   std::string missing = path_ + ".absent";
-  EXPECT_EQ(FatalMessageOf([&] { LoadBSPFile(missing.c_str()); }),
-            "Error opening " + missing + ": No such file or directory");
+  BspDataPtr bsp = NewBspData();
+  EXPECT_EQ(LoadBSPFile(missing, disk_, *bsp).message(), "Error opening " + missing + ": No such file or directory");
+  EXPECT_TRUE(AllCountsZero(*bsp));
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
 #include "bsp_fixture_support.h"
-#include "common/fatal_error.h"
-#include "fatal_trap_support.h"
+#include "common/disk.h"
 #include "program_support.h"
 
 namespace {
@@ -30,23 +29,26 @@ mode_t ModeOf(const std::string& path) {
 
 class BspSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearBspData();
-    dir_ = MakeTempDir();
-  }
+  void SetUp() override { dir_ = MakeTempDir(); }
 
-  // Loads lumps into the tables through a file of their own.
+  // Loads lumps into fresh tables through a file of their own.
   void LoadLumps(const LumpBytes& lumps) {
     std::string source = dir_ + "/source.bsp";
     WriteFileBytes(source, BuildBspFile(lumps));
-    ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(source.c_str()); }), "");
+    bsp_ = NewBspData();
+    ASSERT_EQ(LoadBSPFile(source, disk_, *bsp_).message(), "");
     unlink(source.c_str());
   }
 
+  // The error message of saving the tables to path, "" when none.
   std::string Save(const std::string& path) {
-    return FatalMessageOf([&] { SaveBSPFile(path.c_str()); });
+    Status status = SaveBSPFile(*bsp_, path, disk_);
+    EXPECT_FALSE(status.interrupted());
+    return status.message();
   }
 
+  PosixDisk disk_;
+  BspDataPtr bsp_;
   std::string dir_;
 };
 
@@ -55,9 +57,9 @@ TEST_F(BspSaveTest, WritesTheLumpsInOrderPaddedWithZeros) {
   lumps[LUMP_ENTITIES] = std::string("{ }\n\0", 5);
   LoadLumps(lumps);
   // Bytes beyond a count must not leak into the padding.
-  std::memset(bspData.entityText + 5, 'x', 3);
-  std::memset(reinterpret_cast<char*>(bspData.markSurfaces) + 2, 'x', 2);
-  std::memset(bspData.lightData + 5, 'x', 3);
+  std::memset(bsp_->entityText + 5, 'x', 3);
+  std::memset(reinterpret_cast<char*>(bsp_->markSurfaces) + 2, 'x', 2);
+  std::memset(bsp_->lightData + 5, 'x', 3);
 
   std::string saved = dir_ + "/saved.bsp";
   ASSERT_EQ(Save(saved), "");
@@ -70,7 +72,7 @@ TEST_F(BspSaveTest, WritesTheLumpsInOrderPaddedWithZeros) {
   EXPECT_EQ(WordAt(file, LumpOffsetField(LUMP_ENTITIES)) + 8, WordAt(file, LumpOffsetField(LUMP_TEXTURES)));
   LumpBytes written = LumpsOfFile(file);
   for (int lump = 0; lump < LUMP_COUNT; ++lump) EXPECT_EQ(written[lump], lumps[lump]) << "lump " << lump;
-  EXPECT_EQ(fatalErrorRemovesFile, nullptr);
+  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"saved.bsp"});
 }
 
 TEST_F(BspSaveTest, ReloadingTheSavedFileGivesTheSameTables) {
@@ -79,9 +81,9 @@ TEST_F(BspSaveTest, ReloadingTheSavedFileGivesTheSameTables) {
   LoadLumps(lumps);
   std::string saved = dir_ + "/saved.bsp";
   ASSERT_EQ(Save(saved), "");
-  ClearBspData();
-  ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(saved.c_str()); }), "");
-  ExpectTablesHold(lumps);
+  BspDataPtr reloaded = NewBspData();
+  ASSERT_EQ(LoadBSPFile(saved, disk_, *reloaded).message(), "");
+  ExpectTablesHold(*reloaded, lumps);
   EXPECT_EQ(WordAt(ReadFileBytes(saved), LumpLengthField(LUMP_TEXTURES)), 0);
 }
 
@@ -172,7 +174,6 @@ TEST_F(BspSaveTest, EndsWhenNoFileCanBeCreatedBesideTheMap) {
   // A folder that is a plain file fails for every user.
   std::string underFile = map + "/inner.bsp";
   EXPECT_EQ(Save(underFile), "Error opening " + underFile + ": Not a directory");
-  EXPECT_EQ(fatalErrorRemovesFile, nullptr);
 }
 
 // A file-size limit makes the writes fail part way, for root too.
@@ -199,7 +200,7 @@ class FileSizeLimit {
 
 TEST_F(BspSaveTest, AFailedWriteLeavesTheMapAndNoTemporaryFile) {
   LoadLumps(TinyMapLumps());
-  bspData.lightDataSize = 200000;  // far past the limit below, so the write itself fails
+  bsp_->lightDataSize = 200000;  // far past the limit below, so the write itself fails
   std::string map = dir_ + "/map.bsp";
   std::string original = BuildBspFile(TinyMapLumps());
   WriteFileBytes(map, original);
@@ -210,17 +211,16 @@ TEST_F(BspSaveTest, AFailedWriteLeavesTheMapAndNoTemporaryFile) {
   }
   EXPECT_EQ(ReadFileBytes(map), original);
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});
-  EXPECT_EQ(fatalErrorRemovesFile, nullptr);
 }
 
 TEST_F(BspSaveTest, RefusesACountPastItsTable) {
   LoadLumps(TinyMapLumps());
   std::string map = dir_ + "/map.bsp";
   WriteFileBytes(map, "old map");
-  bspData.lightDataSize = MAX_MAP_LIGHTING + 1;
+  bsp_->lightDataSize = MAX_MAP_LIGHTING + 1;
   EXPECT_EQ(Save(map), "SaveBSPFile: lighting table holds 1048577 bytes, outside 0 to 1048576");
-  bspData.lightDataSize = 0;
-  bspData.entityTextSize = -1;
+  bsp_->lightDataSize = 0;
+  bsp_->entityTextSize = -1;
   EXPECT_EQ(Save(map), "SaveBSPFile: entities table holds -1 bytes, outside 0 to 65536");
   EXPECT_EQ(ReadFileBytes(map), "old map");
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});

@@ -1,54 +1,62 @@
+#include "console/cell_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/console.h"
 #include "console/markup.h"
-#include "console/screen.h"
+#include "screen_pictures.h"
 
 namespace {
 
-void ClearScreen() {
-  SetForeColor(7);
-  SetBackColor(4);
-  RestoreScreen();
-}
+// A cleared console, white on blue.
+struct CellDrawingTest : ::testing::Test {
+  Console console;
 
-// Rows 10 to 12, columns 10 to 13: "abcd", "efgh", "ijkl", each row its own colour.
-void DrawSample() {
-  const char* rows[] = {"abcd", "efgh", "ijkl"};
-  for (int i = 0; i < 3; ++i) {
-    SetForeColor(static_cast<unsigned>(i + 1));
-    GotoCell(10, 10 + i);
-    PrintMarkup("%s", rows[i]);
+  void SetUp() override {
+    SetForeColor(console, 7);
+    SetBackColor(console, 4);
+    RestoreScreen(console);
   }
+
+  // Rows 10 to 12, columns 10 to 13: "abcd", "efgh", "ijkl", each row its own colour.
+  void DrawSample() {
+    const char* rows[] = {"abcd", "efgh", "ijkl"};
+    for (int i = 0; i < 3; ++i) {
+      SetForeColor(console, static_cast<unsigned>(i + 1));
+      GotoCell(console, 10, 10 + i);
+      PrintMarkup(console, "%s", rows[i]);
+    }
+  }
+
+  std::string Text(int row, int left, int right) const { return ScreenText(console, row, left, right); }
+};
+
+TEST_F(CellDrawingTest, FillCellsBoxAndLines) {
+  FillCells(console, 3, 2, 4, 2, '#');
+  EXPECT_EQ(Text(1, 2, 7), "      ");
+  EXPECT_EQ(Text(2, 2, 7), " #### ");
+  EXPECT_EQ(Text(3, 2, 7), " #### ");
+  EXPECT_EQ(Text(4, 2, 7), "      ");
+
+  FillCells(console, 30, 5, 20, 5, 'x');
+  SetForeColor(console, 2);
+  DrawBox(console, 30, 5, 4, 4);
+  EXPECT_EQ(Text(5, 30, 34), "\xda\xc4\xc4\xbfx");
+  EXPECT_EQ(Text(6, 30, 34), "\xb3  \xb3x");
+  EXPECT_EQ(Text(7, 30, 34), "\xb3  \xb3x");
+  EXPECT_EQ(Text(8, 30, 34), "\xc0\xc4\xc4\xd9x");
+  EXPECT_EQ(Text(9, 30, 34), "xxxxx");
+  EXPECT_EQ(ScreenForeColors(console, 6, 30, 34), "aaaaf");
+
+  DrawHLine(console, 60, 20, 3);
+  DrawVLine(console, 70, 20, 2);
+  EXPECT_EQ(Text(20, 59, 63), " \xc4\xc4\xc4 ");
+  EXPECT_EQ(Text(20, 70, 70) + Text(21, 70, 70) + Text(22, 70, 70), "\xb3\xb3 ");
 }
 
-TEST(CellDrawingTest, FillCellsBoxAndLines) {
-  ClearScreen();
-  FillCells(3, 2, 4, 2, '#');
-  EXPECT_EQ(ScreenText(1, 2, 7), "      ");
-  EXPECT_EQ(ScreenText(2, 2, 7), " #### ");
-  EXPECT_EQ(ScreenText(3, 2, 7), " #### ");
-  EXPECT_EQ(ScreenText(4, 2, 7), "      ");
-
-  FillCells(30, 5, 20, 5, 'x');
-  SetForeColor(2);
-  DrawBox(30, 5, 4, 4);
-  EXPECT_EQ(ScreenText(5, 30, 34), "\xda\xc4\xc4\xbfx");
-  EXPECT_EQ(ScreenText(6, 30, 34), "\xb3  \xb3x");
-  EXPECT_EQ(ScreenText(7, 30, 34), "\xb3  \xb3x");
-  EXPECT_EQ(ScreenText(8, 30, 34), "\xc0\xc4\xc4\xd9x");
-  EXPECT_EQ(ScreenText(9, 30, 34), "xxxxx");
-  EXPECT_EQ(ScreenForeColors(6, 30, 34), "aaaaf");
-
-  DrawHLine(60, 20, 3);
-  DrawVLine(70, 20, 2);
-  EXPECT_EQ(ScreenText(20, 59, 63), " \xc4\xc4\xc4 ");
-  EXPECT_EQ(ScreenText(20, 70, 70) + ScreenText(21, 70, 70) + ScreenText(22, 70, 70), "\xb3\xb3 ");
-}
-
-TEST(CellDrawingTest, MoveCellsCopiesOverlappingRectanglesWithTheirColours) {
+TEST_F(CellDrawingTest, MoveCellsCopiesOverlappingRectanglesWithTheirColours) {
   struct {
     int toColumn, toRow;
     const char* rows[5];  // rows 9 to 13, columns 9 to 15
@@ -60,23 +68,24 @@ TEST(CellDrawingTest, MoveCellsCopiesOverlappingRectanglesWithTheirColours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.toColumn << "," << c.toRow);
-    ClearScreen();
+    SetForeColor(console, 7);
+    SetBackColor(console, 4);
+    RestoreScreen(console);
     DrawSample();
-    MoveCells(10, 10, 13, 12, c.toColumn, c.toRow);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(ScreenText(9 + i, 9, 15), c.rows[i]) << 9 + i;
+    MoveCells(console, 10, 10, 13, 12, c.toColumn, c.toRow);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(9 + i, 9, 15), c.rows[i]) << 9 + i;
   }
   // Colours travel with the characters: the moved "ijkl" row is yellow.
-  EXPECT_EQ(ScreenForeColors(12, 9, 12), "eeee");
+  EXPECT_EQ(ScreenForeColors(console, 12, 9, 12), "eeee");
 }
 
-TEST(CellDrawingTest, MoveCellsDropsWhatFallsOffTheScreen) {
-  ClearScreen();
+TEST_F(CellDrawingTest, MoveCellsDropsWhatFallsOffTheScreen) {
   DrawSample();
-  MoveCells(10, 10, 13, 12, 78, 23);
-  EXPECT_EQ(ScreenText(23, 78, 79), "ab");
-  EXPECT_EQ(ScreenText(24, 78, 79), "ef");
-  MoveCells(-5, 10, 13, 12, 0, 0);  // columns -5 to -1 do not exist
-  EXPECT_EQ(ScreenText(0, 14, 19), " abcd ");
+  MoveCells(console, 10, 10, 13, 12, 78, 23);
+  EXPECT_EQ(Text(23, 78, 79), "ab");
+  EXPECT_EQ(Text(24, 78, 79), "ef");
+  MoveCells(console, -5, 10, 13, 12, 0, 0);  // columns -5 to -1 do not exist
+  EXPECT_EQ(Text(0, 14, 19), " abcd ");
 }
 
 }  // namespace

@@ -8,12 +8,9 @@
 #include <string>
 
 #include "console/markup.h"
+#include "console/terminal.h"
 
 namespace {
-
-// Every test of this binary draws on the in-memory screen only, so that running
-// the tests from a shell never takes over the shell's terminal.
-const bool kTestsStayOffTheTerminal = (NeverAttachTerminal(), true);
 
 // Everything written to the read end of a pipe so far.
 std::string Drain(int readEnd) {
@@ -28,48 +25,49 @@ bool Contains(const std::string& haystack, const std::string& needle) {
 }
 
 TEST(ConsoleTest, TerminalGetsOnlyTheChangedCellsInAnsiColoursAndUtf8Lines) {
-  ASSERT_TRUE(kTestsStayOffTheTerminal);
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
-  AttachTerminalDescriptor(ends[1]);
+  Console console;
+  Beep(console);  // rung before the terminal was attached: never sent
+  Terminal terminal(ends[1]);
+  EXPECT_EQ(Drain(ends[0]), "\x1b[?1049h\x1b[0m\x1b[2J") << "the display goes to a cleared alternate screen";
+  console.AttachTerminal(&terminal);
 
-  SetForeColor(7);
-  SetBackColor(4);
-  RestoreScreen();
+  SetForeColor(console, 7);
+  SetBackColor(console, 4);
+  RestoreScreen(console);
   std::string drawn = Drain(ends[0]);
-  EXPECT_EQ(drawn.rfind("\x1b[?1049h", 0), 0u) << "the display goes to the alternate screen";
   EXPECT_TRUE(Contains(drawn, "\x1b[?25l")) << "cursor hidden";
   EXPECT_TRUE(Contains(drawn, "\x1b[0;97;44m")) << "white on blue";
+  EXPECT_FALSE(Contains(drawn, "\a"));
 
-  PrintMarkup("%s", "");  // nothing changed: nothing sent
+  PrintMarkup(console, "%s", "");  // nothing changed: nothing sent
   EXPECT_EQ(Drain(ends[0]), "");
 
-  GotoCell(5, 2);
-  PrintMarkup("$c12A$c65B");
-  ConsoleWrite("\xda\xc4\xbf\xb3\xc0\xd9", 6);
-  ConsoleFlush();
+  GotoCell(console, 5, 2);
+  PrintMarkup(console, "$c12A$c65B");
+  console.Write("\xda\xc4\xbf\xb3\xc0\xd9", 6);
+  console.Flush();
   EXPECT_EQ(Drain(ends[0]),
             "\x1b[3;6H\x1b[0;91;42mA\x1b[0;96;45mB"
             "\x1b[3;8H\u250c\u2500\u2510\u2502\u2514\u2518");
 
   // Light grey on black, cyan on brown: the PC colour order maps onto ANSI's.
-  consoleForeground = 7;
-  consoleBackground = 0;
-  GotoCell(79, 24);
-  PrintMarkup("z");
-  consoleForeground = 3;
-  consoleBackground = 6;
-  GotoCell(0, 0);
-  PrintMarkup("y$a");
+  console.SetColors(7, 0);
+  GotoCell(console, 79, 24);
+  PrintMarkup(console, "z");
+  console.SetColors(3, 6);
+  GotoCell(console, 0, 0);
+  PrintMarkup(console, "y$a");
   EXPECT_EQ(Drain(ends[0]), "\x1b[25;80H\x1b[0;37;40mz\x1b[1;1H\x1b[0;36;43my\a");
 
-  ReleaseTerminal();
+  terminal.Release();
   EXPECT_EQ(Drain(ends[0]), "\x1b[0m\x1b[?25h\x1b[?1049l");
-  ReleaseTerminal();
-  PrintMarkup("after");
+  terminal.Release();
+  PrintMarkup(console, "after");
   char byte;
-  EXPECT_EQ(read(ends[0], &byte, 1), 0) << "the console closed its end and sent nothing more";
+  EXPECT_EQ(read(ends[0], &byte, 1), 0) << "the terminal closed its end and sent nothing more";
   close(ends[0]);
 }
 

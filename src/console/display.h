@@ -62,6 +62,7 @@ class Display : public Reporter {
   Console& console() { return console_; }
   int32_t messageRow() const { return messageRow_; }
   int32_t lastProgress() const { return lastProgress_; }
+  int32_t lastSubProgress() const { return lastSubProgress_; }
   int32_t pauseCount() const { return pauseCount_; }
   int32_t memoryBytes() const { return memory_.bytes(); }
 

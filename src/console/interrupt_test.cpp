@@ -1,88 +1,93 @@
-#include "console/interrupt.h"
-
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <csignal>
 #include <string>
 #include <thread>
 
-#include "console/display_test_support.h"
-#include "console/screen.h"
-#include "program_support.h"
+#include "common/signals.h"
+#include "display_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TEST(InterruptTest, BothSignalsOnlyRaiseTheFlagAfterSetup) {
-  StartFreshDisplay();
-  for (int signal : {SIGINT, SIGQUIT}) {
-    interruptPending = 0;
-    std::raise(signal);
-    EXPECT_EQ(interruptPending, 1) << signal;
-  }
-  interruptPending = 0;
-  CheckInterrupt();  // nothing pending: returns
+long MillisecondsSince(Clock::time_point start) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-TEST(InterruptTest, PauseLastsItsLengthAndIsCounted) {
-  interruptPending = 0;
-  pauseMilliseconds = 120;
-  int before = pauseCount;
+// The display with the run's signal handlers; no interrupt outlives a test.
+struct InterruptTest : ::testing::Test {
+  DisplayFixture screen;
+  Display& display = screen.display;
+
+  void SetUp() override {
+    InstallSignalHandlers();
+    ClearInterrupt();
+    screen.Setup();
+  }
+  void TearDown() override { ClearInterrupt(); }
+};
+
+TEST_F(InterruptTest, PauseLastsItsLengthAndIsCounted) {
+  display.SetPauseMilliseconds(120);
   auto start = Clock::now();
-  PauseOneSecond();
-  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-  pauseMilliseconds = 1000;
-  EXPECT_EQ(pauseCount, before + 1);
+  EXPECT_TRUE(display.Pause().ok());
+  long took = MillisecondsSince(start);
+  EXPECT_EQ(display.pauseCount(), 1);
   EXPECT_GE(took, 120);
   EXPECT_LT(took, 5000);
+
+  display.SetPauseMilliseconds(0);
+  EXPECT_TRUE(display.Pause().ok());
+  EXPECT_EQ(display.pauseCount(), 2);
 }
 
-TEST(InterruptDeathTest, AbortLineAfterFlushingAndClosingTheLog) {
-  std::string dir = MakeTempDir();
-  std::string outPath = dir + "/stdout.txt";
-  std::string logPath = dir + "/run.log";
-  EXPECT_EXIT(
-      {
-        if (!std::freopen(outPath.c_str(), "w", stdout)) std::_Exit(3);
-        StartFreshDisplay();
-        logFile = std::fopen(logPath.c_str(), "a");
-        PrintMessage("before");
-        std::fputs("still buffered\n", logFile);
-        std::printf("earlier output\n");
-        startTime -= 5;
-        std::raise(SIGINT);
-        PrintMessage("last line");  // logged, then its clock refresh aborts the run
-        std::_Exit(4);
-      },
-      ::testing::ExitedWithCode(255), "");
-  EXPECT_EQ(ReadFileBytes(outPath), "earlier output\nCtrl+C hit.  Aborting compile after 00:00:05.\n");
-  EXPECT_EQ(ReadFileBytes(logPath), "\tbefore\nstill buffered\n\tlast line\n");
+TEST_F(InterruptTest, PauseEndsSoonAfterEitherSignal) {
+  display.SetPauseMilliseconds(60000);
+  for (int signalNumber : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    ClearInterrupt();
+    auto start = Clock::now();
+    std::thread signaller([signalNumber] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(getpid(), signalNumber);
+    });
+    Status status = display.Pause();
+    long took = MillisecondsSince(start);
+    signaller.join();
+    EXPECT_TRUE(status.interrupted());
+    EXPECT_GE(took, 100);
+    EXPECT_LT(took, 10000);
+  }
 }
 
-TEST(InterruptDeathTest, PauseEndsSoonAfterTheSignal) {
-  std::string dir = MakeTempDir();
-  std::string outPath = dir + "/stdout.txt";
-  auto start = Clock::now();
-  EXPECT_EXIT(
-      {
-        if (!std::freopen(outPath.c_str(), "w", stdout)) std::_Exit(3);
-        StartFreshDisplay();
-        pauseMilliseconds = 60000;
-        std::thread([] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          kill(getpid(), SIGQUIT);
-        }).detach();
-        PauseOneSecond();
-        std::_Exit(4);
-      },
-      ::testing::ExitedWithCode(255), "");
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
-  EXPECT_EQ(ReadFileBytes(outPath).rfind("Ctrl+C hit.  Aborting compile after 00:00:0", 0), 0u);
+TEST_F(InterruptTest, SafePointsReportTheInterruptWhileTheFlagIsRaised) {
+  TemporaryLog log;
+  display.SetLog(log.file);
+  std::raise(SIGINT);
+  ASSERT_TRUE(InterruptPending());
+
+  // The line is drawn and logged before its clock check sees the interrupt.
+  EXPECT_TRUE(display.Message("last line").interrupted());
+  EXPECT_EQ(screen.Text(5, 4, 12), "last line");
+  EXPECT_EQ(log.Text(), "\tlast line\n");
+  EXPECT_TRUE(display.Warning("warned").interrupted());
+  EXPECT_TRUE(display.Progress(128).interrupted());
+  EXPECT_TRUE(display.SubProgress(128).interrupted());
+  EXPECT_TRUE(display.UpdateClock().interrupted());
+  EXPECT_TRUE(display.Pause().interrupted());
+  // The memory figure looks only when it jumps and redraws the clock.
+  EXPECT_TRUE(display.CountMemory(16).ok());
+  EXPECT_TRUE(display.CountMemory(200000).interrupted());
+  EXPECT_EQ(display.memoryBytes(), 20 + 200004);
+
+  ClearInterrupt();
+  EXPECT_TRUE(display.Message("goes on").ok());
+  EXPECT_TRUE(display.Progress(256).ok());
 }
 
 }  // namespace

@@ -6,15 +6,16 @@
 #include <string>
 
 #include "console/console.h"
+#include "screen_pictures.h"
 
 namespace {
 
 // A cleared screen, white on black, cursor at column 10 of row 2.
-void StartAtRow2() {
-  SetForeColor(7);
-  SetBackColor(0);
-  RestoreScreen();
-  GotoCell(10, 2);
+void StartAtRow2(Console& console) {
+  SetForeColor(console, 7);
+  SetBackColor(console, 0);
+  RestoreScreen(console);
+  GotoCell(console, 10, 2);
 }
 
 std::string LogBytesOf(const char* text) {
@@ -60,13 +61,14 @@ const MarkupCase kCases[] = {
 TEST(MarkupTest, ScreenCellsAndColoursForEveryCode) {
   for (const MarkupCase& c : kCases) {
     SCOPED_TRACE(c.text);
-    StartAtRow2();
-    PrintMarkup("%s", c.text);
+    Console console;
+    StartAtRow2(console);
+    PrintMarkup(console, "%s", c.text);
     int right = 10 + static_cast<int>(std::string(c.screen).size()) - 1;
-    EXPECT_EQ(ScreenText(2, 10, right), c.screen);
-    EXPECT_EQ(ScreenForeColors(2, 10, right), c.foreground);
-    EXPECT_EQ(ScreenBackColors(2, 10, right), c.background);
-    EXPECT_EQ(ScreenText(3, 10, right), std::string(right - 9, ' '));
+    EXPECT_EQ(ScreenText(console, 2, 10, right), c.screen);
+    EXPECT_EQ(ScreenForeColors(console, 2, 10, right), c.foreground);
+    EXPECT_EQ(ScreenBackColors(console, 2, 10, right), c.background);
+    EXPECT_EQ(ScreenText(console, 3, 10, right), std::string(right - 9, ' '));
   }
 }
 
@@ -80,38 +82,41 @@ TEST(MarkupTest, LogBytesForEveryCode) {
 }
 
 TEST(MarkupTest, ColourStaysInForceAfterTheCall) {
-  StartAtRow2();
-  PrintMarkup("$c34a");
-  PrintMarkup("b");
-  EXPECT_EQ(ScreenForeColors(2, 10, 11), "ee");
-  EXPECT_EQ(ScreenBackColors(2, 10, 11), "11");
-  EXPECT_EQ(consoleCursorColumn, 12);
+  Console console;
+  StartAtRow2(console);
+  PrintMarkup(console, "$c34a");
+  PrintMarkup(console, "b");
+  EXPECT_EQ(ScreenForeColors(console, 2, 10, 11), "ee");
+  EXPECT_EQ(ScreenBackColors(console, 2, 10, 11), "11");
+  EXPECT_EQ(console.cursorColumn(), 12);
 }
 
 TEST(MarkupTest, BellRingsWithoutMovingTheCursor) {
-  StartAtRow2();
-  int bells = consoleBellCount;
-  PrintMarkup("ab$acd");
-  EXPECT_EQ(consoleBellCount, bells + 1);
-  EXPECT_EQ(ScreenText(2, 10, 14), "abcd ");
-  EXPECT_EQ(consoleCursorColumn, 14);
+  Console console;
+  StartAtRow2(console);
+  int bells = console.bellCount();
+  PrintMarkup(console, "ab$acd");
+  EXPECT_EQ(console.bellCount(), bells + 1);
+  EXPECT_EQ(ScreenText(console, 2, 10, 14), "abcd ");
+  EXPECT_EQ(console.cursorColumn(), 14);
 }
 
 TEST(MarkupTest, NewLinesReturnToTheStartColumnOfTheCall) {
-  StartAtRow2();
-  GotoCell(47, 5);
-  PrintMarkup("first$nsecond$nthird");
-  EXPECT_EQ(ScreenText(5, 46, 53), " first  ");
-  EXPECT_EQ(ScreenText(6, 46, 53), " second ");
-  EXPECT_EQ(ScreenText(7, 46, 53), " third  ");
-  EXPECT_EQ(consoleCursorColumn, 52);
-  EXPECT_EQ(consoleCursorRow, 7);
+  Console console;
+  StartAtRow2(console);
+  GotoCell(console, 47, 5);
+  PrintMarkup(console, "first$nsecond$nthird");
+  EXPECT_EQ(ScreenText(console, 5, 46, 53), " first  ");
+  EXPECT_EQ(ScreenText(console, 6, 46, 53), " second ");
+  EXPECT_EQ(ScreenText(console, 7, 46, 53), " third  ");
+  EXPECT_EQ(console.cursorColumn(), 52);
+  EXPECT_EQ(console.cursorRow(), 7);
 
   // The start column is where the call began, whatever text came before.
-  GotoCell(60, 10);
-  PrintMarkup("abc$n$nx");
-  EXPECT_EQ(ScreenText(11, 60, 60), " ");
-  EXPECT_EQ(ScreenText(12, 60, 61), "x ");
+  GotoCell(console, 60, 10);
+  PrintMarkup(console, "abc$n$nx");
+  EXPECT_EQ(ScreenText(console, 11, 60, 60), " ");
+  EXPECT_EQ(ScreenText(console, 12, 60, 61), "x ");
 }
 
 TEST(MarkupTest, OverlongTextsAreCutAt1023Characters) {
@@ -119,11 +124,12 @@ TEST(MarkupTest, OverlongTextsAreCutAt1023Characters) {
   EXPECT_EQ(LogBytesOf(longText.c_str()), std::string(1023, 'x') + "\n");
 
   // On the screen the cut text runs off the row's end without touching other rows.
-  StartAtRow2();
-  GotoCell(0, 2);
-  PrintMarkup("%s", longText.c_str());
-  EXPECT_EQ(ScreenText(2), std::string(80, 'x'));
-  EXPECT_EQ(ScreenText(3), std::string(80, ' '));
+  Console console;
+  StartAtRow2(console);
+  GotoCell(console, 0, 2);
+  PrintMarkup(console, "%s", longText.c_str());
+  EXPECT_EQ(ScreenText(console, 2), std::string(80, 'x'));
+  EXPECT_EQ(ScreenText(console, 3), std::string(80, ' '));
 }
 
 TEST(MarkupTest, ColourSettersClampToWhiteAndLightGrey) {
@@ -133,31 +139,30 @@ TEST(MarkupTest, ColourSettersClampToWhiteAndLightGrey) {
     int background;
   } const cases[] = {{0, 0, 0}, {1, 12, 4}, {3, 14, 6}, {4, 9, 1}, {6, 11, 3}, {7, 15, 7}, {8, 15, 7},
                      {0xffffffffu, 15, 7}};
+  Console console;
   for (const auto& c : cases) {
-    SetForeColor(c.index);
-    SetBackColor(c.index);
-    EXPECT_EQ(consoleForeground, c.foreground) << c.index;
-    EXPECT_EQ(consoleBackground, c.background) << c.index;
+    SetForeColor(console, c.index);
+    SetBackColor(console, c.index);
+    EXPECT_EQ(console.foreground(), c.foreground) << c.index;
+    EXPECT_EQ(console.background(), c.background) << c.index;
   }
 }
 
 TEST(MarkupTest, RestoreScreenClearsInTheCurrentColoursAndHidesTheCursor) {
-  StartAtRow2();
-  PrintMarkup("$c21junk");
-  SetForeColor(2);
-  SetBackColor(4);
-  screenHeight = 0;
-  RestoreScreen();
+  Console console;
+  StartAtRow2(console);
+  PrintMarkup(console, "$c21junk");
+  SetForeColor(console, 2);
+  SetBackColor(console, 4);
+  RestoreScreen(console);
   for (int row = 0; row < kConsoleRows; ++row) {
-    EXPECT_EQ(ScreenText(row), std::string(80, ' ')) << row;
-    EXPECT_EQ(ScreenForeColors(row), std::string(80, 'a')) << row;
-    EXPECT_EQ(ScreenBackColors(row), std::string(80, '1')) << row;
+    EXPECT_EQ(ScreenText(console, row), std::string(80, ' ')) << row;
+    EXPECT_EQ(ScreenForeColors(console, row), std::string(80, 'a')) << row;
+    EXPECT_EQ(ScreenBackColors(console, row), std::string(80, '1')) << row;
   }
-  EXPECT_EQ(consoleCursorColumn, 0);
-  EXPECT_EQ(consoleCursorRow, 0);
-  EXPECT_FALSE(consoleCursorVisible);
-  EXPECT_EQ(screenWidth, 80);
-  EXPECT_EQ(screenHeight, 24);
+  EXPECT_EQ(console.cursorColumn(), 0);
+  EXPECT_EQ(console.cursorRow(), 0);
+  EXPECT_FALSE(console.cursorVisible());
 }
 
 }  // namespace

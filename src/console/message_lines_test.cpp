@@ -1,51 +1,45 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "console/display_test_support.h"
-#include "console/markup.h"
+#include "common/table_figure.h"
+#include "display_fixture.h"
 
 namespace {
 
-// The display with a log in a temporary file; the log is closed at the end.
+// The display set up, with a log in a temporary file.
 struct MessageLinesTest : ::testing::Test {
+  DisplayFixture screen;
+  TemporaryLog log;
+  Display& display = screen.display;
+
   void SetUp() override {
-    StartFreshDisplay();
-    logFile = std::tmpfile();
-    ASSERT_NE(logFile, nullptr);
-  }
-  void TearDown() override {
-    if (logFile) std::fclose(logFile);
-    logFile = nullptr;
-  }
-  std::string LogText() {
-    std::fflush(logFile);
-    std::rewind(logFile);
-    std::string text;
-    for (int c; (c = std::fgetc(logFile)) != EOF;) text += static_cast<char>(c);
-    return text;
+    ASSERT_NE(log.file, nullptr);
+    screen.Setup();
+    display.SetLog(log.file);
   }
 };
 
 TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
-  PrintMessage("%d entities read", 12);
-  PrintWarning("no target %s", "door");
-  PrintNote("Starting lighting thread.");
-  PrintMessage("$f3coloured$f2 part");
+  EXPECT_TRUE(display.Message("%d entities read", 12).ok());
+  EXPECT_TRUE(display.Warning("no target %s", "door").ok());
+  EXPECT_TRUE(display.Note("Starting lighting thread.").ok());
+  EXPECT_TRUE(display.Message("$f3coloured$f2 part").ok());
 
-  EXPECT_EQ(ScreenText(5, 1, 25), "   12 entities read      ");
-  EXPECT_EQ(ScreenForeColors(5, 4, 18), std::string(15, 'a'));
-  EXPECT_EQ(ScreenText(6, 1, 25), "   *** no target door    ");
-  EXPECT_EQ(ScreenForeColors(6, 4, 20), std::string(17, 'c'));
-  EXPECT_EQ(ScreenText(7, 1, 28), " Starting lighting thread.  ");
-  EXPECT_EQ(ScreenForeColors(7, 2, 26), std::string(25, 'f'));
-  EXPECT_EQ(ScreenText(8, 1, 20), "   coloured part    ");
-  EXPECT_EQ(ScreenForeColors(8, 4, 16), std::string(8, 'e') + std::string(5, 'a'));
-  for (int row = 5; row <= 8; ++row) EXPECT_EQ(ScreenBackColors(row, 1, 44), std::string(44, '1')) << row;
-  EXPECT_EQ(messageRow, 9);
+  EXPECT_EQ(screen.Text(5, 1, 25), "   12 entities read      ");
+  EXPECT_EQ(screen.ForeColors(5, 4, 18), std::string(15, 'a'));
+  EXPECT_EQ(screen.Text(6, 1, 25), "   *** no target door    ");
+  EXPECT_EQ(screen.ForeColors(6, 4, 20), std::string(17, 'c'));
+  EXPECT_EQ(screen.Text(7, 1, 28), " Starting lighting thread.  ");
+  EXPECT_EQ(screen.ForeColors(7, 2, 26), std::string(25, 'f'));
+  EXPECT_EQ(screen.Text(8, 1, 20), "   coloured part    ");
+  EXPECT_EQ(screen.ForeColors(8, 4, 16), std::string(8, 'e') + std::string(5, 'a'));
+  for (int row = 5; row <= 8; ++row) EXPECT_EQ(screen.BackColors(row, 1, 44), std::string(44, '1')) << row;
+  EXPECT_EQ(display.messageRow(), 9);
 
-  EXPECT_EQ(LogText(),
+  EXPECT_EQ(log.Text(),
             "\t12 entities read\n"
             "*** no target door\n"
             "Starting lighting thread.\n"
@@ -53,59 +47,63 @@ TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
 }
 
 TEST_F(MessageLinesTest, PercentAndNewlineInAMessage) {
-  PrintMessage("%s", "100% done in c:\\maps\\%d.bsp");
-  PrintWarning("Too many light styles on a face\n");
-  EXPECT_EQ(ScreenText(5, 4, 31), "100% done in c:\\maps\\%d.bsp ");
-  EXPECT_EQ(ScreenText(6, 4, 39), "*** Too many light styles on a face ");
-  EXPECT_EQ(ScreenText(7, 1, 44), std::string(44, ' '));
-  EXPECT_EQ(LogText(), "\t100% done in c:\\maps\\%d.bsp\n*** Too many light styles on a face\n");
+  EXPECT_TRUE(display.Message("%s", "100% done in c:\\maps\\%d.bsp").ok());
+  EXPECT_TRUE(display.Warning("Too many light styles on a face\n").ok());
+  EXPECT_EQ(screen.Text(5, 4, 31), "100% done in c:\\maps\\%d.bsp ");
+  EXPECT_EQ(screen.Text(6, 4, 39), "*** Too many light styles on a face ");
+  EXPECT_EQ(screen.Text(7, 1, 44), std::string(44, ' '));
+  EXPECT_EQ(log.Text(), "\t100% done in c:\\maps\\%d.bsp\n*** Too many light styles on a face\n");
 }
 
 TEST_F(MessageLinesTest, WithoutALogOnlyTheScreenIsWritten) {
-  std::fclose(logFile);
-  logFile = nullptr;
-  PrintMessage("alone");
-  EXPECT_EQ(ScreenText(5, 4, 8), "alone");
+  display.SetLog(nullptr);
+  EXPECT_TRUE(display.Message("alone").ok());
+  EXPECT_EQ(screen.Text(5, 4, 8), "alone");
+  EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(MessageLinesTest, PanelAndClockFollowEveryLine) {
-  EXPECT_EQ(ScreenText(5, 46, 78), std::string(33, ' '));
-  bspData.faceCount = 9;
-  startTime -= 3;
-  lastClockTime = -1;
-  PrintNote("note");
-  EXPECT_EQ(ScreenText(5, 47, 60), "Map file data:");
-  EXPECT_EQ(ScreenText(13, 47, 77), "    9 faces           180 bytes");
-  EXPECT_NE(lastClockTime, -1);
-  EXPECT_EQ(ScreenText(3, 16, 21), "00:00:");
+  int32_t faceCount = 9;
+  display.SetTableFigures([&faceCount] {
+    return std::vector<TableFigure>{{TableFigure::Kind::kRecords, "faces", faceCount, faceCount * 20}};
+  });
+  EXPECT_EQ(screen.Text(5, 46, 78), std::string(33, ' '));
+  screen.now += 3;
+  EXPECT_TRUE(display.Note("note").ok());
+  EXPECT_EQ(screen.Text(5, 47, 60), "Map file data:");
+  EXPECT_EQ(screen.Text(9, 47, 77), "    9 faces           180 bytes");
+  EXPECT_EQ(display.ElapsedAtLastClock(), 3);
+  EXPECT_EQ(screen.Text(3, 16, 23), "00:00:03");
 
-  bspData.faceCount = 10;
-  PrintWarning("warning");
-  EXPECT_EQ(ScreenText(13, 47, 77), "   10 faces           200 bytes");
+  faceCount = 10;
+  screen.now += 1;
+  EXPECT_TRUE(display.Warning("warning").ok());
+  EXPECT_EQ(screen.Text(9, 47, 77), "   10 faces           200 bytes");
+  EXPECT_EQ(screen.Text(3, 16, 23), "00:00:04");
 }
 
 TEST_F(MessageLinesTest, TheNineteenthLineScrollsTheWindow) {
-  for (int line = 0; line < 17; ++line) PrintMessage("line %d", line);
-  PrintMessage("%s", std::string(41, 'L').c_str());  // row 22, columns 4 to 44
-  ASSERT_EQ(messageRow, 23);
-  EXPECT_EQ(ScreenText(22, 4, 44), std::string(41, 'L'));
+  for (int line = 0; line < 17; ++line) EXPECT_TRUE(display.Message("line %d", line).ok());
+  EXPECT_TRUE(display.Message("%s", std::string(41, 'L').c_str()).ok());  // row 22, columns 4 to 44
+  ASSERT_EQ(display.messageRow(), 23);
+  EXPECT_EQ(screen.Text(22, 4, 44), std::string(41, 'L'));
 
-  PrintMessage("nineteenth");
-  EXPECT_EQ(messageRow, 23);
-  EXPECT_EQ(ScreenText(5, 1, 12), "   line 1   ");  // "line 0" is gone
-  EXPECT_EQ(ScreenText(20, 1, 12), "   line 16  ");
-  EXPECT_EQ(ScreenText(21, 1, 45), "   " + std::string(40, 'L') + " \xb3");
-  EXPECT_EQ(ScreenForeColors(21, 4, 43), std::string(40, 'a'));
-  EXPECT_EQ(ScreenText(22, 1, 45), "   nineteenth" + std::string(29, ' ') + "LL\xb3");
-  EXPECT_EQ(ScreenText(22, 0, 0), "\xb3");
+  EXPECT_TRUE(display.Message("nineteenth").ok());
+  EXPECT_EQ(display.messageRow(), 23);
+  EXPECT_EQ(screen.Text(5, 1, 12), "   line 1   ");  // "line 0" is gone
+  EXPECT_EQ(screen.Text(20, 1, 12), "   line 16  ");
+  EXPECT_EQ(screen.Text(21, 1, 45), "   " + std::string(40, 'L') + " \xb3");
+  EXPECT_EQ(screen.ForeColors(21, 4, 43), std::string(40, 'a'));
+  EXPECT_EQ(screen.Text(22, 1, 45), "   nineteenth" + std::string(29, ' ') + "LL\xb3");
+  EXPECT_EQ(screen.Text(22, 0, 0), "\xb3");
 
-  PrintWarning("twentieth");
-  EXPECT_EQ(messageRow, 23);
-  EXPECT_EQ(ScreenText(21, 1, 16), "   nineteenth   ");
-  EXPECT_EQ(ScreenText(22, 1, 16), "   *** twentieth");
-  EXPECT_EQ(ScreenText(20, 4, 43), std::string(40, 'L'));
+  EXPECT_TRUE(display.Warning("twentieth").ok());
+  EXPECT_EQ(display.messageRow(), 23);
+  EXPECT_EQ(screen.Text(21, 1, 16), "   nineteenth   ");
+  EXPECT_EQ(screen.Text(22, 1, 16), "   *** twentieth");
+  EXPECT_EQ(screen.Text(20, 4, 43), std::string(40, 'L'));
   // The separator and the panel stay where they are.
-  for (int row = 5; row <= 22; ++row) EXPECT_EQ(ScreenText(row, 45, 46), "\xb3 ") << row;
+  for (int row = 5; row <= 22; ++row) EXPECT_EQ(screen.Text(row, 45, 46), "\xb3 ") << row;
 }
 
 }  // namespace

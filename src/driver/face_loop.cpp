@@ -4,13 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "lighting/light_data_store.h"
-
-namespace {
-
-// Puts a lit face into the map: its warnings (each with its pause) and its
-// mark on the screen first, then its styles, and its light maps at the next
-// free place of the light data.
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter) {
   for (int32_t w = 0; w < lightmap.styleWarnings; ++w) {
     if (Status s = reporter.Warning("Too many light styles on a face\n"); !s.ok()) return s;
@@ -27,6 +20,8 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataS
   std::memcpy(out, lightmap.bytes, static_cast<size_t>(lightmap.byteCount()));
   return Status();
 }
+
+namespace {
 
 Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore& store, Reporter& reporter,
                       FaceLoopStatistics& statistics) {

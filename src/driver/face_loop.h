@@ -7,6 +7,7 @@
 #include "common/reporter.h"
 #include "common/status.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/light_data_store.h"
 
 // What the face loop counts.
 struct FaceLoopStatistics {
@@ -24,6 +25,11 @@ struct FaceLoopStatistics {
 // through reporter: the notes around the loop, the progress bar, the face
 // box, and the warnings of each face with their pauses.
 Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics);
+
+// Puts one lit face into the map: its warnings (each followed by its pause)
+// and its mark on the screen first, then its styles, and its light maps at
+// the next free place of the light data, which sets its lightOffset.
+Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter);
 
 // The seam at which the work is started: runs the worker once, on the
 // calling thread, as worker 0.

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -13,111 +14,144 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
-#include "common/fatal_error.h"
-#include "console/console.h"
-#include "console/screen.h"
-#include "driver/run_settings.h"
+#include "common/disk.h"
+#include "display_fixture.h"
+#include "driver/map_job.h"
 #include "entities/entity.h"
-#include "entities/entity_test_reset.h"
-#include "fatal_trap_support.h"
+#include "entities/entity_parser.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
+#include "recording_reporter.h"
 
 namespace {
 
-// Three faces of two luxels each, far apart on the plane z = 0, each under its
-// own light: exactly 11, 21 and 32 under the lights and a little over 10, 20
-// and 31 at the next luxel, so the faces' brightness is 10, 20 and 31.
-void BuildThreeFaceMap() {
-  std::memset(&bspData, 0, sizeof bspData);
-  std::memset(entityTable, 0, sizeof entityTable);
-  entityCount = 0;
-  BspData& d = bspData;
-  d.planes[0] = BspPlane{{0, 0, 1}, 0, 2};
-  d.planeCount = 1;
-  d.texInfos[0] = BspTexInfo{{{1, 0, 0, 0}, {0, 1, 0, 0}}, 0, 0};
-  d.texInfoCount = 1;
-  const int32_t under[3] = {11, 21, 32};
-  for (int16_t f = 0; f < 3; ++f) {
-    float x = 992.0f * f;
-    d.vertexes[2 * f] = BspVertex{{x, 0, 0}};
-    d.vertexes[2 * f + 1] = BspVertex{{x + 16, 0, 0}};
-    d.edges[2 * f] = BspEdge{{static_cast<uint16_t>(2 * f), static_cast<uint16_t>(2 * f + 1)}};
-    d.edges[2 * f + 1] = BspEdge{{static_cast<uint16_t>(2 * f + 1), static_cast<uint16_t>(2 * f)}};
-    d.surfEdges[2 * f] = 2 * f;
-    d.surfEdges[2 * f + 1] = 2 * f + 1;
-    d.faces[f] = BspFace{0, 0, 2 * f, 2, 0, {0, 0, 0, 0}, 0};
+constexpr int32_t kUntouchedOffset = -7;
+constexpr uint8_t kUntouchedStyle = 9;
 
-    Entity& light = entityTable[entityCount++];
-    std::strcpy(light.classname, "light");
-    light.origin = Vec3{x, 0, 1.0 + (300 - under[f])};
-    light.lightLevel = 300;
-  }
-  d.vertexCount = d.edgeCount = d.surfEdgeCount = 6;
-  d.faceCount = 3;
-}
+// A map on the plane z = 0 lit without line tests (so without a tree), with
+// every face's light fields set to values the loop never writes.
+struct FaceLoopMap {
+  BspDataPtr bsp = NewBspData();
+  EntityTable entities;
+  TraceTree tree;
+  LightSettings settings;
+  FaceLoopStatistics statistics;
 
-std::string ReadAll(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  for (int ch; (ch = std::fgetc(file)) != EOF;) text += static_cast<char>(ch);
-  return text;
-}
+  FaceLoopMap() {
+    settings.fastScan = true;
+    BspData& d = *bsp;
+    d.planes[0] = BspPlane{{0, 0, 1}, 0, 2};
+    d.planeCount = 1;
+    d.texInfos[0] = BspTexInfo{{{1, 0, 0, 0}, {0, 1, 0, 0}}, 0, 0};
+    d.texInfoCount = 1;
+  }
 
-class FaceLoopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    NeverAttachTerminal();
-    BuildThreeFaceMap();
-    fastScan = 1;
-    extraSampling = 0;
-    distanceScale = 1.0f;
-    nextFace = 0;
-    brightnessTotal = 0;
-    lastProgress = -1;
-    log = std::tmpfile();
-    ASSERT_NE(log, nullptr);
-    logFile = log;
+  void AddVertex(float x, float y) {
+    BspData& d = *bsp;
+    d.vertexes[d.vertexCount++] = BspVertex{{x, y, 0}};
   }
-  void TearDown() override {
-    logFile = nullptr;
-    std::fclose(log);
-    fastScan = 0;
+  // A face along the vertices from first to first + count - 1, closed.
+  void AddFace(int32_t firstVertex, int32_t vertexCount) {
+    BspData& d = *bsp;
+    const int32_t firstEdge = d.surfEdgeCount;
+    for (int32_t i = 0; i < vertexCount; ++i) {
+      uint16_t from = static_cast<uint16_t>(firstVertex + i);
+      uint16_t to = static_cast<uint16_t>(firstVertex + (i + 1) % vertexCount);
+      d.edges[d.edgeCount] = BspEdge{{from, to}};
+      d.surfEdges[d.surfEdgeCount++] = d.edgeCount++;
+    }
+    AddFaceOverEdges(firstEdge, static_cast<int16_t>(vertexCount));
   }
-  std::FILE* log = nullptr;
+  void AddFaceOverEdges(int32_t firstEdge, int16_t edgeCount) {
+    BspData& d = *bsp;
+    d.faces[d.faceCount++] = BspFace{0, 0, firstEdge, edgeCount, 0, {0, 0, 0, 0}, 0};
+  }
+  void AddLight(float x, float y, float z, int32_t level, int32_t style = 0) {
+    Entity* light = entities.Add();
+    ASSERT_NE(light, nullptr);
+    std::strcpy(light->classname, "light");
+    light->origin = Vec3{x, y, z};
+    light->lightLevel = level;
+    light->style = style;
+  }
+  void MarkLightFieldsUntouched() {
+    for (int32_t f = 0; f < bsp->faceCount; ++f) {
+      bsp->faces[f].lightOffset = kUntouchedOffset;
+      std::memset(bsp->faces[f].styles, kUntouchedStyle, sizeof bsp->faces[f].styles);
+    }
+  }
+
+  Status Light(Reporter& reporter) {
+    const LightingInputs inputs{*bsp, entities, tree, settings};
+    return LightAllFaces(inputs, *bsp, reporter, statistics);
+  }
 };
 
-TEST_F(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
-  LightAllFaces();
+// Three faces of two luxels each, far apart, each under its own light:
+// exactly 11, 21 and 32 under the lights and a little over 10, 20 and 31 at
+// the next luxel, so the faces' brightness is 10, 20 and 31.
+struct ThreeFaceMap : FaceLoopMap {
+  ThreeFaceMap() {
+    const int32_t under[3] = {11, 21, 32};
+    for (int32_t f = 0; f < 3; ++f) {
+      float x = 992.0f * static_cast<float>(f);
+      AddVertex(x, 0);
+      AddVertex(x + 16, 0);
+      AddFace(2 * f, 2);
+      AddLight(x, 0, static_cast<float>(1 + (300 - under[f])), 300);
+    }
+    MarkLightFieldsUntouched();
+  }
+};
 
-  EXPECT_EQ(lastProgress, 256);
-  EXPECT_EQ(nextFace, 4);
-  EXPECT_EQ(brightnessTotal, 10 + 20 + 31);
-  EXPECT_EQ(faceBrightness, 31);
-  for (int f = 0; f < 3; ++f) EXPECT_EQ(bspData.faces[f].lightOffset, 4 * f);
-  EXPECT_EQ(bspData.lightDataSize, 10);
-
-  EXPECT_EQ(ScreenText(17, 4, 32), std::string(29, '-'));
-  EXPECT_EQ(ScreenText(18, 4, 22), "  Face     2 of 3  ");
-  EXPECT_EQ(ScreenText(19, 4, 32), "    Face number:          2  ");
-  EXPECT_EQ(ScreenText(20, 4, 32), "    Face brightness:     31  ");
-  EXPECT_EQ(ScreenText(21, 4, 32), "    Level brightness:    20  ");
-  // Dashes yellow; labels light cyan; figures light green; all on blue.
-  EXPECT_EQ(ScreenForeColors(17, 4, 4), "e");
-  EXPECT_EQ(ScreenForeColors(19, 4, 32), std::string(22, 'b') + "aaaaa" + "bb");
-  EXPECT_EQ(ScreenForeColors(18, 11, 15), "aaaaa");
-  EXPECT_EQ(ScreenBackColors(21, 4, 32), std::string(29, '1'));
-
-  EXPECT_EQ(ReadAll(log), "Starting lighting thread.\n\tLighting 3 faces total.\n\tLight data size: 10 bytes\n");
+std::string LightBytes(const BspData& bsp, int32_t offset, int32_t length) {
+  return std::string(reinterpret_cast<const char*>(bsp.lightData) + offset, static_cast<size_t>(length));
 }
 
-TEST_F(FaceLoopTest, ProgressAndBoxWhileEachFaceIsLit) {
-  // A face without edges ends the run while it is lit, which shows the state
-  // of the loop at that face: the share of faces handed out before it, and
-  // the box as the face before it left it.
+std::string StylesOf(const BspFace& face) {
+  return std::string(reinterpret_cast<const char*>(face.styles), sizeof face.styles);
+}
+
+TEST(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
+  ThreeFaceMap map;
+  DisplayFixture screen;
+  TemporaryLog log;
+  screen.display.SetLog(log.file);
+  ASSERT_TRUE(map.Light(screen.display).ok());
+
+  EXPECT_EQ(screen.display.lastProgress(), 256);
+  EXPECT_EQ(map.statistics.nextFace, 4);
+  EXPECT_EQ(map.statistics.brightnessTotal, 10 + 20 + 31);
+  EXPECT_EQ(map.statistics.lastBrightness, 31);
+  // Each face's two bytes at the next 4-byte boundary, in face order; the
+  // size ends at the last byte written.
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(map.bsp->faces[f].lightOffset, 4 * f) << f;
+    EXPECT_EQ(StylesOf(map.bsp->faces[f]), std::string("\0\xff\xff\xff", 4)) << f;
+  }
+  EXPECT_EQ(map.bsp->lightDataSize, 10);
+  EXPECT_EQ(LightBytes(*map.bsp, 0, 12), std::string("\x0b\x0a\0\0\x15\x14\0\0\x20\x1f\0\0", 12));
+
+  EXPECT_EQ(screen.Text(17, 4, 32), std::string(29, '-'));
+  EXPECT_EQ(screen.Text(18, 4, 22), "  Face     2 of 3  ");
+  EXPECT_EQ(screen.Text(19, 4, 32), "    Face number:          2  ");
+  EXPECT_EQ(screen.Text(20, 4, 32), "    Face brightness:     31  ");
+  EXPECT_EQ(screen.Text(21, 4, 32), "    Level brightness:    20  ");
+  // Dashes yellow; labels light cyan; figures light green; all on blue.
+  EXPECT_EQ(screen.ForeColors(17, 4, 4), "e");
+  EXPECT_EQ(screen.ForeColors(19, 4, 32), std::string(22, 'b') + "aaaaa" + "bb");
+  EXPECT_EQ(screen.ForeColors(18, 11, 15), "aaaaa");
+  EXPECT_EQ(screen.BackColors(21, 4, 32), std::string(29, '1'));
+
+  EXPECT_EQ(log.Text(), "Starting lighting thread.\n\tLighting 3 faces total.\n\tLight data size: 10 bytes\n");
+}
+
+TEST(FaceLoopTest, FailingFaceEndsTheLoopWithNothingStoredFromItOn) {
+  // The state of the loop at the failing face: the share of faces handed
+  // out before it, and the box as the face before it left it.
   struct Case {
     int failingFace;
     int32_t progress;
@@ -132,39 +166,134 @@ TEST_F(FaceLoopTest, ProgressAndBoxWhileEachFaceIsLit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "failing face " << c.failingFace);
-    BuildThreeFaceMap();
-    nextFace = 0;
-    brightnessTotal = 0;
-    bspData.faces[c.failingFace].numEdges = 0;
-    EXPECT_EQ(FatalMessageOf([] { LightAllFaces(); }), "Bad lightmap size");
-    EXPECT_EQ(lastProgress, c.progress);
-    EXPECT_EQ(ScreenText(19, 26, 30), c.number);
-    EXPECT_EQ(ScreenText(20, 26, 30), c.brightness);
-    EXPECT_EQ(ScreenText(21, 26, 30), c.level);
+    ThreeFaceMap map;
+    map.bsp->faces[c.failingFace].numEdges = 0;  // no extents: the light map has no size
+    DisplayFixture screen;
+    TemporaryLog log;
+    screen.display.SetLog(log.file);
+    EXPECT_EQ(map.Light(screen.display).message(), "Bad lightmap size");
+    EXPECT_EQ(screen.display.lastProgress(), c.progress);
+    EXPECT_EQ(screen.Text(19, 26, 30), c.number);
+    EXPECT_EQ(screen.Text(20, 26, 30), c.brightness);
+    EXPECT_EQ(screen.Text(21, 26, 30), c.level);
+
+    for (int f = 0; f < 3; ++f) {
+      const BspFace& face = map.bsp->faces[f];
+      EXPECT_EQ(face.lightOffset, f < c.failingFace ? 4 * f : kUntouchedOffset) << f;
+      if (f >= c.failingFace) {
+        EXPECT_EQ(StylesOf(face), std::string(4, kUntouchedStyle)) << f;
+      }
+    }
+    EXPECT_EQ(LightBytes(*map.bsp, 4 * c.failingFace, 12 - 4 * c.failingFace),
+              std::string(static_cast<size_t>(12 - 4 * c.failingFace), '\0'));
+    EXPECT_EQ(map.bsp->lightDataSize, 0);
+    EXPECT_EQ(log.Text().find("Light data size"), std::string::npos);
   }
 }
 
-TEST_F(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
+TEST(FaceLoopTest, InterruptIsSeenAtTheBarBeforeTheNextFace) {
+  ThreeFaceMap map;
+  RecordingReporter reporter;
+  reporter.interruptAfter = 3;  // the two lines, the empty bar, then the bar before face 1
+  EXPECT_TRUE(map.Light(reporter).interrupted());
+  EXPECT_EQ(reporter.progress, (std::vector<int32_t>{0, 85}));
+  EXPECT_EQ(map.bsp->faces[0].lightOffset, 0);
+  EXPECT_EQ(map.bsp->faces[1].lightOffset, kUntouchedOffset);
+  EXPECT_EQ(map.bsp->faces[2].lightOffset, kUntouchedOffset);
+  EXPECT_EQ(map.bsp->lightDataSize, 0);
+}
+
+TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
   for (bool withFaces : {false, true}) {
     SCOPED_TRACE(testing::Message() << "with faces " << withFaces);
-    BuildThreeFaceMap();
-    if (!withFaces) bspData.faceCount = 0;
-    entityCount = 0;
-    nextFace = 0;
-    brightnessTotal = 0;
-    lastProgress = -1;
-    EXPECT_EQ(FatalMessageOf([] { LightAllFaces(); }), "");
-    EXPECT_EQ(lastProgress, 256);
-    EXPECT_EQ(bspData.lightDataSize, 0);
-    EXPECT_EQ(brightnessTotal, 0);
-    for (int f = 0; f < bspData.faceCount; ++f) EXPECT_EQ(bspData.faces[f].lightOffset, -1);
+    ThreeFaceMap map;
+    if (!withFaces) map.bsp->faceCount = 0;
+    EntityTable noLights;
+    map.bsp->lightDataSize = 77;
+    DisplayFixture screen;
+    TemporaryLog log;
+    screen.display.SetLog(log.file);
+    const LightingInputs inputs{*map.bsp, noLights, map.tree, map.settings};
+    ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, map.statistics).ok());
+    EXPECT_EQ(screen.display.lastProgress(), 256);
+    EXPECT_EQ(map.bsp->lightDataSize, 0);
+    EXPECT_EQ(map.statistics.brightnessTotal, 0);
+    for (int f = 0; f < map.bsp->faceCount; ++f) {
+      EXPECT_EQ(map.bsp->faces[f].lightOffset, -1) << f;
+      EXPECT_EQ(StylesOf(map.bsp->faces[f]), std::string(4, '\xff')) << f;
+    }
+    EXPECT_EQ(screen.Text(18, 4, 22), withFaces ? "  Face     2 of 3  " : "  Face     0 of 0  ");
+    EXPECT_EQ(log.Text(), std::string("Starting lighting thread.\n\tLighting ") + (withFaces ? "3" : "0") +
+                              " faces total.\n\tLight data size: 0 bytes\n");
   }
-  EXPECT_EQ(ScreenText(18, 4, 22), "  Face     2 of 3  ");
-  EXPECT_EQ(ReadAll(log),
-            "Starting lighting thread.\n\tLighting 0 faces total.\n\tLight data size: 0 bytes\n"
-            "Starting lighting thread.\n\tLighting 3 faces total.\n\tLight data size: 0 bytes\n");
 }
 
+// A reporter that keeps the order of what one face reports.
+class EventRecorder : public RecordingReporter {
+ public:
+  std::vector<std::string> events;
+
+  Status Line(LineKind kind, const char* text) override {
+    if (kind == LineKind::kWarning) events.push_back(std::string("warning ") + text);
+    return RecordingReporter::Line(kind, text);
+  }
+  Status Pause() override {
+    events.push_back("pause");
+    return RecordingReporter::Pause();
+  }
+  void MarkFace() override {
+    events.push_back("mark");
+    RecordingReporter::MarkFace();
+  }
+  void ShowFace(int32_t face, int32_t brightness, int32_t level) override {
+    events.push_back("face " + std::to_string(face));
+    RecordingReporter::ShowFace(face, brightness, level);
+  }
+};
+
+TEST(FaceLoopTest, EachLightWithoutAStyleSlotIsWarnedAboutWithAPauseBeforeTheMark) {
+  FaceLoopMap map;
+  map.AddVertex(0, 0);
+  map.AddVertex(16, 0);
+  map.AddFace(0, 2);
+  for (int32_t style = 0; style < 6; ++style) map.AddLight(8, 0, 50, 300, 10 + style);
+  EventRecorder reporter;
+  ASSERT_TRUE(map.Light(reporter).ok());
+
+  const std::string warning = "warning Too many light styles on a face\n";
+  EXPECT_EQ(reporter.events, (std::vector<std::string>{warning, "pause", warning, "pause", "mark", "face 0"}));
+  // The first four styles keep their light maps, two luxels each.
+  EXPECT_EQ(StylesOf(map.bsp->faces[0]), "\x0a\x0b\x0c\x0d");
+  EXPECT_EQ(map.bsp->faces[0].lightOffset, 0);
+  EXPECT_EQ(map.bsp->lightDataSize, 8);
+}
+
+TEST(FaceLoopTest, FullLightDataFailsWithOverrunAndStoresNothingPastTheFace) {
+  // Faces of 18 x 18 luxels on one shared square, one style each: 324 bytes
+  // a face, so 3236 faces fit in the table and the next does not.
+  FaceLoopMap map;
+  map.AddVertex(0, 0);
+  map.AddVertex(272, 0);
+  map.AddVertex(272, 272);
+  map.AddVertex(0, 272);
+  map.AddFace(0, 4);
+  const int32_t kFitting = MAX_MAP_LIGHTING / 324;
+  ASSERT_EQ(kFitting, 3236);
+  while (map.bsp->faceCount < kFitting + 3) map.AddFaceOverEdges(0, 4);
+  map.AddLight(136, 136, 100, 300);
+  map.MarkLightFieldsUntouched();
+  RecordingReporter reporter;
+
+  EXPECT_EQ(map.Light(reporter).message(), "GetFileSpace: overrun");
+  EXPECT_EQ(map.bsp->faces[kFitting - 1].lightOffset, (kFitting - 1) * 324);
+  EXPECT_EQ(map.bsp->faces[kFitting].lightOffset, -1) << "the face that did not fit has no light data";
+  for (int32_t f = kFitting + 1; f < map.bsp->faceCount; ++f) {
+    EXPECT_EQ(map.bsp->faces[f].lightOffset, kUntouchedOffset) << f;
+    EXPECT_EQ(StylesOf(map.bsp->faces[f]), std::string(4, kUntouchedStyle)) << f;
+  }
+  EXPECT_EQ(map.bsp->lightDataSize, 0);
+  EXPECT_EQ(reporter.faces.size(), static_cast<size_t>(kFitting));
+}
 
 // Lighting the real maps in-process, in each mode. The largest map takes
 // about a minute under the sanitizers in normal mode (and over three in
@@ -183,66 +312,54 @@ std::string MapModeName(const testing::TestParamInfo<MapMode>& info) {
   return name;
 }
 
-struct LitMap {
-  std::string lightData;
-  std::vector<BspFace> faces;
-};
-
 class MapLightingTest : public ::testing::TestWithParam<MapMode> {
  protected:
   void SetUp() override {
-    NeverAttachTerminal();
     if (!SharedMapExists(GetParam().map)) GTEST_SKIP() << "no shared map " << GetParam().map;
-    extraSampling = std::strcmp(GetParam().mode, "extra") == 0;
-    fastScan = std::strcmp(GetParam().mode, "fast") == 0;
-    distanceScale = 1.0f;
-  }
-  void TearDown() override {
-    extraSampling = 0;
-    fastScan = 0;
+    settings_.extraSampling = std::strcmp(GetParam().mode, "extra") == 0;
+    settings_.fastScan = std::strcmp(GetParam().mode, "fast") == 0;
   }
 
   // The whole lighting sequence from a fresh load, as the run does it.
-  LitMap LoadAndLight() {
-    std::memset(&bspData, 0, sizeof bspData);
-    ResetEntityTables();  // also shortens the pauses after warnings
-    nextFace = 0;
-    brightnessTotal = 0;
-    std::string path = SharedMapPath(GetParam().map);
-    std::string message = FatalMessageOf([&] {
-      LoadBSPFile(path.c_str());
-      LoadEntities();
-      BuildTraceTree();
-      LightAllFaces();
-    });
-    EXPECT_EQ(message, "");
-    LitMap lit;
-    lit.lightData.assign(reinterpret_cast<const char*>(bspData.lightData), bspData.lightDataSize);
-    lit.faces.assign(bspData.faces, bspData.faces + bspData.faceCount);
-    return lit;
+  std::unique_ptr<MapJob> LoadAndLight() {
+    auto job = std::make_unique<MapJob>();
+    BspData& bsp = *job->bsp;
+    PosixDisk disk;
+    RecordingReporter reporter;
+    Status status = LoadBSPFile(SharedMapPath(GetParam().map), disk, bsp);
+    if (status.ok()) status = LoadEntities(bsp, job->entities, reporter);
+    if (status.ok()) status = BuildTraceTree(bsp, job->tree, reporter);
+    if (status.ok()) {
+      const LightingInputs inputs{bsp, job->entities, job->tree, settings_};
+      status = LightAllFaces(inputs, bsp, reporter, job->statistics);
+    }
+    EXPECT_TRUE(status.ok()) << status.message();
+    return job;
   }
+
+  LightSettings settings_;
 };
 
 // Light-map bytes of a face: its luxel count from the extents, times its styles.
-int32_t BlockSize(BspFace& face, int32_t styleCount) {
-  static FaceLightWork work;
-  std::memset(&work, 0, sizeof work);
-  work.face = &face;
-  MeasureFaceExtents(work);
-  return (work.luxelSpan[0] + 1) * (work.luxelSpan[1] + 1) * styleCount;
+int32_t BlockSize(const BspData& bsp, int32_t faceIndex, int32_t styleCount) {
+  auto work = std::make_unique<FaceLightWork>();
+  PrepareFaceLightWork(bsp, faceIndex, *work);
+  EXPECT_TRUE(MeasureFaceExtents(bsp, *work).ok()) << "face " << faceIndex;
+  return (work->luxelSpan[0] + 1) * (work->luxelSpan[1] + 1) * styleCount;
 }
 
 TEST_P(MapLightingTest, EveryBlockInsideTheLumpAlignedAndApartAndRepeatable) {
   auto started = std::chrono::steady_clock::now();
-  LitMap first = LoadAndLight();
+  std::unique_ptr<MapJob> first = LoadAndLight();
   ASSERT_FALSE(HasFailure());
-  ASSERT_GT(bspData.faceCount, 0);
+  const BspData& bsp = *first->bsp;
+  ASSERT_GT(bsp.faceCount, 0);
   bool hasLights = false;
-  for (int32_t e = 0; e < entityCount; ++e) hasLights = hasLights || entityTable[e].lightLevel != 0;
+  for (int32_t e = 0; e < first->entities.count(); ++e) hasLights = hasLights || first->entities[e].lightLevel != 0;
 
   std::vector<std::pair<int32_t, int32_t>> blocks;  // offset, end
-  for (int32_t f = 0; f < bspData.faceCount; ++f) {
-    BspFace& face = bspData.faces[f];
+  for (int32_t f = 0; f < bsp.faceCount; ++f) {
+    const BspFace& face = bsp.faces[f];
     int32_t styleCount = 0;
     while (styleCount < 4 && face.styles[styleCount] != 255) ++styleCount;
     for (int k = styleCount; k < 4; ++k) ASSERT_EQ(face.styles[k], 255) << "face " << f;
@@ -251,26 +368,29 @@ TEST_P(MapLightingTest, EveryBlockInsideTheLumpAlignedAndApartAndRepeatable) {
       continue;
     }
     ASSERT_GT(styleCount, 0) << "face " << f;
-    ASSERT_EQ(bspData.texInfos[face.texInfo].flags & TEX_SPECIAL, 0) << "face " << f;
+    ASSERT_EQ(bsp.texInfos[face.texInfo].flags & TEX_SPECIAL, 0) << "face " << f;
     ASSERT_EQ(face.lightOffset % 4, 0) << "face " << f;
-    int32_t end = face.lightOffset + BlockSize(face, styleCount);
-    ASSERT_LE(end, bspData.lightDataSize) << "face " << f;
+    int32_t end = face.lightOffset + BlockSize(bsp, f, styleCount);
+    ASSERT_LE(end, bsp.lightDataSize) << "face " << f;
     blocks.emplace_back(face.lightOffset, end);
   }
   if (!hasLights) {
     EXPECT_TRUE(blocks.empty());
-    EXPECT_EQ(bspData.lightDataSize, 0);
+    EXPECT_EQ(bsp.lightDataSize, 0);
   } else {
     ASSERT_FALSE(blocks.empty());
     std::sort(blocks.begin(), blocks.end());
     for (size_t i = 1; i < blocks.size(); ++i) ASSERT_GE(blocks[i].first, blocks[i - 1].second) << "block " << i;
-    EXPECT_EQ(blocks.back().second, bspData.lightDataSize) << "the lump ends with the last block";
+    EXPECT_EQ(blocks.back().second, bsp.lightDataSize) << "the lump ends with the last block";
   }
 
-  LitMap second = LoadAndLight();
-  EXPECT_TRUE(first.lightData == second.lightData) << "light data differs between two runs";
-  ASSERT_EQ(first.faces.size(), second.faces.size());
-  EXPECT_EQ(std::memcmp(first.faces.data(), second.faces.data(), first.faces.size() * sizeof(BspFace)), 0);
+  std::unique_ptr<MapJob> second = LoadAndLight();
+  const BspData& again = *second->bsp;
+  ASSERT_EQ(again.lightDataSize, bsp.lightDataSize);
+  EXPECT_EQ(std::memcmp(again.lightData, bsp.lightData, static_cast<size_t>(bsp.lightDataSize)), 0)
+      << "light data differs between two runs";
+  ASSERT_EQ(again.faceCount, bsp.faceCount);
+  EXPECT_EQ(std::memcmp(again.faces, bsp.faces, static_cast<size_t>(bsp.faceCount) * sizeof(BspFace)), 0);
 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   RecordProperty("seconds", std::to_string(seconds));

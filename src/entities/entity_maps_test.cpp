@@ -11,10 +11,10 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
+#include "common/disk.h"
 #include "entities/entity.h"
-#include "entities/entity_test_reset.h"
+#include "entities/entity_test_support.h"
 #include "entities/entity_text.h"
-#include "fatal_trap_support.h"
 #include "program_support.h"
 
 namespace {
@@ -27,17 +27,26 @@ struct ParsedEntity {
 };
 using ParsedEntities = std::vector<ParsedEntity>;
 
-ParsedEntities ParseEntities(const std::string& text) {
-  ResetEntityTables();
-  SetEntityText(text);
-  EXPECT_EQ(FatalMessageOf([] { LoadEntities(); }), "");
+// The entities parsed from text on a map of their own, and the text they
+// write back.
+struct ParsedText {
   ParsedEntities entities;
-  for (int32_t i = 0; i < entityCount; ++i) {
-    const Entity& e = entityTable[i];
+  std::string written;
+};
+
+ParsedText ParseAndWrite(const std::string& text) {
+  EntityFixture f;
+  EXPECT_EQ(f.Load(text), "");
+  ParsedText parsed;
+  for (int32_t i = 0; i < f.table.count(); ++i) {
+    const Entity& e = f.table[i];
     bool fromTarget = e.style != 0 && e.targetEntity && e.targetEntity->style == e.style;
-    entities.push_back({PairsOf(e), e.style, fromTarget});
+    parsed.entities.push_back({PairsOf(e), e.style, fromTarget});
   }
-  return entities;
+  EXPECT_EQ(WriteEntityText(f.table, *f.bsp, f.reporter).message(), "");
+  EXPECT_EQ(f.bsp->entityTextSize, static_cast<int32_t>(std::strlen(f.bsp->entityText)) + 1);
+  parsed.written = f.bsp->entityText;
+  return parsed;
 }
 
 // Each parse passes target styles one link further along chains whose links
@@ -57,12 +66,6 @@ void ExpectSamePairs(const ParsedEntity& got, std::vector<std::string> expected,
   EXPECT_EQ(got.pairs, expected) << "entity " << number;
 }
 
-std::string WrittenText() {
-  EXPECT_EQ(FatalMessageOf([] { WriteEntityText(); }), "");
-  EXPECT_EQ(bspData.entityTextSize, static_cast<int32_t>(std::strlen(bspData.entityText)) + 1);
-  return bspData.entityText;
-}
-
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -80,26 +83,29 @@ bool IsStyleLine(const std::string& line) { return line.rfind("\"style\" \"", 0)
 class EntityMapsTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EntityMapsTest, WrittenTextReadsBackAndSecondWriteRestoresOrder) {
-  ResetEntityTables();
   std::string path = SharedMapPath(GetParam());
   if (!SharedMapExists(GetParam())) GTEST_SKIP() << "missing " << path;
-  ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(path.c_str()); }), "");
-  const std::string original(bspData.entityText, strnlen(bspData.entityText, sizeof bspData.entityText));
+  BspDataPtr map = NewBspData();
+  PosixDisk disk;
+  ASSERT_EQ(LoadBSPFile(path, disk, *map).message(), "");
+  const std::string original(map->entityText, strnlen(map->entityText, sizeof map->entityText));
 
-  const ParsedEntities first = ParseEntities(original);
+  const ParsedText firstParse = ParseAndWrite(original);
+  const ParsedEntities& first = firstParse.entities;
   ASSERT_GT(first.size(), 0u);
-  const std::string firstText = WrittenText();
+  const std::string& firstText = firstParse.written;
   for (const std::string& line : LinesOf(firstText)) {
     ASSERT_TRUE(line == "{" || line == "}" || IsQuotedPairLine(line)) << line;
   }
 
-  const ParsedEntities second = ParseEntities(firstText);
+  const ParsedText secondParse = ParseAndWrite(firstText);
+  const ParsedEntities& second = secondParse.entities;
   ASSERT_EQ(second.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i)
     ExpectSamePairs(second[i], {first[i].pairs.rbegin(), first[i].pairs.rend()}, i);
 
-  const std::string secondText = WrittenText();
-  const ParsedEntities third = ParseEntities(secondText);
+  const std::string& secondText = secondParse.written;
+  const ParsedEntities third = ParseAndWrite(secondText).entities;
   ASSERT_EQ(third.size(), second.size());
   for (size_t i = 0; i < second.size(); ++i)
     ExpectSamePairs(third[i], {second[i].pairs.rbegin(), second[i].pairs.rend()}, i);

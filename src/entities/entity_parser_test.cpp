@@ -1,3 +1,5 @@
+#include "entities/entity_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,40 +7,35 @@
 #include <vector>
 
 #include "entities/entity.h"
-#include "entities/entity_test_reset.h"
+#include "entities/entity_test_support.h"
 #include "entities/switchable_styles.h"
-#include "fatal_trap_support.h"
 
 namespace {
 
-std::string LoadText(const std::string& text) {
-  SetEntityText(text);
-  return FatalMessageOf([] { LoadEntities(); });
+// The style a switchable name already has, -1 for an unknown name.
+int32_t KnownStyleOf(EntityTable& table, const char* name) {
+  int32_t style = 0;
+  EXPECT_TRUE(table.switchable().StyleFor(name, false, &style).ok());
+  return style;
 }
 
-class EntityParserTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetEntityTables(); }
-};
-
-TEST_F(EntityParserTest, EmptyOrCommentOnlyTextGivesNoEntities) {
+TEST(EntityParserTest, EmptyOrCommentOnlyTextGivesNoEntities) {
   for (const char* text : {"", " \n\t// nothing here\n// nor here"}) {
-    CapturedLog log;
-    entityCount = 7;
-    EXPECT_EQ(LoadText(text), "");
-    EXPECT_EQ(entityCount, 0);
-    EXPECT_EQ(log.Text(), "\t0 entities read\n");
+    EntityFixture f;
+    EXPECT_EQ(f.Load(text), "");
+    EXPECT_EQ(f.table.count(), 0);
+    EXPECT_EQ(f.reporter.LogText(), "\t0 entities read\n");
   }
 }
 
-TEST_F(EntityParserTest, StoresEveryPairNewestFirstAndDecodesFields) {
-  CapturedLog log;
-  ASSERT_EQ(LoadText("{\n\"classname\" \"worldspawn\"\n\"wad\" \"a.wad\"\n}\n"
-                     "{ classname info_null origin \"1.5 -2 3\" angle 45.5 target n targetname n Classname x }"),
+TEST(EntityParserTest, StoresEveryPairNewestFirstAndDecodesFields) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{\n\"classname\" \"worldspawn\"\n\"wad\" \"a.wad\"\n}\n"
+                   "{ classname info_null origin \"1.5 -2 3\" angle 45.5 target n targetname n Classname x }"),
             "");
-  ASSERT_EQ(entityCount, 2);
-  EXPECT_EQ(PairsOf(entityTable[0]), (std::vector<std::string>{"wad=a.wad", "classname=worldspawn"}));
-  const Entity& e = entityTable[1];
+  ASSERT_EQ(f.table.count(), 2);
+  EXPECT_EQ(PairsOf(f.table[0]), (std::vector<std::string>{"wad=a.wad", "classname=worldspawn"}));
+  const Entity& e = f.table[1];
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"Classname=x", "targetname=n", "target=n", "angle=45.5",
                                                   "origin=1.5 -2 3", "classname=info_null"}));
   EXPECT_STREQ(e.classname, "info_null");  // the key of another case sets nothing
@@ -50,24 +47,27 @@ TEST_F(EntityParserTest, StoresEveryPairNewestFirstAndDecodesFields) {
   EXPECT_EQ(e.targetEntity, &e);
   EXPECT_STREQ(e.targetname, "n");
   EXPECT_EQ(e.lightLevel, 0);
-  EXPECT_EQ(log.Text(), "\t2 entities read\n");
+  EXPECT_EQ(f.reporter.LogText(), "\t2 entities read\n");
+  // Every pair is a block the run keeps until it ends.
+  EXPECT_EQ(f.reporter.memoryBytes, 8 * static_cast<int64_t>(sizeof(EntityPair)));
 }
 
-TEST_F(EntityParserTest, DuplicateKeysKeepBothPairsAndTheLastValue) {
-  ASSERT_EQ(LoadText("{ \"light\" \"100\" \"light\" \"200\" }"), "");
-  Entity& e = entityTable[0];
+TEST(EntityParserTest, DuplicateKeysKeepBothPairsAndTheLastValue) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"light\" \"100\" \"light\" \"200\" }"), "");
+  Entity& e = f.table[0];
   EXPECT_EQ(e.lightLevel, 200);
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"light=200", "light=100"}));
-  SetEntityValue(&e, "light", "5");
+  EXPECT_TRUE(f.table.SetValue(e, "light", "5", f.reporter).ok());
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"light=5", "light=100"}));
-  SetEntityValue(&e, "new", "v");
+  EXPECT_TRUE(f.table.SetValue(e, "new", "v", f.reporter).ok());
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"new=v", "light=5", "light=100"}));
-  EXPECT_NE(FatalMessageOf([&] { SetEntityValue(&e, std::string(32, 'k').c_str(), "v"); }), "");
-  EXPECT_NE(FatalMessageOf([&] { SetEntityValue(&e, "new", std::string(1024, 'v').c_str()); }), "");
+  EXPECT_NE(f.table.SetValue(e, std::string(32, 'k').c_str(), "v", f.reporter).message(), "");
+  EXPECT_NE(f.table.SetValue(e, "new", std::string(1024, 'v').c_str(), f.reporter).message(), "");
   EXPECT_EQ(PairsOf(e).size(), 3u);
 }
 
-TEST_F(EntityParserTest, LightLevelDefaultsAndPrefixes) {
+TEST(EntityParserTest, LightLevelDefaultsAndPrefixes) {
   struct Case {
     const char* pairs;
     int32_t lightLevel;
@@ -96,14 +96,14 @@ TEST_F(EntityParserTest, LightLevelDefaultsAndPrefixes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pairs);
-    ResetEntityTables();
-    ASSERT_EQ(LoadText(std::string("{ ") + c.pairs + " }"), "");
-    EXPECT_EQ(entityTable[0].lightLevel, c.lightLevel);
-    EXPECT_EQ(entityTable[0].style, 0);
+    EntityFixture f;
+    ASSERT_EQ(f.Load(std::string("{ ") + c.pairs + " }"), "");
+    EXPECT_EQ(f.table[0].lightLevel, c.lightLevel);
+    EXPECT_EQ(f.table[0].style, 0);
   }
 }
 
-TEST_F(EntityParserTest, OriginStyleAndAngleValues) {
+TEST(EntityParserTest, OriginStyleAndAngleValues) {
   struct Case {
     const char* pair;
     const char* fatal;
@@ -121,24 +121,24 @@ TEST_F(EntityParserTest, OriginStyleAndAngleValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pair);
-    ResetEntityTables();
-    EXPECT_EQ(LoadText(std::string("{ ") + c.pair + " }"), c.fatal);
+    EntityFixture f;
+    EXPECT_EQ(f.Load(std::string("{ ") + c.pair + " }"), c.fatal);
   }
-  ResetEntityTables();
-  ASSERT_EQ(LoadText("{ origin \"1 2 3 4\" style 254.9 angle -90 }"), "");
-  EXPECT_EQ(entityTable[0].origin.x, 1);
-  EXPECT_EQ(entityTable[0].origin.z, 3);
-  EXPECT_EQ(entityTable[0].style, 254);
-  EXPECT_EQ(entityTable[0].angle, -90.0f);
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ origin \"1 2 3 4\" style 254.9 angle -90 }"), "");
+  EXPECT_EQ(f.table[0].origin.x, 1);
+  EXPECT_EQ(f.table[0].origin.z, 3);
+  EXPECT_EQ(f.table[0].style, 254);
+  EXPECT_EQ(f.table[0].angle, -90.0f);
   for (const char* notDecimal : {"inf", "nan", "0x5a"}) {
     SCOPED_TRACE(notDecimal);
-    ResetEntityTables();
-    ASSERT_EQ(LoadText(std::string("{ angle ") + notDecimal + " }"), "");
-    EXPECT_EQ(entityTable[0].angle, 0.0f);
+    EntityFixture g;
+    ASSERT_EQ(g.Load(std::string("{ angle ") + notDecimal + " }"), "");
+    EXPECT_EQ(g.table[0].angle, 0.0f);
   }
 }
 
-TEST_F(EntityParserTest, MalformedTextEndsTheRun) {
+TEST(EntityParserTest, MalformedTextEndsTheRun) {
   struct Case {
     const char* text;
     const char* fatal;
@@ -157,68 +157,74 @@ TEST_F(EntityParserTest, MalformedTextEndsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ResetEntityTables();
-    EXPECT_EQ(LoadText(c.text), c.fatal);
+    EntityFixture f;
+    EXPECT_EQ(f.Load(c.text), c.fatal);
+    if (c.fatal[0] == 0) {
+      EXPECT_EQ(f.table.count(), 2);
+    }
   }
-  EXPECT_EQ(entityCount, 2);
 }
 
-TEST_F(EntityParserTest, EmptyEntityCountsWithAllFieldsZero) {
-  ASSERT_EQ(LoadText("{ } { \"a\" \"b\" }"), "");
-  ASSERT_EQ(entityCount, 2);
+TEST(EntityParserTest, EmptyEntityCountsWithAllFieldsZero) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ } { \"a\" \"b\" }"), "");
+  ASSERT_EQ(f.table.count(), 2);
   Entity zero;
   std::memset(&zero, 0, sizeof zero);
-  EXPECT_EQ(std::memcmp(&entityTable[0], &zero, sizeof zero), 0);
+  EXPECT_EQ(std::memcmp(&f.table[0], &zero, sizeof zero), 0);
 }
 
-TEST_F(EntityParserTest, HoldsAtMost1024Entities) {
+TEST(EntityParserTest, HoldsAtMost1024Entities) {
   std::string text;
   for (int i = 0; i < MAX_MAP_ENTITIES; ++i) text += "{ \"classname\" \"info_null\" }\n";
-  EXPECT_EQ(LoadText(text), "");
-  EXPECT_EQ(entityCount, MAX_MAP_ENTITIES);
-  ResetEntityTables();
-  EXPECT_EQ(LoadText(text + "{ }"), "LoadEntities: MAX_MAP_ENTITIES");
+  EntityFixture full;
+  EXPECT_EQ(full.Load(text), "");
+  EXPECT_EQ(full.table.count(), MAX_MAP_ENTITIES);
+  EntityFixture beyond;
+  EXPECT_EQ(beyond.Load(text + "{ }"), "LoadEntities: MAX_MAP_ENTITIES");
 }
 
-TEST_F(EntityParserTest, NamedLightsGetSwitchableStylesWrittenFirst) {
-  ASSERT_EQ(LoadText("{ \"classname\" \"light\" \"targetname\" \"a\" }"
-                     "{ \"classname\" \"light\" \"targetname\" \"a\" }"
-                     "{ \"classname\" \"light\" \"origin\" \"0 0 0\" \"targetname\" \"b\" }"
-                     "{ \"classname\" \"light_blue\" \"targetname\" \"c\" }"
-                     "{ \"classname\" \"light\" \"targetname\" \"d\" \"style\" \"5\" }"
-                     "{ \"classname\" \"light\" \"style\" \"0\" \"targetname\" \"e\" }"),
+TEST(EntityParserTest, NamedLightsGetSwitchableStylesWrittenFirst) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"classname\" \"light\" \"targetname\" \"a\" }"
+                   "{ \"classname\" \"light\" \"targetname\" \"a\" }"
+                   "{ \"classname\" \"light\" \"origin\" \"0 0 0\" \"targetname\" \"b\" }"
+                   "{ \"classname\" \"light_blue\" \"targetname\" \"c\" }"
+                   "{ \"classname\" \"light\" \"targetname\" \"d\" \"style\" \"5\" }"
+                   "{ \"classname\" \"light\" \"style\" \"0\" \"targetname\" \"e\" }"),
             "");
-  ASSERT_EQ(entityCount, 6);
-  EXPECT_EQ(entityTable[0].style, 32);
-  EXPECT_EQ(entityTable[1].style, 32);
-  EXPECT_EQ(entityTable[2].style, 33);
-  EXPECT_EQ(PairsOf(entityTable[2]),
+  ASSERT_EQ(f.table.count(), 6);
+  EXPECT_EQ(f.table[0].style, 32);
+  EXPECT_EQ(f.table[1].style, 32);
+  EXPECT_EQ(f.table[2].style, 33);
+  EXPECT_EQ(PairsOf(f.table[2]),
             (std::vector<std::string>{"style=33", "targetname=b", "origin=0 0 0", "classname=light"}));
-  EXPECT_EQ(entityTable[3].style, 0);  // only the class "light" itself is switchable
-  EXPECT_EQ(entityTable[4].style, 5);
-  EXPECT_EQ(entityTable[5].style, 34);
+  EXPECT_EQ(f.table[3].style, 0);  // only the class "light" itself is switchable
+  EXPECT_EQ(f.table[4].style, 5);
+  EXPECT_EQ(f.table[5].style, 34);
   // The existing "style" pair changes in place; no second one is added.
-  EXPECT_EQ(PairsOf(entityTable[5]), (std::vector<std::string>{"targetname=e", "style=34", "classname=light"}));
-  EXPECT_EQ(switchCount, 3);
-  EXPECT_STREQ(switchNames[2], "e");
+  EXPECT_EQ(PairsOf(f.table[5]), (std::vector<std::string>{"targetname=e", "style=34", "classname=light"}));
+  EXPECT_EQ(f.table.switchable().count(), 3);
+  EXPECT_STREQ(f.table.switchable().name(2), "e");
 }
 
-TEST_F(EntityParserTest, SwitchableNamesBeyond32EndTheRun) {
+TEST(EntityParserTest, SwitchableNamesBeyond32EndTheRun) {
   std::string text;
   for (int i = 0; i < MAX_SWITCHABLE_STYLES; ++i)
     text += "{ \"classname\" \"light\" \"targetname\" \"n" + std::to_string(i) + "\" }";
-  ASSERT_EQ(LoadText(text), "");
-  EXPECT_EQ(entityTable[31].style, 63);
-  EXPECT_EQ(SwitchableStyleFor("n5", 0), 37);
-  EXPECT_EQ(SwitchableStyleFor("unknown", 0), -1);
-  ResetEntityTables();
-  EXPECT_EQ(LoadText(text + "{ \"classname\" \"light\" \"targetname\" \"n0\" }"), "");  // a known name is fine
-  ResetEntityTables();
-  EXPECT_EQ(LoadText(text + "{ \"classname\" \"light\" \"targetname\" \"extra\" }"),
+  EntityFixture f;
+  ASSERT_EQ(f.Load(text), "");
+  EXPECT_EQ(f.table[31].style, 63);
+  EXPECT_EQ(KnownStyleOf(f.table, "n5"), 37);
+  EXPECT_EQ(KnownStyleOf(f.table, "unknown"), -1);
+  EntityFixture known;
+  EXPECT_EQ(known.Load(text + "{ \"classname\" \"light\" \"targetname\" \"n0\" }"), "");  // a known name is fine
+  EntityFixture extra;
+  EXPECT_EQ(extra.Load(text + "{ \"classname\" \"light\" \"targetname\" \"extra\" }"),
             "SwitchableStyleFor: more than 32 switchable light names; \"extra\" would be one too many");
 }
 
-TEST_F(EntityParserTest, TextsLongerThanTheirFieldsAreRefused) {
+TEST(EntityParserTest, TextsLongerThanTheirFieldsAreRefused) {
   struct Case {
     std::string key;
     std::string value;
@@ -246,31 +252,33 @@ TEST_F(EntityParserTest, TextsLongerThanTheirFieldsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key.substr(0, 12) + " " + std::to_string(c.value.size()));
-    ResetEntityTables();
-    EXPECT_EQ(LoadText("{ }\n{ \"" + c.key + "\" \"" + c.value + "\" }"), c.fatal);
+    EntityFixture f;
+    EXPECT_EQ(f.Load("{ }\n{ \"" + c.key + "\" \"" + c.value + "\" }"), c.fatal);
     if (c.fatal.empty()) {
-      EXPECT_EQ(PairsOf(entityTable[1]), std::vector<std::string>{c.key + "=" + c.value});
+      EXPECT_EQ(PairsOf(f.table[1]), std::vector<std::string>{c.key + "=" + c.value});
     }
   }
 }
 
 // A lump that fills its table without a zero byte ends at the table's end.
-TEST_F(EntityParserTest, TextFillingTheWholeTableEndsAtItsEnd) {
+TEST(EntityParserTest, TextFillingTheWholeTableEndsAtItsEnd) {
   const std::string entity = "{ \"classname\" \"light\" }";
   std::string text(MAX_MAP_ENTSTRING - entity.size(), ' ');
-  std::memcpy(bspData.entityText, (text + entity).data(), MAX_MAP_ENTSTRING);
-  bspData.entityTextSize = MAX_MAP_ENTSTRING;
-  EXPECT_EQ(FatalMessageOf([] { LoadEntities(); }), "");
-  EXPECT_EQ(entityCount, 1);
-  EXPECT_EQ(entityTable[0].lightLevel, 300);
+  EntityFixture f;
+  std::memcpy(f.bsp->entityText, (text + entity).data(), MAX_MAP_ENTSTRING);
+  f.bsp->entityTextSize = MAX_MAP_ENTSTRING;
+  EXPECT_EQ(LoadEntities(*f.bsp, f.table, f.reporter).message(), "");
+  EXPECT_EQ(f.table.count(), 1);
+  EXPECT_EQ(f.table[0].lightLevel, 300);
 
   // Cut in the middle of a value: the table's end is the text's end.
-  ResetEntityTables();
+  EntityFixture g;
   std::string cut(MAX_MAP_ENTSTRING - 8, ' ');
   cut = "{ \"key\" " + cut.substr(8) + "\"value";
   cut.resize(MAX_MAP_ENTSTRING, 'v');
-  std::memcpy(bspData.entityText, cut.data(), MAX_MAP_ENTSTRING);
-  EXPECT_EQ(FatalMessageOf([] { LoadEntities(); }), "LoadEntities: EOF without closing brace");
+  std::memcpy(g.bsp->entityText, cut.data(), MAX_MAP_ENTSTRING);
+  g.bsp->entityTextSize = MAX_MAP_ENTSTRING;
+  EXPECT_EQ(LoadEntities(*g.bsp, g.table, g.reporter).message(), "LoadEntities: EOF without closing brace");
 }
 
 }  // namespace

@@ -7,60 +7,56 @@
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
-#include "entities/entity_test_reset.h"
-#include "fatal_trap_support.h"
+#include "entities/entity_test_support.h"
 
 namespace {
 
-class EntityTextTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetEntityTables(); }
+// A fixture whose entities are loaded from text and written back into its
+// map, with only the writer's lines kept.
+struct WrittenEntities : EntityFixture {
+  explicit WrittenEntities(const std::string& text) {
+    EXPECT_EQ(Load(text), "");
+    reporter.lines.clear();
+  }
+
+  // The text written, or "fatal: " and the message of the failure.
+  std::string Write() {
+    std::string fatal = WriteEntityText(table, *bsp, reporter).message();
+    return fatal.empty() ? std::string(bsp->entityText) : "fatal: " + fatal;
+  }
 };
 
-void Load(const std::string& text) {
-  SetEntityText(text);
-  ASSERT_EQ(FatalMessageOf([] { LoadEntities(); }), "");
-}
-
-std::string Write() {
-  std::string fatal = FatalMessageOf([] { WriteEntityText(); });
-  return fatal.empty() ? std::string(bspData.entityText) : "fatal: " + fatal;
-}
-
-TEST_F(EntityTextTest, WritesPairsQuotedNewestFirstAndSkipsEmptyEntities) {
-  Load("{ classname worldspawn wad \"a b.wad\" }\n{ }\n"
-       "{\"classname\" \"light\" \"origin\" \"0 0 0\" \"targetname\" \"t\"}");
-  CapturedLog log;
-  EXPECT_EQ(Write(),
+TEST(EntityTextTest, WritesPairsQuotedNewestFirstAndSkipsEmptyEntities) {
+  WrittenEntities e("{ classname worldspawn wad \"a b.wad\" }\n{ }\n"
+                    "{\"classname\" \"light\" \"origin\" \"0 0 0\" \"targetname\" \"t\"}");
+  EXPECT_EQ(e.Write(),
             "{\n\"wad\" \"a b.wad\"\n\"classname\" \"worldspawn\"\n}\n"
             "{\n\"style\" \"32\"\n\"targetname\" \"t\"\n\"origin\" \"0 0 0\"\n\"classname\" \"light\"\n}\n");
-  EXPECT_EQ(bspData.entityTextSize, static_cast<int32_t>(std::strlen(bspData.entityText)) + 1);
-  EXPECT_EQ(log.Text(), "\t1 switchable light styles\n");
+  EXPECT_EQ(e.bsp->entityTextSize, static_cast<int32_t>(std::strlen(e.bsp->entityText)) + 1);
+  EXPECT_EQ(e.reporter.LogText(), "\t1 switchable light styles\n");
 }
 
-TEST_F(EntityTextTest, SizeCountsTheTerminatingZero) {
-  Load("{ \"a\" \"b\" }");
-  CapturedLog log;
-  EXPECT_EQ(Write(), "{\n\"a\" \"b\"\n}\n");
-  EXPECT_EQ(bspData.entityTextSize, static_cast<int32_t>(std::strlen("\"a\" \"b\"\n")) + 5);
-  EXPECT_EQ(log.Text(), "\t0 switchable light styles\n");
+TEST(EntityTextTest, SizeCountsTheTerminatingZero) {
+  WrittenEntities e("{ \"a\" \"b\" }");
+  EXPECT_EQ(e.Write(), "{\n\"a\" \"b\"\n}\n");
+  EXPECT_EQ(e.bsp->entityTextSize, static_cast<int32_t>(std::strlen("\"a\" \"b\"\n")) + 5);
+  EXPECT_EQ(e.reporter.LogText(), "\t0 switchable light styles\n");
 
-  ResetEntityTables();
-  Load("{ }");
-  EXPECT_EQ(Write(), "");
-  EXPECT_EQ(bspData.entityTextSize, 1);
+  WrittenEntities empty("{ }");
+  EXPECT_EQ(empty.Write(), "");
+  EXPECT_EQ(empty.bsp->entityTextSize, 1);
 }
 
 // Pairs are written in full, far beyond one short line, so that no value of
 // the map is cut when its text is written back.
-TEST_F(EntityTextTest, LongPairsAreWrittenInFull) {
+TEST(EntityTextTest, LongPairsAreWrittenInFull) {
   std::string key(31, 'k');
   std::string value(1023, 'v');
-  Load("{ \"" + key + "\" \"" + value + "\" }");
-  EXPECT_EQ(Write(), "{\n\"" + key + "\" \"" + value + "\"\n}\n");
+  WrittenEntities e("{ \"" + key + "\" \"" + value + "\" }");
+  EXPECT_EQ(e.Write(), "{\n\"" + key + "\" \"" + value + "\"\n}\n");
 }
 
-TEST_F(EntityTextTest, TextMayFillTheTableExactlyButNotBeyond) {
+TEST(EntityTextTest, TextMayFillTheTableExactlyButNotBeyond) {
   // An entity of the one pair "k" and a value of n characters is written as
   // "{\n", the 7 + n bytes of its pair line and "}\n".
   const int32_t overhead = 11;
@@ -73,14 +69,13 @@ TEST_F(EntityTextTest, TextMayFillTheTableExactlyButNotBeyond) {
   // A last entity whose written text leaves exactly one byte, for the zero.
   const std::string last = "{ \"k\" \"" + std::string(rest - 1 - overhead, 'w') + "\" }";
 
-  Load(text + last);
-  ASSERT_EQ(Write().substr(0, 6), "{\n\"k\" ");
-  EXPECT_EQ(bspData.entityTextSize, MAX_MAP_ENTSTRING);
-  EXPECT_EQ(std::strlen(bspData.entityText), static_cast<size_t>(MAX_MAP_ENTSTRING - 1));
+  WrittenEntities exact(text + last);
+  ASSERT_EQ(exact.Write().substr(0, 6), "{\n\"k\" ");
+  EXPECT_EQ(exact.bsp->entityTextSize, MAX_MAP_ENTSTRING);
+  EXPECT_EQ(std::strlen(exact.bsp->entityText), static_cast<size_t>(MAX_MAP_ENTSTRING - 1));
 
-  ResetEntityTables();
-  Load(text + "{ \"k\" \"" + std::string(rest - overhead, 'w') + "\" }");
-  EXPECT_EQ(Write(), "fatal: Entity text too long");
+  WrittenEntities beyond(text + "{ \"k\" \"" + std::string(rest - overhead, 'w') + "\" }");
+  EXPECT_EQ(beyond.Write(), "fatal: Entity text too long");
 }
 
 }  // namespace

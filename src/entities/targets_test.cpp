@@ -6,81 +6,92 @@
 #include <vector>
 
 #include "entities/entity.h"
-#include "entities/entity_test_reset.h"
-#include "fatal_trap_support.h"
+#include "entities/entity_test_support.h"
 
 namespace {
 
-class TargetsTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetEntityTables(); }
-};
-
-void Load(const std::string& text) {
-  SetEntityText(text);
-  ASSERT_EQ(FatalMessageOf([] { LoadEntities(); }), "");
+TEST(TargetsTest, LinksToFirstEntityWithTheNameIncludingItself) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"classname\" \"a\" \"targetname\" \"self\" \"target\" \"self\" }"
+                   "{ \"classname\" \"b\" \"target\" \"twin\" }"
+                   "{ \"classname\" \"c\" \"targetname\" \"twin\" }"
+                   "{ \"classname\" \"d\" \"targetname\" \"twin\" }"
+                   "{ \"classname\" \"e\" \"target\" \"Twin\" }"
+                   "{ \"classname\" \"f\" }"),
+            "");
+  EXPECT_EQ(f.table[0].targetEntity, &f.table[0]);
+  EXPECT_EQ(f.table[1].targetEntity, &f.table[2]);
+  EXPECT_EQ(f.table[4].targetEntity, nullptr);  // names are compared with their case
+  EXPECT_EQ(f.table[5].targetEntity, nullptr);
+  EXPECT_EQ(f.reporter.pauses, 1);
 }
 
-TEST_F(TargetsTest, LinksToFirstEntityWithTheNameIncludingItself) {
-  Load("{ \"classname\" \"a\" \"targetname\" \"self\" \"target\" \"self\" }"
-       "{ \"classname\" \"b\" \"target\" \"twin\" }"
-       "{ \"classname\" \"c\" \"targetname\" \"twin\" }"
-       "{ \"classname\" \"d\" \"targetname\" \"twin\" }"
-       "{ \"classname\" \"e\" \"target\" \"Twin\" }"
-       "{ \"classname\" \"f\" }");
-  EXPECT_EQ(entityTable[0].targetEntity, &entityTable[0]);
-  EXPECT_EQ(entityTable[1].targetEntity, &entityTable[2]);
-  EXPECT_EQ(entityTable[4].targetEntity, nullptr);  // names are compared with their case
-  EXPECT_EQ(entityTable[5].targetEntity, nullptr);
-  EXPECT_EQ(pauseCount, 1);
-}
-
-TEST_F(TargetsTest, TargetStyleReplacesOwnStyleAndItsPair) {
-  Load("{ \"classname\" \"light\" \"style\" \"3\" \"target\" \"sw\" }"
-       "{ \"classname\" \"light\" \"targetname\" \"sw\" }"
-       "{ \"classname\" \"light\" \"style\" \"7\" \"target\" \"plain\" }"
-       "{ \"classname\" \"info_null\" \"targetname\" \"plain\" }"
-       "{ \"classname\" \"info_null\" \"target\" \"sw\" }");
-  EXPECT_EQ(entityTable[1].style, 32);
-  EXPECT_EQ(entityTable[0].style, 32);
-  EXPECT_EQ(PairsOf(entityTable[0]), (std::vector<std::string>{"target=sw", "style=32", "classname=light"}));
-  EXPECT_EQ(entityTable[2].style, 7);  // a target of style 0 passes nothing on
-  EXPECT_EQ(PairsOf(entityTable[2]), (std::vector<std::string>{"target=plain", "style=7", "classname=light"}));
-  EXPECT_EQ(entityTable[4].style, 32);
-  EXPECT_EQ(PairsOf(entityTable[4]), (std::vector<std::string>{"style=32", "target=sw", "classname=info_null"}));
+TEST(TargetsTest, TargetStyleReplacesOwnStyleAndItsPair) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"classname\" \"light\" \"style\" \"3\" \"target\" \"sw\" }"
+                   "{ \"classname\" \"light\" \"targetname\" \"sw\" }"
+                   "{ \"classname\" \"light\" \"style\" \"7\" \"target\" \"plain\" }"
+                   "{ \"classname\" \"info_null\" \"targetname\" \"plain\" }"
+                   "{ \"classname\" \"info_null\" \"target\" \"sw\" }"),
+            "");
+  EXPECT_EQ(f.table[1].style, 32);
+  EXPECT_EQ(f.table[0].style, 32);
+  EXPECT_EQ(PairsOf(f.table[0]), (std::vector<std::string>{"target=sw", "style=32", "classname=light"}));
+  EXPECT_EQ(f.table[2].style, 7);  // a target of style 0 passes nothing on
+  EXPECT_EQ(PairsOf(f.table[2]), (std::vector<std::string>{"target=plain", "style=7", "classname=light"}));
+  EXPECT_EQ(f.table[4].style, 32);
+  EXPECT_EQ(PairsOf(f.table[4]), (std::vector<std::string>{"style=32", "target=sw", "classname=info_null"}));
 }
 
 // One pass in table order: a style reaches the start of a chain only when its
 // next link already carried it at that moment.
-TEST_F(TargetsTest, StylesFollowChainsOnlyInTableOrder) {
-  Load("{ \"classname\" \"info_null\" \"target\" \"mid\" }"
-       "{ \"classname\" \"info_null\" \"targetname\" \"mid\" \"target\" \"sw\" }"
-       "{ \"classname\" \"light\" \"targetname\" \"sw\" }"
-       "{ \"classname\" \"info_null\" \"target\" \"mid\" }");
-  EXPECT_EQ(entityTable[1].style, 32);
-  EXPECT_EQ(entityTable[0].style, 0);
-  EXPECT_EQ(entityTable[3].style, 32);
+TEST(TargetsTest, StylesFollowChainsOnlyInTableOrder) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"classname\" \"info_null\" \"target\" \"mid\" }"
+                   "{ \"classname\" \"info_null\" \"targetname\" \"mid\" \"target\" \"sw\" }"
+                   "{ \"classname\" \"light\" \"targetname\" \"sw\" }"
+                   "{ \"classname\" \"info_null\" \"target\" \"mid\" }"),
+            "");
+  EXPECT_EQ(f.table[1].style, 32);
+  EXPECT_EQ(f.table[0].style, 0);
+  EXPECT_EQ(f.table[3].style, 32);
 }
 
-TEST_F(TargetsTest, UnmatchedTargetWarnsInThreeLinesAndPausesOnce) {
-  CapturedLog log;
-  Load("{ \"classname\" \"light\" \"origin\" \"-0.9 10.7 3\" \"target\" \"nowhere\" }"
-       "{ \"classname\" \"info_null\" \"origin\" \"-5.5 1e20 0\" }");
-  EXPECT_EQ(entityTable[0].targetEntity, nullptr);
-  EXPECT_EQ(entityTable[0].style, 0);
-  EXPECT_EQ(PairsOf(entityTable[0]).size(), 3u);
-  EXPECT_EQ(pauseCount, 1);
-  EXPECT_EQ(log.Text(),
+TEST(TargetsTest, UnmatchedTargetWarnsInThreeLinesAndPausesOnce) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"classname\" \"light\" \"origin\" \"-0.9 10.7 3\" \"target\" \"nowhere\" }"
+                   "{ \"classname\" \"info_null\" \"origin\" \"-5.5 1e20 0\" }"),
+            "");
+  EXPECT_EQ(f.table[0].targetEntity, nullptr);
+  EXPECT_EQ(f.table[0].style, 0);
+  EXPECT_EQ(PairsOf(f.table[0]).size(), 3u);
+  EXPECT_EQ(f.reporter.pauses, 1);
+  EXPECT_EQ(f.reporter.LogText(),
             "\t2 entities read\n"
             "*** Warning:  Entity at (0,10,3)\n"
             "*** (light) has\n"
             "***           unmatched target.\n");
 }
 
-TEST_F(TargetsTest, WarningOriginBeyondIntegerRangeIsClamped) {
-  CapturedLog log;
-  Load("{ \"classname\" \"x\" \"origin\" \"-5.5 1e20 -1e20\" \"target\" \"t\" }");
-  EXPECT_NE(log.Text().find("*** Warning:  Entity at (-5,2147483647,-2147483648)\n"), std::string::npos);
+TEST(TargetsTest, WarningOriginBeyondIntegerRangeIsClamped) {
+  EntityFixture f;
+  ASSERT_EQ(f.Load("{ \"classname\" \"x\" \"origin\" \"-5.5 1e20 -1e20\" \"target\" \"t\" }"), "");
+  EXPECT_NE(f.reporter.LogText().find("*** Warning:  Entity at (-5,2147483647,-2147483648)\n"), std::string::npos);
+}
+
+// An interrupt seen while the warning is shown ends the linking there.
+TEST(TargetsTest, InterruptDuringTheWarningEndsTheLinking) {
+  EntityFixture f;
+  // Five pairs counted into the memory figure, the count line and the first
+  // warning line go through; the second warning line sees the interrupt.
+  f.reporter.interruptAfter = 7;
+  SetEntityText(*f.bsp,
+                "{ \"classname\" \"a\" \"target\" \"nowhere\" }"
+                "{ \"classname\" \"b\" \"targetname\" \"b\" \"target\" \"b\" }");
+  EXPECT_TRUE(LoadEntities(*f.bsp, f.table, f.reporter).interrupted());
+  EXPECT_EQ(f.reporter.lines.size(), 3u);
+  EXPECT_EQ(f.reporter.pauses, 0);
+  EXPECT_EQ(f.table[1].targetEntity, nullptr);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "bsp/bsp_data.h"
-#include "bsp_fixture_support.h"
-#include "fatal_trap_support.h"
 #include "lighting/face_light_work.h"
 #include "lighting/grid_test_face.h"
 
@@ -26,9 +24,9 @@ TEST(FaceExtentsTest, LuxelOriginAndSpan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x0 << ".." << c.x1 << " x " << c.y0 << ".." << c.y1);
-    ClearBspData();
-    SetUpGridFace(FloorFace(c.x0, c.y0, c.x1, c.y1), work);
-    ASSERT_EQ(FatalMessageOf([] { MeasureFaceExtents(work); }), "");
+    BspDataPtr bsp = NewBspData();
+    SetUpGridFace(*bsp, FloorFace(c.x0, c.y0, c.x1, c.y1), work);
+    ASSERT_EQ(MeasureFaceExtents(*bsp, work).message(), "");
     EXPECT_EQ(work.coordLow[0], c.x0);
     EXPECT_EQ(work.coordHigh[0], c.x1);
     EXPECT_EQ(work.coordLow[1], c.y0);
@@ -41,12 +39,12 @@ TEST(FaceExtentsTest, LuxelOriginAndSpan) {
 }
 
 TEST(FaceExtentsTest, CoordinatesInDoubleFromTheFileFloats) {
-  ClearBspData();
+  BspDataPtr bsp = NewBspData();
   GridFace g = FloorFace(3, 0, 7, 1);
   g.vecs[0][0] = 0.1f;
   g.vecs[0][3] = 0.3f;
-  SetUpGridFace(g, work);
-  MeasureFaceExtents(work);
+  SetUpGridFace(*bsp, g, work);
+  ASSERT_EQ(MeasureFaceExtents(*bsp, work).message(), "");
   // In float, 3 * 0.1f + 0.3f would round twice on the way.
   EXPECT_EQ(work.coordLow[0], 3.0 * static_cast<double>(0.1f) + static_cast<double>(0.3f));
   EXPECT_EQ(work.coordHigh[0], 7.0 * static_cast<double>(0.1f) + static_cast<double>(0.3f));
@@ -54,9 +52,9 @@ TEST(FaceExtentsTest, CoordinatesInDoubleFromTheFileFloats) {
 
 TEST(FaceExtentsTest, TooWideOnEitherAxisIsFatal) {
   for (bool alongT : {false, true}) {
-    ClearBspData();
-    SetUpGridFace(alongT ? FloorFace(0, 0, 16, 273) : FloorFace(-0.5f, 0, 272, 16), work);
-    EXPECT_EQ(FatalMessageOf([] { MeasureFaceExtents(work); }), "Bad surface extents") << alongT;
+    BspDataPtr bsp = NewBspData();
+    SetUpGridFace(*bsp, alongT ? FloorFace(0, 0, 16, 273) : FloorFace(-0.5f, 0, 272, 16), work);
+    EXPECT_EQ(MeasureFaceExtents(*bsp, work).message(), "Bad surface extents") << alongT;
   }
 }
 
@@ -72,18 +70,18 @@ TEST(FaceExtentsTest, CoordinatesBeyondAnyLuxelIndexAreFatal) {
       {"far out, negative", FloorFace(-big, 0, -big, 16)},
   };
   for (const Case& c : cases) {
-    ClearBspData();
-    SetUpGridFace(c.face, work);
-    EXPECT_EQ(FatalMessageOf([] { MeasureFaceExtents(work); }), "Bad surface extents") << c.name;
+    BspDataPtr bsp = NewBspData();
+    SetUpGridFace(*bsp, c.face, work);
+    EXPECT_EQ(MeasureFaceExtents(*bsp, work).message(), "Bad surface extents") << c.name;
   }
 }
 
 TEST(FaceExtentsTest, FaceWithoutEdgesKeepsTheStartValues) {
-  ClearBspData();
+  BspDataPtr bsp = NewBspData();
   GridFace g = FloorFace(0, 0, 64, 64);
   g.vertices.clear();
-  SetUpGridFace(g, work);
-  ASSERT_EQ(FatalMessageOf([] { MeasureFaceExtents(work); }), "");
+  SetUpGridFace(*bsp, g, work);
+  ASSERT_EQ(MeasureFaceExtents(*bsp, work).message(), "");
   for (int axis = 0; axis < 2; ++axis) {
     EXPECT_EQ(work.coordLow[axis], 999999);
     EXPECT_EQ(work.coordHigh[axis], -99999);

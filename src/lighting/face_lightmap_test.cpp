@@ -4,15 +4,13 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "bsp/bsp_data.h"
-#include "console/console.h"
-#include "console/markup.h"
-#include "driver/run_settings.h"
 #include "entities/entity.h"
-#include "fatal_trap_support.h"
-#include "lighting/light_data_store.h"
+#include "lighting/light_settings.h"
+#include "lighting/trace_tree.h"
 
 namespace {
 
@@ -20,94 +18,92 @@ struct Corner {
   float x, y;
 };
 
+// A map of its own lit with -fast over an empty tree, and the workspace and
+// result of one face on the heap: both are too big for the stack.
+//
 // Plane 0 is z = 0 facing up, plane 1 is z = 10 facing up; texinfo 0 maps x to
 // s and y to t one to one, texinfo 1 is the same with the special flag.
-void ResetMap() {
-  std::memset(&bspData, 0, sizeof bspData);
-  std::memset(entityTable, 0, sizeof entityTable);
-  entityCount = 0;
-  bspData.planes[0] = BspPlane{{0, 0, 1}, 0, 2};
-  bspData.planes[1] = BspPlane{{0, 0, 1}, 10, 2};
-  bspData.planeCount = 2;
-  for (int i = 0; i < 2; ++i) {
-    bspData.texInfos[i] = BspTexInfo{{{1, 0, 0, 0}, {0, 1, 0, 0}}, 0, i == 1 ? TEX_SPECIAL : 0};
-  }
-  bspData.texInfoCount = 2;
-  lightDataStore.areaStart = bspData.lightData;
-  lightDataStore.cursor = bspData.lightData;
-  lightDataStore.areaEnd = bspData.lightData + MAX_MAP_LIGHTING;
-}
-
-// A polygon of the given corners on plane z (0 or 10), as a closed loop of edges.
-int32_t AddFace(std::initializer_list<Corner> corners, int16_t texInfo = 0, int16_t planeIndex = 0,
-                int16_t side = 0) {
-  BspData& d = bspData;
-  int32_t firstVertex = d.vertexCount;
-  int32_t count = static_cast<int32_t>(corners.size());
-  float z = planeIndex == 0 ? 0.0f : 10.0f;
-  for (const Corner& c : corners) d.vertexes[d.vertexCount++] = BspVertex{{c.x, c.y, z}};
-  BspFace& face = d.faces[d.faceCount];
-  face = BspFace{planeIndex, side, d.surfEdgeCount, static_cast<int16_t>(count), texInfo, {0, 0, 0, 0}, 0};
-  for (int32_t i = 0; i < count; ++i) {
-    d.edges[d.edgeCount] = BspEdge{{static_cast<uint16_t>(firstVertex + i),
-                                    static_cast<uint16_t>(firstVertex + (i + 1) % count)}};
-    d.surfEdges[d.surfEdgeCount++] = d.edgeCount++;
-  }
-  return d.faceCount++;
-}
-
-Entity& AddLight(double x, double y, double z, int32_t level, int32_t style = 0, float angle = 0) {
-  Entity& light = entityTable[entityCount++];
-  std::strcpy(light.classname, "light");
-  light.origin = Vec3{x, y, z};
-  light.lightLevel = level;
-  light.style = style;
-  light.angle = angle;
-  return light;
-}
-
-// 5 x 3 luxels: s from 0 to 64, t from 0 to 32.
-int32_t AddFiveByThreeFace(int16_t texInfo = 0) { return AddFace({{0, 0}, {64, 0}, {64, 32}, {0, 32}}, texInfo); }
-
-void ExpectNoLightData(const BspFace& face) {
-  EXPECT_EQ(face.lightOffset, -1);
-  for (uint8_t style : face.styles) EXPECT_EQ(style, 255);
-  EXPECT_EQ(faceBrightness, 0);
-  EXPECT_EQ(lightDataStore.cursor, lightDataStore.areaStart);
-}
-
 class FaceLightmapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    NeverAttachTerminal();
-    ResetMap();
-    fastScan = 1;
-    extraSampling = 0;
-    distanceScale = 1.0f;
+  FaceLightmapTest() {
+    BspData& d = *bsp;
+    d.planes[0] = BspPlane{{0, 0, 1}, 0, 2};
+    d.planes[1] = BspPlane{{0, 0, 1}, 10, 2};
+    d.planeCount = 2;
+    for (int i = 0; i < 2; ++i) {
+      d.texInfos[i] = BspTexInfo{{{1, 0, 0, 0}, {0, 1, 0, 0}}, 0, i == 1 ? TEX_SPECIAL : 0};
+    }
+    d.texInfoCount = 2;
+    settings.fastScan = true;
   }
-  void TearDown() override {
-    fastScan = 0;
-    extraSampling = 0;
+
+  // A polygon of the given corners on plane z (0 or 10), as a closed loop of edges.
+  int32_t AddFace(std::initializer_list<Corner> corners, int16_t texInfo = 0, int16_t planeIndex = 0,
+                  int16_t side = 0) {
+    BspData& d = *bsp;
+    int32_t firstVertex = d.vertexCount;
+    int32_t count = static_cast<int32_t>(corners.size());
+    float z = planeIndex == 0 ? 0.0f : 10.0f;
+    for (const Corner& c : corners) d.vertexes[d.vertexCount++] = BspVertex{{c.x, c.y, z}};
+    BspFace& face = d.faces[d.faceCount];
+    face = BspFace{planeIndex, side, d.surfEdgeCount, static_cast<int16_t>(count), texInfo, {0, 0, 0, 0}, 0};
+    for (int32_t i = 0; i < count; ++i) {
+      d.edges[d.edgeCount] = BspEdge{{static_cast<uint16_t>(firstVertex + i),
+                                      static_cast<uint16_t>(firstVertex + (i + 1) % count)}};
+      d.surfEdges[d.surfEdgeCount++] = d.edgeCount++;
+    }
+    return d.faceCount++;
   }
+
+  // 5 x 3 luxels: s from 0 to 64, t from 0 to 32.
+  int32_t AddFiveByThreeFace(int16_t texInfo = 0) { return AddFace({{0, 0}, {64, 0}, {64, 32}, {0, 32}}, texInfo); }
+
+  Entity& AddLight(double x, double y, double z, int32_t level, int32_t style = 0, float angle = 0) {
+    Entity& light = *entities.Add();
+    std::strcpy(light.classname, "light");
+    light.origin = Vec3{x, y, z};
+    light.lightLevel = level;
+    light.style = style;
+    light.angle = angle;
+    return light;
+  }
+
+  // The message of the failure, or "".
+  std::string Light(int32_t face) {
+    return LightFace(LightingInputs{*bsp, entities, tree, settings}, face, *work, lightmap).message();
+  }
+
+  void ExpectNoLightData() {
+    EXPECT_EQ(lightmap.mapCount, 0);
+    EXPECT_EQ(lightmap.byteCount(), 0);
+    for (uint8_t style : lightmap.styles) EXPECT_EQ(style, 255);
+    EXPECT_EQ(lightmap.brightness, 0);
+  }
+
+  BspDataPtr bsp = NewBspData();
+  EntityTable entities;
+  TraceTree tree;
+  LightSettings settings;
+  std::unique_ptr<FaceLightWork> work = std::make_unique<FaceLightWork>();
+  std::unique_ptr<FaceLightmap> result = std::make_unique<FaceLightmap>();
+  FaceLightmap& lightmap = *result;
 };
 
 TEST_F(FaceLightmapTest, SpecialSurfaceAndUnlitFaceKeepNoLightData) {
   int32_t special = AddFiveByThreeFace(1);
   int32_t unlit = AddFiveByThreeFace();
-  bspData.faces[special].lightOffset = 12;
-  bspData.faces[unlit].lightOffset = 12;
   AddLight(32, 16, -50, 300);  // behind both faces
-  faceBrightness = 99;
-  GotoCell(1, 1);
-  PrintMarkup("X");
 
-  BuildFaceLightmap(special);
-  ExpectNoLightData(bspData.faces[special]);
-  EXPECT_EQ(ScreenText(1, 1, 1), "X") << "no screen mark for a special surface";
-  BuildFaceLightmap(unlit);
-  ExpectNoLightData(bspData.faces[unlit]);
-  EXPECT_EQ(ScreenText(1, 1, 1), " ");
-  EXPECT_EQ(ScreenForeColors(1, 1, 1) + ScreenBackColors(1, 1, 1), "f1");
+  // What a face before left in the result must not show through.
+  lightmap.brightness = 99;
+  lightmap.mapCount = 2;
+  lightmap.marked = true;
+  ASSERT_EQ(Light(special), "");
+  ExpectNoLightData();
+  EXPECT_FALSE(lightmap.marked) << "no screen mark for a special surface";
+  ASSERT_EQ(Light(unlit), "");
+  ExpectNoLightData();
+  EXPECT_TRUE(lightmap.marked);
 }
 
 TEST_F(FaceLightmapTest, TwoStylesAreStoredSlotAfterSlotRowByRow) {
@@ -117,17 +113,17 @@ TEST_F(FaceLightmapTest, TwoStylesAreStoredSlotAfterSlotRowByRow) {
   // Style 5: 4 above the sample of luxel (4, 0) gives 300 there.
   AddLight(64, 0, 1 + 4, 304, 5);
 
-  BuildFaceLightmap(index);
-  const BspFace& face = bspData.faces[index];
-  EXPECT_EQ(face.lightOffset, 0);
-  EXPECT_EQ(face.styles[0], 0);
-  EXPECT_EQ(face.styles[1], 5);
-  EXPECT_EQ(face.styles[2], 255);
-  EXPECT_EQ(face.styles[3], 255);
-  ASSERT_EQ(lightDataStore.cursor - lightDataStore.areaStart, 30);
+  ASSERT_EQ(Light(index), "");
+  EXPECT_EQ(lightmap.styles[0], 0);
+  EXPECT_EQ(lightmap.styles[1], 5);
+  EXPECT_EQ(lightmap.styles[2], 255);
+  EXPECT_EQ(lightmap.styles[3], 255);
+  EXPECT_EQ(lightmap.mapCount, 2);
+  EXPECT_EQ(lightmap.luxelCount, 15);
+  ASSERT_EQ(lightmap.byteCount(), 30);
 
-  const uint8_t* slot0 = bspData.lightData;
-  const uint8_t* slot1 = bspData.lightData + 15;
+  const uint8_t* slot0 = lightmap.bytes;
+  const uint8_t* slot1 = lightmap.bytes + 15;
   EXPECT_EQ(slot0[0], 254) << "truncated, not rounded";
   EXPECT_EQ(slot1[4], 255) << "300 clamps to 255; row-major puts (4, 0) at index 4";
   int sum = 0;
@@ -140,28 +136,27 @@ TEST_F(FaceLightmapTest, TwoStylesAreStoredSlotAfterSlotRowByRow) {
     }
     sum += slot0[i] + slot1[i];
   }
-  EXPECT_EQ(faceBrightness, sum / 30);
-  EXPECT_EQ(brightnessCount, 30);
+  EXPECT_EQ(lightmap.brightness, sum / 30);
 }
 
 TEST_F(FaceLightmapTest, ExtraSamplingAveragesBeforeClamping) {
-  extraSampling = 1;
+  settings.extraSampling = true;
   int32_t index = AddFiveByThreeFace();
   // A narrow spotlight over the middle of the two first-row samples of luxel
   // (0, 0), at s = -8 and 0, t = -8: each gets about 300.1, the other two 0.
-  Entity& target = entityTable[entityCount++];
+  Entity& target = *entities.Add();
   target.origin = Vec3{-4, -8, -100};
   Entity& spot = AddLight(-4, -8, 11, 322, 0, 60);
   spot.targetEntity = &target;
 
-  BuildFaceLightmap(index);
-  ASSERT_EQ(lightDataStore.cursor - lightDataStore.areaStart, 15);
-  EXPECT_EQ(bspData.lightData[0], 150) << "clamping each sample first would give 127";
-  for (int i = 1; i < 15; ++i) EXPECT_EQ(bspData.lightData[i], 0) << i;
-  EXPECT_EQ(faceBrightness, 10);  // 150 / 15
+  ASSERT_EQ(Light(index), "");
+  ASSERT_EQ(lightmap.byteCount(), 15);
+  EXPECT_EQ(lightmap.bytes[0], 150) << "clamping each sample first would give 127";
+  for (int i = 1; i < 15; ++i) EXPECT_EQ(lightmap.bytes[i], 0) << i;
+  EXPECT_EQ(lightmap.brightness, 10);  // 150 / 15
 }
 
-TEST_F(FaceLightmapTest, BrightnessRoundsDownAndBlocksAreAligned) {
+TEST_F(FaceLightmapTest, BrightnessRoundsDown) {
   // Two luxels each: s from 0 to 16 on a single t row.
   int32_t first = AddFace({{0, 0}, {16, 0}});
   int32_t second = AddFace({{992, 0}, {1008, 0}});
@@ -169,14 +164,14 @@ TEST_F(FaceLightmapTest, BrightnessRoundsDownAndBlocksAreAligned) {
   AddLight(0, 0, 290, 300);
   AddLight(992, 0, 290, 300);
 
-  BuildFaceLightmap(first);
-  EXPECT_EQ(bspData.lightData[0], 11);
-  EXPECT_EQ(bspData.lightData[1], 10);
-  EXPECT_EQ(faceBrightness, 10);
-  BuildFaceLightmap(second);
-  EXPECT_EQ(bspData.faces[first].lightOffset, 0);
-  EXPECT_EQ(bspData.faces[second].lightOffset, 4);
-  EXPECT_EQ(lightDataStore.cursor - lightDataStore.areaStart, 6);
+  for (int32_t face : {first, second}) {
+    SCOPED_TRACE(face);
+    ASSERT_EQ(Light(face), "");
+    ASSERT_EQ(lightmap.byteCount(), 2);
+    EXPECT_EQ(lightmap.bytes[0], 11);
+    EXPECT_EQ(lightmap.bytes[1], 10);
+    EXPECT_EQ(lightmap.brightness, 10);
+  }
 }
 
 TEST_F(FaceLightmapTest, BackSideFaceIsLitFromBelowItsPlane) {
@@ -185,34 +180,42 @@ TEST_F(FaceLightmapTest, BackSideFaceIsLitFromBelowItsPlane) {
   AddLight(0, 0, 60, 300, 0);  // above: behind the face
   AddLight(0, 0, -40, 300, 1);
 
-  BuildFaceLightmap(index);
-  const BspFace& face = bspData.faces[index];
-  EXPECT_EQ(face.styles[0], 1);
-  EXPECT_EQ(face.styles[1], 255);
-  EXPECT_EQ(bspData.lightData[0], 300 - 49);
+  ASSERT_EQ(Light(index), "");
+  EXPECT_EQ(lightmap.styles[0], 1);
+  EXPECT_EQ(lightmap.styles[1], 255);
+  EXPECT_EQ(lightmap.bytes[0], 300 - 49);
 }
 
-TEST_F(FaceLightmapTest, FatalErrors) {
-  {
-    ResetMap();
-    int32_t index = AddFace({});
-    AddLight(0, 0, 50, 300);
-    EXPECT_EQ(FatalMessageOf([&] { BuildFaceLightmap(index); }), "Bad lightmap size");
+// The warnings and the line tests are the face's own: a workspace reused
+// for the next face starts them again from zero.
+TEST_F(FaceLightmapTest, StyleWarningsAndLineTestsAreCountedPerFace) {
+  settings.fastScan = false;
+  int32_t index = AddFiveByThreeFace();
+  for (int32_t style : {0, 3, 7, 40, 9, 10}) AddLight(32, 16, 101, 300, style);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(Light(index), "");
+    EXPECT_EQ(lightmap.styleWarnings, 2);
+    EXPECT_EQ(lightmap.mapCount, 4);
+    EXPECT_EQ(lightmap.styles[3], 40);
+    // The open tree lets every point see the centre at once, and each of the
+    // four lights that keeps a slot tests each point.
+    EXPECT_EQ(lightmap.gridLineTests, 15);
+    EXPECT_EQ(lightmap.contributionLineTests, 4 * 15);
   }
-  {
-    // A slot that holds the free-slot style.
-    ResetMap();
-    int32_t index = AddFiveByThreeFace();
-    AddLight(0, 0, 50, 300, 255);
-    EXPECT_EQ(FatalMessageOf([&] { BuildFaceLightmap(index); }), "Wrote empty lightmap");
-  }
-  {
-    ResetMap();
-    int32_t index = AddFiveByThreeFace();
-    AddLight(0, 0, 50, 300);
-    lightDataStore.cursor = lightDataStore.areaEnd - 14;
-    EXPECT_EQ(FatalMessageOf([&] { BuildFaceLightmap(index); }), "GetFileSpace: overrun");
-  }
+}
+
+TEST_F(FaceLightmapTest, FaceWithoutEdgesFails) {
+  int32_t index = AddFace({});
+  AddLight(0, 0, 50, 300);
+  EXPECT_EQ(Light(index), "Bad lightmap size");
+}
+
+TEST_F(FaceLightmapTest, SlotHoldingTheFreeSlotStyleFails) {
+  int32_t index = AddFiveByThreeFace();
+  AddLight(0, 0, 50, 300, 255);
+  EXPECT_EQ(Light(index), "Wrote empty lightmap");
 }
 
 }  // namespace

@@ -21,35 +21,35 @@ struct GridFace {
 
 // Every other edge is stored reversed and referred to by a negative surfedge,
 // so both ways of reading a vertex are used. Edge 0 stays unused: -0 is 0.
-inline void SetUpGridFace(BspData& bspData, const GridFace& g, FaceLightWork& work) {
-  bspData.texInfoCount = 1;
-  std::memcpy(bspData.texInfos[0].vecs, g.vecs, sizeof g.vecs);
+inline void SetUpGridFace(BspData& bsp, const GridFace& g, FaceLightWork& work) {
+  bsp.texInfoCount = 1;
+  std::memcpy(bsp.texInfos[0].vecs, g.vecs, sizeof g.vecs);
   const int32_t n = static_cast<int32_t>(g.vertices.size());
-  const int32_t firstVertex = bspData.vertexCount;
+  const int32_t firstVertex = bsp.vertexCount;
   for (const auto& v : g.vertices) {
-    bspData.vertexes[bspData.vertexCount++] = BspVertex{{v[0], v[1], v[2]}};
+    bsp.vertexes[bsp.vertexCount++] = BspVertex{{v[0], v[1], v[2]}};
   }
-  if (bspData.edgeCount == 0) bspData.edgeCount = 1;
-  BspFace& face = bspData.faces[bspData.faceCount];
+  if (bsp.edgeCount == 0) bsp.edgeCount = 1;
+  BspFace& face = bsp.faces[bsp.faceCount];
   face = BspFace{};
-  face.firstEdge = bspData.surfEdgeCount;
+  face.firstEdge = bsp.surfEdgeCount;
   face.numEdges = static_cast<int16_t>(n);
   face.texInfo = 0;
   face.side = g.backSide ? 1 : 0;
   for (int32_t i = 0; i < n; ++i) {
     uint16_t from = static_cast<uint16_t>(firstVertex + i), to = static_cast<uint16_t>(firstVertex + (i + 1) % n);
-    int32_t edge = bspData.edgeCount++;
+    int32_t edge = bsp.edgeCount++;
     if (i % 2 == 0) {
-      bspData.edges[edge] = BspEdge{{from, to}};
-      bspData.surfEdges[bspData.surfEdgeCount++] = edge;
+      bsp.edges[edge] = BspEdge{{from, to}};
+      bsp.surfEdges[bsp.surfEdgeCount++] = edge;
     } else {
-      bspData.edges[edge] = BspEdge{{to, from}};
-      bspData.surfEdges[bspData.surfEdgeCount++] = -edge;
+      bsp.edges[edge] = BspEdge{{to, from}};
+      bsp.surfEdges[bsp.surfEdgeCount++] = -edge;
     }
   }
 
   std::memset(&work, 0, sizeof work);
-  work.faceIndex = bspData.faceCount++;
+  work.faceIndex = bsp.faceCount++;
   work.face = &face;
   work.planeNormal = g.normal;
   work.planeDist = g.dist;

@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "common/fatal_error.h"
-#include "console/interrupt.h"
-#include "driver/run_settings.h"
-#include "lighting/trace_tree.h"
 #include "common/vec3.h"
+#include "lighting/light_settings.h"
+#include "lighting/trace_tree.h"
 
 namespace {
 
@@ -40,18 +36,15 @@ Entity Light(Vec3 origin, int32_t level, float angle = 0, int32_t style = 0) {
   return light;
 }
 
+// Lights added with -fast over an empty tree unless a test sets otherwise.
 class LightContributionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fastScan = 1;
-    distanceScale = 1.0f;
-    pauseMilliseconds = 0;
-    pauseCount = 0;
-  }
-  void TearDown() override {
-    fastScan = 0;
-    distanceScale = 1.0f;
-  }
+  void SetUp() override { settings.fastScan = true; }
+
+  void Add(const Entity& light) { AddLightToFace(light, tree, settings, work); }
+
+  LightSettings settings;
+  TraceTree tree;
 };
 
 TEST_F(LightContributionTest, LightOnOrBehindThePlaneChangesNothing) {
@@ -63,7 +56,7 @@ TEST_F(LightContributionTest, LightOnOrBehindThePlaneChangesNothing) {
         work.slotValues[0][0] = 7;  // a row that must not even be cleared
         Entity light = Light(Vec3{0, 0, height}, 300, angle);
         if (spotlight) light.targetEntity = &target;
-        AddLightToFace(light, work);
+        Add(light);
         SCOPED_TRACE(testing::Message() << "height " << height << " angle " << angle << " spot " << spotlight);
         EXPECT_EQ(work.usedSlots, 0);
         EXPECT_EQ(work.slotValues[0][0], 7);
@@ -91,7 +84,7 @@ TEST_F(LightContributionTest, RangeTestAppliesToLinearLightsOnly) {
     SCOPED_TRACE(testing::Message() << "height " << c.height << " angle " << c.angle);
     SetUpFace({Vec3{0, 0, 10}, Vec3{400, 0, 1}});
     work.slotValues[0][0] = 7;
-    AddLightToFace(Light(Vec3{0, 0, c.height}, 300, c.angle), work);
+    Add(Light(Vec3{0, 0, c.height}, 300, c.angle));
     if (!c.lit) {
       EXPECT_EQ(work.usedSlots, 0);
       EXPECT_EQ(work.slotValues[0][0], 7);
@@ -125,7 +118,7 @@ TEST_F(LightContributionTest, FalloffKindsAtKnownDistance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "angle " << c.angle);
     SetUpFace({Vec3{80, 0, 0}});
-    AddLightToFace(Light(Vec3{0, 0, 60}, 300, c.angle), work);
+    Add(Light(Vec3{0, 0, 60}, 300, c.angle));
     EXPECT_EQ(work.usedSlots, 1);
     EXPECT_NEAR(work.slotValues[0][0], c.expected, 1e-9);
   }
@@ -134,9 +127,9 @@ TEST_F(LightContributionTest, FalloffKindsAtKnownDistance) {
 TEST_F(LightContributionTest, OneLightAddsAtMostTwiceItsLevelButLightsAccumulate) {
   SetUpFace({Vec3{0, 0, 1}});
   Entity light = Light(Vec3{0, 0, 11}, 300, 1);  // 300 * 8192 / 100: far above 600
-  AddLightToFace(light, work);
+  Add(light);
   EXPECT_EQ(work.slotValues[0][0], 600);
-  AddLightToFace(light, work);
+  Add(light);
   EXPECT_EQ(work.slotValues[0][0], 1200);
   EXPECT_EQ(work.usedSlots, 1);
 }
@@ -144,12 +137,12 @@ TEST_F(LightContributionTest, OneLightAddsAtMostTwiceItsLevelButLightsAccumulate
 TEST_F(LightContributionTest, HugeLevelsWrapLikeA32BitProduct) {
   // 2^19 * 8192 = 2^32 wraps to 0: the light adds exactly 0 and keeps no slot.
   SetUpFace({Vec3{0, 0, 1}});
-  AddLightToFace(Light(Vec3{0, 0, 11}, 1 << 19, 1), work);
+  Add(Light(Vec3{0, 0, 11}, 1 << 19, 1));
   EXPECT_EQ(work.slotValues[0][0], 0);
   EXPECT_EQ(work.usedSlots, 0);
   // 2^28 * 8192 wraps to 0 too; (2^28 + 1) * 8192 wraps to 8192.
   SetUpFace({Vec3{0, 0, 1}});
-  AddLightToFace(Light(Vec3{0, 0, 11}, (1 << 28) + 1, 1), work);
+  Add(Light(Vec3{0, 0, 11}, (1 << 28) + 1, 1));
   EXPECT_NEAR(work.slotValues[0][0], 8192.0 / 100, 1e-12);
 }
 
@@ -163,7 +156,7 @@ TEST_F(LightContributionTest, SpotlightConeEdge) {
   SetUpFace({pointAt(19), pointAt(21), Vec3{0, 0, 0}});
   Entity narrow = Light(Vec3{0, 0, 100}, 300, 0);  // default 20 degrees
   narrow.targetEntity = &target;
-  AddLightToFace(narrow, work);
+  Add(narrow);
   EXPECT_GT(work.slotValues[0][0], 0);
   EXPECT_EQ(work.slotValues[0][1], 0);
   EXPECT_DOUBLE_EQ(work.slotValues[0][2], 200);  // on the axis: (300 - 100) * 1
@@ -193,7 +186,7 @@ TEST_F(LightContributionTest, SpotlightConeEdge) {
   SetUpFace({Vec3{x, 0, 0}, Vec3{beyond, 0, 0}, Vec3{height * std::tan(44 * 3.141592653589793 / 180), 0, 0}});
   Entity wide = Light(Vec3{0, 0, height}, 300, 90);
   wide.targetEntity = &target;
-  AddLightToFace(wide, work);
+  Add(wide);
   EXPECT_GT(work.slotValues[0][0], 0) << "exactly on the edge is lit";
   EXPECT_EQ(work.slotValues[0][1], 0);
   EXPECT_GT(work.slotValues[0][2], 0);
@@ -204,7 +197,7 @@ TEST_F(LightContributionTest, SpotlightsAreRangeTestedAndUseThePlainCosineOnlyAt
   Entity spot = Light(Vec3{0, 0, 60}, 300, 2);
   spot.targetEntity = &target;
   SetUpFace({Vec3{80, 0, 0}});
-  AddLightToFace(spot, work);
+  Add(spot);
   EXPECT_NEAR(work.slotValues[0][0], (300 - 100) * 0.6, 1e-9);
 
   // An inverse-square angle does not lift the range test from a spotlight.
@@ -212,7 +205,7 @@ TEST_F(LightContributionTest, SpotlightsAreRangeTestedAndUseThePlainCosineOnlyAt
   Entity below = Light(Vec3{0, 0, 0}, 0);
   far.targetEntity = &below;
   SetUpFace({Vec3{0, 0, 1}});
-  AddLightToFace(far, work);
+  Add(far);
   EXPECT_EQ(work.usedSlots, 0);
 }
 
@@ -223,16 +216,14 @@ TEST_F(LightContributionTest, WallBlocksUnlessFast) {
       {2, Vec3{0, 0, 1}, 60, {-1, 2}},
       {0, Vec3{1, 0, 0}, 0, {-2, -1}},
   };
-  TraceNode* savedTree = traceNodes;
-  int32_t savedCursor = traceCursor;
-  traceNodes = nodes;
-  traceCursor = 3;
+  tree.nodes.assign(nodes, nodes + 3);
+  tree.nodeCount = 3;
   const Entity light = Light(Vec3{-50, 0, 100}, 300, 2);
-  for (int fast : {0, 1}) {
+  for (bool fast : {false, true}) {
     SCOPED_TRACE(testing::Message() << "fast " << fast);
-    fastScan = fast;
+    settings.fastScan = fast;
     SetUpFace({Vec3{100, 0, 1}, Vec3{-100, 0, 1}});
-    AddLightToFace(light, work);
+    Add(light);
     if (fast) {
       EXPECT_GT(work.slotValues[0][0], 0);
     } else {
@@ -240,8 +231,6 @@ TEST_F(LightContributionTest, WallBlocksUnlessFast) {
     }
     EXPECT_GT(work.slotValues[0][1], 0);
   }
-  traceNodes = savedTree;
-  traceCursor = savedCursor;
 }
 
 TEST_F(LightContributionTest, DistanceScaleOfTwoHalvesTheReach) {
@@ -258,9 +247,9 @@ TEST_F(LightContributionTest, DistanceScaleOfTwoHalvesTheReach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << " height " << c.height);
-    distanceScale = c.scale;
+    settings.distanceScale = c.scale;
     SetUpFace({Vec3{0, 0, 1}});
-    AddLightToFace(Light(Vec3{0, 0, c.height}, 300), work);
+    Add(Light(Vec3{0, 0, c.height}, 300));
     if (c.expected < 0) {
       EXPECT_EQ(work.usedSlots, 0);
     } else {
@@ -269,25 +258,21 @@ TEST_F(LightContributionTest, DistanceScaleOfTwoHalvesTheReach) {
   }
 }
 
-TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthWarnsAndPauses) {
-  std::FILE* log = std::tmpfile();
-  ASSERT_NE(log, nullptr);
-  std::FILE* savedLog = logFile;
-  logFile = log;
-
+// The face loop warns once for each light counted here.
+TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthIsCountedForAWarning) {
   SetUpFace({Vec3{0, 0, 1}});
-  for (int32_t style : {0, 3, 7, 40}) AddLightToFace(Light(Vec3{0, 0, 101}, 300, 0, style), work);
+  for (int32_t style : {0, 3, 7, 40}) Add(Light(Vec3{0, 0, 101}, 300, 0, style));
   EXPECT_EQ(work.usedSlots, 4);
   EXPECT_EQ(work.slotStyles[3], 40);
-  EXPECT_EQ(pauseCount, 0);
+  EXPECT_EQ(work.styleWarnings, 0);
 
   // A light behind the face is dropped before the slot search: no warning.
-  AddLightToFace(Light(Vec3{0, 0, -5}, 300, 0, 9), work);
-  EXPECT_EQ(pauseCount, 0);
+  Add(Light(Vec3{0, 0, -5}, 300, 0, 9));
+  EXPECT_EQ(work.styleWarnings, 0);
 
-  AddLightToFace(Light(Vec3{0, 0, 101}, 300, 0, 9), work);
-  AddLightToFace(Light(Vec3{0, 0, 101}, 300, 0, 10), work);
-  EXPECT_EQ(pauseCount, 2);
+  Add(Light(Vec3{0, 0, 101}, 300, 0, 9));
+  Add(Light(Vec3{0, 0, 101}, 300, 0, 10));
+  EXPECT_EQ(work.styleWarnings, 2);
   EXPECT_EQ(work.usedSlots, 4);
   const int32_t styles[4] = {0, 3, 7, 40};
   for (int k = 0; k < 4; ++k) {
@@ -295,29 +280,21 @@ TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthWarnsAndPauses) {
     EXPECT_DOUBLE_EQ(work.slotValues[k][0], 200);
   }
   // A style that already has a slot still adds.
-  AddLightToFace(Light(Vec3{0, 0, 101}, 300, 0, 7), work);
+  Add(Light(Vec3{0, 0, 101}, 300, 0, 7));
   EXPECT_DOUBLE_EQ(work.slotValues[2][0], 400);
-  EXPECT_EQ(pauseCount, 2);
-
-  logFile = savedLog;
-  std::fflush(log);
-  std::rewind(log);
-  std::string text;
-  for (int ch; (ch = std::fgetc(log)) != EOF;) text += static_cast<char>(ch);
-  std::fclose(log);
-  EXPECT_EQ(text, "*** Too many light styles on a face\n*** Too many light styles on a face\n");
+  EXPECT_EQ(work.styleWarnings, 2);
 }
 
 TEST_F(LightContributionTest, LightThatNeverRisesAboveOneKeepsNoSlot) {
   SetUpFace({Vec3{0, 0, 1}, Vec3{300, 0, 1}});
-  AddLightToFace(Light(Vec3{0, 0, 300}, 300, 0, 5), work);  // exactly 1 below it
+  Add(Light(Vec3{0, 0, 300}, 300, 0, 5));  // exactly 1 below it
   EXPECT_EQ(work.usedSlots, 0);
   EXPECT_EQ(work.slotStyles[0], 255);
   EXPECT_DOUBLE_EQ(work.slotValues[0][0], 1);  // left in the unused row
 
   // The next light that opens a slot clears that row first, even for the
   // same style: the weak light's value is not counted.
-  AddLightToFace(Light(Vec3{0, 0, 101}, 300, 0, 5), work);
+  Add(Light(Vec3{0, 0, 101}, 300, 0, 5));
   EXPECT_EQ(work.usedSlots, 1);
   EXPECT_EQ(work.slotStyles[0], 5);
   EXPECT_DOUBLE_EQ(work.slotValues[0][0], 200);

@@ -2,28 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "bsp/bsp_data.h"
-#include "fatal_trap_support.h"
 
 namespace {
 
-void ResetStore(int32_t cursorOffset) {
-  lightDataStore.areaStart = bspData.lightData;
-  lightDataStore.cursor = bspData.lightData + cursorOffset;
-  lightDataStore.areaEnd = bspData.lightData + MAX_MAP_LIGHTING;
-}
+// A store over a map of its own, its cursor cursorOffset bytes in.
+struct StoreScene {
+  BspDataPtr bsp = NewBspData();
+  LightDataStore store = LightDataStoreOver(*bsp);
 
-int64_t Offset(const uint8_t* position) { return position - lightDataStore.areaStart; }
+  explicit StoreScene(int32_t cursorOffset) { store.cursor = store.areaStart + cursorOffset; }
+
+  int64_t Offset(const uint8_t* position) const { return position - store.areaStart; }
+
+  // The offset of a new block of size bytes, which must fit.
+  int64_t Reserve(int32_t size) {
+    uint8_t* position = nullptr;
+    EXPECT_EQ(GetFileSpace(store, size, &position).message(), "");
+    return Offset(position);
+  }
+};
 
 TEST(LightDataStoreTest, ReservationsStartOnFourByteBoundaries) {
-  ResetStore(5);
-  EXPECT_EQ(Offset(GetFileSpace(10)), 8);
-  EXPECT_EQ(Offset(lightDataStore.cursor), 18);
+  StoreScene skewed(5);
+  EXPECT_EQ(skewed.Reserve(10), 8);
+  EXPECT_EQ(skewed.Offset(skewed.store.cursor), 18);
 
-  ResetStore(0);
-  EXPECT_EQ(Offset(GetFileSpace(6)), 0);
-  EXPECT_EQ(Offset(GetFileSpace(5)), 8);
-  EXPECT_EQ(Offset(lightDataStore.cursor), 13) << "the lump ends with the last block, unpadded";
+  StoreScene scene(0);
+  EXPECT_EQ(scene.store.areaStart, scene.bsp->lightData);
+  EXPECT_EQ(LightDataSize(scene.store), 0);
+  EXPECT_EQ(scene.Reserve(6), 0);
+  EXPECT_EQ(scene.Reserve(5), 8);
+  EXPECT_EQ(scene.Offset(scene.store.cursor), 13) << "the lump ends with the last block, unpadded";
+  EXPECT_EQ(LightDataSize(scene.store), 13);
 }
 
 TEST(LightDataStoreTest, ReservationMayEndExactlyAtTheEndOfTheArea) {
@@ -42,11 +55,13 @@ TEST(LightDataStoreTest, ReservationMayEndExactlyAtTheEndOfTheArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cursor " << c.cursor << " size " << c.size);
-    ResetStore(c.cursor);
-    std::string message = FatalMessageOf([&] { GetFileSpace(c.size); });
-    EXPECT_EQ(message, c.fits ? "" : "GetFileSpace: overrun");
+    StoreScene scene(c.cursor);
+    uint8_t* position = nullptr;
+    EXPECT_EQ(GetFileSpace(scene.store, c.size, &position).message(), c.fits ? "" : "GetFileSpace: overrun");
     if (c.fits) {
-      EXPECT_EQ(lightDataStore.cursor, lightDataStore.areaEnd);
+      EXPECT_EQ(scene.store.cursor, scene.store.areaEnd);
+    } else {
+      EXPECT_EQ(scene.Offset(scene.store.cursor), c.cursor) << "a refused block takes nothing";
     }
   }
 }

@@ -6,9 +6,9 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
+#include "common/disk.h"
 #include "entities/entity.h"
-#include "entities/entity_test_reset.h"
-#include "fatal_trap_support.h"
+#include "entities/entity_parser.h"
 #include "lighting/trace_test_tree.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
@@ -21,17 +21,17 @@ struct Segment {
   int visible;
 };
 
-void ExpectSegments(const std::initializer_list<Segment>& segments) {
+void ExpectSegments(const TraceTree& tree, const std::initializer_list<Segment>& segments) {
   for (const Segment& s : segments) {
-    EXPECT_EQ(TestLineOfSight(s.start, s.end), s.visible) << s.name;
+    EXPECT_EQ(TestLineOfSight(tree, s.start, s.end), s.visible) << s.name;
   }
 }
 
 // One plane: open space in front, solid behind.
-void BuildHalfSpace(int32_t type, float nx, float ny, float nz, float dist) {
-  ClearBspData();
-  AddNode(AddPlane(type, nx, ny, nz, dist), AddLeaf(CONTENTS_EMPTY), AddLeaf(CONTENTS_SOLID));
-  BuildTraceTree();
+void BuildHalfSpace(TraceScene& scene, int32_t type, float nx, float ny, float nz, float dist) {
+  BspData& bsp = *scene.bsp;
+  AddNode(bsp, AddPlane(bsp, type, nx, ny, nz, dist), AddLeaf(bsp, CONTENTS_EMPTY), AddLeaf(bsp, CONTENTS_SOLID));
+  scene.Build();
 }
 
 TEST(LineOfSightTest, HalfSpaceAxialAndGeneralPlanes) {
@@ -39,8 +39,9 @@ TEST(LineOfSightTest, HalfSpaceAxialAndGeneralPlanes) {
   // tilted general plane 0.6x + 0.8y > 0.
   for (int32_t type : {2, 3}) {
     SCOPED_TRACE(type);
-    BuildHalfSpace(type, 0, 0, 1, 0);
-    ExpectSegments({
+    TraceScene scene;
+    BuildHalfSpace(scene, type, 0, 0, 1, 0);
+    ExpectSegments(scene.tree, {
         {"open space", {0, 0, 5}, {100, -40, 50}, 1},
         {"into the solid", {0, 0, 5}, {0, 0, -5}, 0},
         {"out of the solid", {3, 3, -5}, {0, 0, 5}, 0},
@@ -51,8 +52,9 @@ TEST(LineOfSightTest, HalfSpaceAxialAndGeneralPlanes) {
         {"coincident in the solid", {7, 7, -7}, {7, 7, -7}, 0},
     });
   }
-  BuildHalfSpace(3, 0.6f, 0.8f, 0, 0);
-  ExpectSegments({
+  TraceScene tilted;
+  BuildHalfSpace(tilted, 3, 0.6f, 0.8f, 0, 0);
+  ExpectSegments(tilted.tree, {
       {"tilted, in front", {10, 0, 0}, {0, 10, 99}, 1},
       {"tilted, across", {10, 0, 0}, {-10, 0, 0}, 0},
       {"tilted, along the plane within the margin", {-4, 3, 0}, {4, -3, 9}, 1},
@@ -62,28 +64,30 @@ TEST(LineOfSightTest, HalfSpaceAxialAndGeneralPlanes) {
 TEST(LineOfSightTest, PointsAreSingleNearTheMargin) {
   // -0.09999999999 is in front of -0.1 in double but rounds to the float
   // -0.1f, which is not: the test must see the rounded point.
-  BuildHalfSpace(2, 0, 0, 1, 0);
-  EXPECT_EQ(TestLineOfSight(Vec3{0, 0, -0.09999999999}, Vec3{10, 0, -0.09999999999}), 0);
-  EXPECT_EQ(TestLineOfSight(Vec3{0, 0, -0.0999999}, Vec3{10, 0, -0.0999999}), 1);
+  TraceScene scene;
+  BuildHalfSpace(scene, 2, 0, 0, 1, 0);
+  EXPECT_EQ(TestLineOfSight(scene.tree, Vec3{0, 0, -0.09999999999}, Vec3{10, 0, -0.09999999999}), 0);
+  EXPECT_EQ(TestLineOfSight(scene.tree, Vec3{0, 0, -0.0999999}, Vec3{10, 0, -0.0999999}), 1);
 }
 
 // A slab 10 < z < 20 with the given contents between open space below and above.
-void BuildSlab(int32_t contents) {
-  ClearBspData();
-  int32_t top = AddPlane(2, 0, 0, 1, 20);
-  int32_t bottom = AddPlane(2, 0, 0, 1, 10);
-  int32_t root = AddNode(top, AddLeaf(CONTENTS_EMPTY), 0);
-  int32_t lower = AddNode(bottom, AddLeaf(contents), AddLeaf(CONTENTS_EMPTY));
-  SetChildren(root, bspData.nodes[root].children[0], static_cast<int16_t>(lower));
-  BuildTraceTree();
+void BuildSlab(TraceScene& scene, int32_t contents) {
+  BspData& bsp = *scene.bsp;
+  int32_t top = AddPlane(bsp, 2, 0, 0, 1, 20);
+  int32_t bottom = AddPlane(bsp, 2, 0, 0, 1, 10);
+  int32_t root = AddNode(bsp, top, AddLeaf(bsp, CONTENTS_EMPTY), 0);
+  int32_t lower = AddNode(bsp, bottom, AddLeaf(bsp, contents), AddLeaf(bsp, CONTENTS_EMPTY));
+  SetChildren(bsp, root, bsp.nodes[root].children[0], static_cast<int16_t>(lower));
+  scene.Build();
 }
 
 TEST(LineOfSightTest, OnlySolidContentsBlock) {
   for (int32_t contents : {CONTENTS_EMPTY, CONTENTS_WATER, -4, -5, -6, CONTENTS_SOLID}) {
     SCOPED_TRACE(contents);
-    BuildSlab(contents);
+    TraceScene scene;
+    BuildSlab(scene, contents);
     int through = contents == CONTENTS_SOLID ? 0 : 1;
-    ExpectSegments({
+    ExpectSegments(scene.tree, {
         {"through the slab, both ends open", {0, 0, 0}, {30, 0, 30}, through},
         {"back through the slab", {30, 0, 30}, {0, 0, 0}, through},
         {"above the slab", {0, 0, 25}, {100, 100, 40}, 1},
@@ -94,15 +98,16 @@ TEST(LineOfSightTest, OnlySolidContentsBlock) {
 }
 
 TEST(LineOfSightTest, OtherModelsNeverBlock) {
-  ClearBspData();
-  int32_t z = AddPlane(2, 0, 0, 1, 0);
-  AddNode(AddPlane(2, 0, 0, 1, 100), AddLeaf(CONTENTS_EMPTY), AddLeaf(CONTENTS_EMPTY));
-  int32_t door = AddNode(z, AddLeaf(CONTENTS_EMPTY), AddLeaf(CONTENTS_SOLID));
-  bspData.modelCount = 2;
-  bspData.models[1].headNodes[0] = door;
-  BuildTraceTree();
-  EXPECT_EQ(TestLineOfSight(Vec3{0, 0, 10}, Vec3{0, 0, -10}), 1);
-  EXPECT_EQ(TestLineOfSight(Vec3{5, 5, -10}, Vec3{5, 5, -10}), 1);
+  TraceScene scene;
+  BspData& bsp = *scene.bsp;
+  int32_t z = AddPlane(bsp, 2, 0, 0, 1, 0);
+  AddNode(bsp, AddPlane(bsp, 2, 0, 0, 1, 100), AddLeaf(bsp, CONTENTS_EMPTY), AddLeaf(bsp, CONTENTS_EMPTY));
+  int32_t door = AddNode(bsp, z, AddLeaf(bsp, CONTENTS_EMPTY), AddLeaf(bsp, CONTENTS_SOLID));
+  bsp.modelCount = 2;
+  bsp.models[1].headNodes[0] = door;
+  scene.Build();
+  EXPECT_EQ(TestLineOfSight(scene.tree, Vec3{0, 0, 10}, Vec3{0, 0, -10}), 1);
+  EXPECT_EQ(TestLineOfSight(scene.tree, Vec3{5, 5, -10}, Vec3{5, 5, -10}), 1);
 }
 
 TEST(LineOfSightTest, SplitAtEveryPlaneOfTheDeepestTree) {
@@ -114,29 +119,30 @@ TEST(LineOfSightTest, SplitAtEveryPlaneOfTheDeepestTree) {
   for (int32_t n : depths) {
     SCOPED_TRACE(n);
     for (int32_t solidAt : {-1, 0, n / 2, n - 1}) {
-      ClearBspData();
-      const int16_t open = AddLeaf(CONTENTS_EMPTY), solid = AddLeaf(CONTENTS_SOLID);
+      TraceScene scene;
+      BspData& bsp = *scene.bsp;
+      const int16_t open = AddLeaf(bsp, CONTENTS_EMPTY), solid = AddLeaf(bsp, CONTENTS_SOLID);
       for (int32_t i = 0; i < n; ++i) {
-        int32_t plane = AddPlane(0, 1, 0, 0, static_cast<float>(n - i));
+        int32_t plane = AddPlane(bsp, 0, 1, 0, 0, static_cast<float>(n - i));
         int16_t back = i + 1 < n ? static_cast<int16_t>(i + 1) : open;
-        AddNode(plane, i == solidAt ? solid : open, back);
+        AddNode(bsp, plane, i == solidAt ? solid : open, back);
       }
-      BuildTraceTree();
+      scene.Build();
       SCOPED_TRACE(solidAt);
-      EXPECT_EQ(TestLineOfSight(Vec3{0.5, 0, 0}, Vec3{n + 1.0, 0, 0}), solidAt < 0 ? 1 : 0);
-      EXPECT_EQ(TestLineOfSight(Vec3{n + 1.0, 0, 0}, Vec3{0.5, 0, 0}), solidAt < 0 ? 1 : 0);
+      EXPECT_EQ(TestLineOfSight(scene.tree, Vec3{0.5, 0, 0}, Vec3{n + 1.0, 0, 0}), solidAt < 0 ? 1 : 0);
+      EXPECT_EQ(TestLineOfSight(scene.tree, Vec3{n + 1.0, 0, 0}, Vec3{0.5, 0, 0}), solidAt < 0 ? 1 : 0);
     }
   }
 }
 
 // Where the BSP tree itself puts a point, walked on the raw BSP records with
 // the same single-precision rule as the line test.
-int32_t ContentsAt(const Vec3& p) {
+int32_t ContentsAt(const BspData& bsp, const Vec3& p) {
   const float point[3] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
   int32_t n = 0;
   while (n >= 0) {
-    const BspNode& node = bspData.nodes[n];
-    const BspPlane& plane = bspData.planes[node.planeIndex];
+    const BspNode& node = bsp.nodes[n];
+    const BspPlane& plane = bsp.planes[node.planeIndex];
     float t;
     if (plane.type >= 0 && plane.type <= 2) {
       t = point[plane.type] - plane.dist;
@@ -146,25 +152,30 @@ int32_t ContentsAt(const Vec3& p) {
       t = static_cast<float>(dot) - plane.dist;
     }
     int32_t child = node.children[t > -0.1f ? 0 : 1];
-    if (child < 0) return bspData.leafs[-1 - child].contents;
+    if (child < 0) return bsp.leafs[-1 - child].contents;
     n = child;
   }
   return n;
 }
 
-void LoadMapWithEntities(const std::string& name) {
-  ClearBspData();
-  ResetEntityTables();
-  ASSERT_EQ(FatalMessageOf([&] { LoadBSPFile(SharedMapPath(name).c_str()); }), "");
-  ASSERT_EQ(FatalMessageOf([] { LoadEntities(); }), "");
-  BuildTraceTree();
-}
+// A shared map with its entities and its line-of-sight tree.
+struct LoadedMap : TraceScene {
+  EntityTable entities;
+
+  explicit LoadedMap(const std::string& name) {
+    PosixDisk disk;
+    EXPECT_EQ(LoadBSPFile(SharedMapPath(name), disk, *bsp).message(), "");
+    EXPECT_EQ(LoadEntities(*bsp, entities, reporter).message(), "");
+    Build();
+  }
+};
 
 class LineOfSightMapTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LineOfSightMapTest, PointsLandInTheLeafTheBspTreeGives) {
-  LoadMapWithEntities(GetParam());
-  const BspModel& world = bspData.models[0];
+  LoadedMap map(GetParam());
+  ASSERT_FALSE(HasFailure());
+  const BspModel& world = map.bsp->models[0];
   int solidPoints = 0, openPoints = 0;
   const int steps = 24;
   for (int i = 0; i <= steps; ++i) {
@@ -173,8 +184,8 @@ TEST_P(LineOfSightMapTest, PointsLandInTheLeafTheBspTreeGives) {
         Vec3 p{world.mins[0] + (world.maxs[0] - world.mins[0]) * i / steps + 0.37,
                world.mins[1] + (world.maxs[1] - world.mins[1]) * j / steps - 0.21,
                world.mins[2] + (world.maxs[2] - world.mins[2]) * k / steps + 0.13};
-        int expected = ContentsAt(p) == CONTENTS_SOLID ? 0 : 1;
-        ASSERT_EQ(TestLineOfSight(p, p), expected) << p.x << " " << p.y << " " << p.z;
+        int expected = ContentsAt(*map.bsp, p) == CONTENTS_SOLID ? 0 : 1;
+        ASSERT_EQ(TestLineOfSight(map.tree, p, p), expected) << p.x << " " << p.y << " " << p.z;
         (expected ? openPoints : solidPoints) += 1;
       }
     }
@@ -185,18 +196,19 @@ TEST_P(LineOfSightMapTest, PointsLandInTheLeafTheBspTreeGives) {
 }
 
 TEST_P(LineOfSightMapTest, LightsSeeThemselvesAndNotTheOutside) {
-  LoadMapWithEntities(GetParam());
-  const BspModel& world = bspData.models[0];
+  LoadedMap map(GetParam());
+  ASSERT_FALSE(HasFailure());
+  const BspModel& world = map.bsp->models[0];
   const Vec3 outside{world.maxs[0] + 500.0, world.maxs[1] + 500.0, world.maxs[2] + 500.0};
   int lights = 0;
-  for (int32_t e = 0; e < entityCount; ++e) {
-    const Entity& light = entityTable[e];
+  for (int32_t e = 0; e < map.entities.count(); ++e) {
+    const Entity& light = map.entities[e];
     if (light.lightLevel == 0) continue;
     ++lights;
     SCOPED_TRACE(e);
-    EXPECT_EQ(TestLineOfSight(light.origin, light.origin), 1);
-    EXPECT_EQ(TestLineOfSight(light.origin, outside), 0);
-    EXPECT_EQ(TestLineOfSight(outside, light.origin), 0);
+    EXPECT_EQ(TestLineOfSight(map.tree, light.origin, light.origin), 1);
+    EXPECT_EQ(TestLineOfSight(map.tree, light.origin, outside), 0);
+    EXPECT_EQ(TestLineOfSight(map.tree, outside, light.origin), 0);
   }
   EXPECT_GT(lights, 0);
 }
@@ -213,27 +225,30 @@ TEST(LineOfSightTest, SegmentsBetweenLightsOfARealMapAgreeWithThePointsOnThem) {
   // No point of a clear segment lies in solid. A blocked one has a point in
   // solid, or (when it only grazes a corner between the points looked at) a
   // blocked half.
-  LoadMapWithEntities("pd_start.bsp");
+  LoadedMap map("pd_start.bsp");
+  ASSERT_FALSE(HasFailure());
+  const EntityTable& entities = map.entities;
   int clear = 0, blocked = 0;
-  for (int32_t a = 0; a < entityCount; ++a) {
-    if (entityTable[a].lightLevel == 0) continue;
-    for (int32_t b = a + 1; b < entityCount; ++b) {
-      if (entityTable[b].lightLevel == 0) continue;
-      const Vec3& p = entityTable[a].origin;
-      const Vec3& q = entityTable[b].origin;
+  for (int32_t a = 0; a < entities.count(); ++a) {
+    if (entities[a].lightLevel == 0) continue;
+    for (int32_t b = a + 1; b < entities.count(); ++b) {
+      if (entities[b].lightLevel == 0) continue;
+      const Vec3& p = entities[a].origin;
+      const Vec3& q = entities[b].origin;
       bool pointInSolid = false;
       for (int i = 1; i < 256 && !pointInSolid; ++i) {
         Vec3 m{p.x + (q.x - p.x) * i / 256, p.y + (q.y - p.y) * i / 256, p.z + (q.z - p.z) * i / 256};
-        pointInSolid = ContentsAt(m) == CONTENTS_SOLID;
+        pointInSolid = ContentsAt(*map.bsp, m) == CONTENTS_SOLID;
       }
       SCOPED_TRACE(testing::Message() << "lights " << a << " and " << b);
-      if (TestLineOfSight(p, q)) {
+      if (TestLineOfSight(map.tree, p, q)) {
         ++clear;
         EXPECT_FALSE(pointInSolid);
       } else {
         ++blocked;
         Vec3 middle{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
-        EXPECT_TRUE(pointInSolid || TestLineOfSight(p, middle) == 0 || TestLineOfSight(middle, q) == 0);
+        EXPECT_TRUE(pointInSolid || TestLineOfSight(map.tree, p, middle) == 0 ||
+                    TestLineOfSight(map.tree, middle, q) == 0);
       }
     }
   }

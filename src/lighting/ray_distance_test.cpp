@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "driver/run_settings.h"
 #include "lighting/trace_test_tree.h"
 #include "lighting/trace_tree.h"
 
@@ -8,9 +7,10 @@ namespace {
 
 TEST(RayDistanceTest, DistanceOrMinusOneAndFastSeesEverything) {
   // Open space for z > 0, solid below.
-  ClearBspData();
-  AddNode(AddPlane(2, 0, 0, 1, 0), AddLeaf(-1), AddLeaf(-2));
-  BuildTraceTree();
+  TraceScene scene;
+  BspData& bsp = *scene.bsp;
+  AddNode(bsp, AddPlane(bsp, 2, 0, 0, 1, 0), AddLeaf(bsp, -1), AddLeaf(bsp, -2));
+  scene.Build();
   struct Case {
     Vec3 from, to;
     double normal, fast;
@@ -21,13 +21,12 @@ TEST(RayDistanceTest, DistanceOrMinusOneAndFastSeesEverything) {
       {{1, 1, -5}, {1, 1, -5}, -1, 1},       // inside the solid
       {{0, 0, 1}, {0, 0, 1 + 1e-200}, 1, 1}, // a difference too small to square
   };
-  for (int fast : {0, 1}) {
-    fastScan = fast;
+  for (bool fast : {false, true}) {
     for (const Case& c : cases) {
-      EXPECT_EQ(RayDistance(c.from, c.to), fast ? c.fast : c.normal) << "fast " << fast << " to z " << c.to.z;
+      EXPECT_EQ(RayDistance(scene.tree, fast, c.from, c.to), fast ? c.fast : c.normal)
+          << "fast " << fast << " to z " << c.to.z;
     }
   }
-  fastScan = 0;
 }
 
 }  // namespace

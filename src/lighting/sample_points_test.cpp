@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
-#include "bsp_fixture_support.h"
-#include "driver/run_settings.h"
-#include "fatal_trap_support.h"
+#include "common/disk.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/grid_test_face.h"
+#include "lighting/light_settings.h"
 #include "lighting/trace_test_tree.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
@@ -18,25 +18,32 @@ namespace {
 
 FaceLightWork work;
 
+// The tree is empty until a test builds walls: every point sees the centre.
 class SamplePointsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearBspData();
-    BuildTraceTree();  // empty until a test builds walls: every point sees the centre
-    fastScan = 0;
-    extraSampling = 0;
+  // The grid steps of a face, in the order its lighting runs them; the
+  // message of the step that failed, or "".
+  std::string RunGridSteps() {
+    if (Status s = SetupTextureProjection(*scene.bsp, work); !s.ok()) return s.message();
+    if (Status s = MeasureFaceExtents(*scene.bsp, work); !s.ok()) return s.message();
+    PlaceSamplePoints(scene.tree, settings, work);
+    return "";
   }
-  void TearDown() override {
-    fastScan = 0;
-    extraSampling = 0;
-  }
-};
 
-void RunGridSteps() {
-  SetupTextureProjection(work);
-  MeasureFaceExtents(work);
-  PlaceSamplePoints(work);
-}
+  // Open space only in the box 85 < x < 165, 85 < y < 165; solid around it.
+  void BuildOpenBox() {
+    BspData& bsp = *scene.bsp;
+    int16_t solid = AddLeaf(bsp, CONTENTS_SOLID), open = AddLeaf(bsp, CONTENTS_EMPTY);
+    AddNode(bsp, AddPlane(bsp, 0, 1, 0, 0, 85), 1, solid);
+    AddNode(bsp, AddPlane(bsp, 0, 1, 0, 0, 165), solid, 2);
+    AddNode(bsp, AddPlane(bsp, 1, 0, 1, 0, 85), 3, solid);
+    AddNode(bsp, AddPlane(bsp, 1, 0, 1, 0, 165), solid, open);
+    scene.Build();
+  }
+
+  TraceScene scene;
+  LightSettings settings;
+};
 
 void ExpectPoint(int32_t index, double x, double y, double z) {
   SCOPED_TRACE(index);
@@ -45,19 +52,9 @@ void ExpectPoint(int32_t index, double x, double y, double z) {
   EXPECT_EQ(work.samplePoints[index].z, z);
 }
 
-// Open space only in the box 85 < x < 165, 85 < y < 165; solid around it.
-void BuildOpenBox() {
-  int16_t solid = AddLeaf(CONTENTS_SOLID), open = AddLeaf(CONTENTS_EMPTY);
-  AddNode(AddPlane(0, 1, 0, 0, 85), 1, solid);
-  AddNode(AddPlane(0, 1, 0, 0, 165), solid, 2);
-  AddNode(AddPlane(1, 0, 1, 0, 85), 3, solid);
-  AddNode(AddPlane(1, 0, 1, 0, 165), solid, open);
-  BuildTraceTree();
-}
-
 TEST_F(SamplePointsTest, OnePointPerLuxelRowByRow) {
-  SetUpGridFace(FloorFace(0, 0, 64, 32), work);
-  RunGridSteps();
+  SetUpGridFace(*scene.bsp, FloorFace(0, 0, 64, 32), work);
+  ASSERT_EQ(RunGridSteps(), "");
   ASSERT_EQ(work.pointCount, 15);
   for (int32_t r = 0; r < 3; ++r) {
     for (int32_t c = 0; c < 5; ++c) ExpectPoint(r * 5 + c, 16 * c, 16 * r, 1);
@@ -65,9 +62,9 @@ TEST_F(SamplePointsTest, OnePointPerLuxelRowByRow) {
 }
 
 TEST_F(SamplePointsTest, ExtraGridHasFourPointsPerLuxelStartingEightBefore) {
-  extraSampling = 1;
-  SetUpGridFace(FloorFace(0, 0, 64, 32), work);
-  RunGridSteps();
+  settings.extraSampling = true;
+  SetUpGridFace(*scene.bsp, FloorFace(0, 0, 64, 32), work);
+  ASSERT_EQ(RunGridSteps(), "");
   ASSERT_EQ(work.luxelSpan[0], 4);
   ASSERT_EQ(work.luxelSpan[1], 2);
   ASSERT_EQ(work.pointCount, 60);
@@ -80,8 +77,8 @@ TEST_F(SamplePointsTest, ExtraGridHasFourPointsPerLuxelStartingEightBefore) {
 TEST_F(SamplePointsTest, BackSideFacePointsLieBeforeTheVisibleSide) {
   GridFace g = FloorFace(16, 16, 48, 32);
   g.backSide = true;
-  SetUpGridFace(g, work);
-  RunGridSteps();
+  SetUpGridFace(*scene.bsp, g, work);
+  ASSERT_EQ(RunGridSteps(), "");
   ASSERT_EQ(work.pointCount, 3 * 2);
   for (int32_t r = 0; r < 2; ++r) {
     for (int32_t c = 0; c < 3; ++c) ExpectPoint(r * 3 + c, 16 + 16 * c, 16 + 16 * r, -1);
@@ -92,8 +89,8 @@ TEST_F(SamplePointsTest, BlockedPointsAreNudgedTowardTheCentre) {
   // The face spans 0..250 in s and t: its centre (125, 125) is off the
   // 8-unit steps, so nudges are cut short at the middle.
   BuildOpenBox();
-  SetUpGridFace(FloorFace(0, 0, 250, 250), work);
-  RunGridSteps();
+  SetUpGridFace(*scene.bsp, FloorFace(0, 0, 250, 250), work);
+  ASSERT_EQ(RunGridSteps(), "");
   ASSERT_EQ(work.pointCount, 17 * 17);
   const Vec3 centre{125, 125, 1};
   auto index = [](int32_t u, int32_t v) { return (v / 16) * 17 + u / 16; };
@@ -124,9 +121,9 @@ TEST_F(SamplePointsTest, BlockedPointsAreNudgedTowardTheCentre) {
 
 TEST_F(SamplePointsTest, FastLeavesEveryPointOnTheGridEvenInsideWalls) {
   BuildOpenBox();
-  fastScan = 1;
-  SetUpGridFace(FloorFace(0, 0, 250, 250), work);
-  RunGridSteps();
+  settings.fastScan = true;
+  SetUpGridFace(*scene.bsp, FloorFace(0, 0, 250, 250), work);
+  ASSERT_EQ(RunGridSteps(), "");
   ASSERT_EQ(work.pointCount, 17 * 17);
   for (int32_t r = 0; r < 17; ++r) {
     for (int32_t c = 0; c < 17; ++c) ExpectPoint(r * 17 + c, 16 * c, 16 * r, 1);
@@ -136,29 +133,27 @@ TEST_F(SamplePointsTest, FastLeavesEveryPointOnTheGridEvenInsideWalls) {
 TEST_F(SamplePointsTest, FaceWithoutEdgesGetsNoPoints) {
   GridFace g = FloorFace(0, 0, 64, 64);
   g.vertices.clear();
-  SetUpGridFace(g, work);
-  for (int extra : {0, 1}) {
-    extraSampling = extra;
-    RunGridSteps();
+  SetUpGridFace(*scene.bsp, g, work);
+  for (bool extra : {false, true}) {
+    settings.extraSampling = extra;
+    EXPECT_EQ(RunGridSteps(), "");
     EXPECT_EQ(work.pointCount, 0) << extra;
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SamplePointsTest, EveryFaceOfARealMapGetsItsGridOneUnitInFront) {
   // As the face loop sets up each face: its plane, negated on the back side.
-  ASSERT_EQ(FatalMessageOf([] { LoadBSPFile(SharedMapPath("pd_start.bsp").c_str()); }), "");
-  fastScan = 1;
+  PosixDisk disk;
+  ASSERT_EQ(LoadBSPFile(SharedMapPath("pd_start.bsp"), disk, *scene.bsp).message(), "");
+  const BspData& bsp = *scene.bsp;
+  settings.fastScan = true;
   int32_t checkedFaces = 0;
-  for (int32_t f = 0; f < bspData.faceCount; ++f) {
-    BspFace& face = bspData.faces[f];
-    const BspTexInfo& tex = bspData.texInfos[face.texInfo];
+  for (int32_t f = 0; f < bsp.faceCount; ++f) {
+    const BspFace& face = bsp.faces[f];
+    const BspTexInfo& tex = bsp.texInfos[face.texInfo];
     if (tex.flags & TEX_SPECIAL) continue;
-    PrepareFaceLightWork(work, f);
-    ASSERT_EQ(FatalMessageOf(RunGridSteps), "") << f;
+    PrepareFaceLightWork(bsp, f, work);
+    ASSERT_EQ(RunGridSteps(), "") << f;
     const int32_t columns = work.luxelSpan[0] + 1;
     ASSERT_EQ(work.pointCount, columns * (work.luxelSpan[1] + 1)) << f;
     const bool square = Vec3Dot(work.texAxes[0], work.texAxes[1]) == 0;

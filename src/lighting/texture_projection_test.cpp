@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "bsp/bsp_data.h"
-#include "bsp_fixture_support.h"
-#include "fatal_trap_support.h"
 #include "lighting/face_light_work.h"
 #include "lighting/grid_test_face.h"
 
@@ -19,11 +18,11 @@ void ExpectVec(const Vec3& got, double x, double y, double z) {
 }
 
 TEST(TextureProjectionTest, FloorAxesAndOriginOneUnitAbove) {
-  ClearBspData();
+  BspDataPtr bsp = NewBspData();
   GridFace g = FloorFace(0, 0, 64, 64, 8, -4);
   g.vecs[0][0] = 0.5f;  // texture drawn at twice the size along s
-  SetUpGridFace(g, work);
-  SetupTextureProjection(work);
+  SetUpGridFace(*bsp, g, work);
+  ASSERT_EQ(SetupTextureProjection(*bsp, work).message(), "");
   ExpectVec(work.texAxes[0], 0.5, 0, 0);
   ExpectVec(work.texAxes[1], 0, 1, 0);
   ExpectVec(work.planeAxes[0], 2, 0, 0);
@@ -32,25 +31,25 @@ TEST(TextureProjectionTest, FloorAxesAndOriginOneUnitAbove) {
 }
 
 TEST(TextureProjectionTest, BackSideFaceGetsItsOriginBelow) {
-  ClearBspData();
+  BspDataPtr bsp = NewBspData();
   GridFace g = FloorFace(0, 0, 64, 64, 8, -4);
   g.dist = 0;
   g.backSide = true;
-  SetUpGridFace(g, work);
-  SetupTextureProjection(work);
+  SetUpGridFace(*bsp, g, work);
+  ASSERT_EQ(SetupTextureProjection(*bsp, work).message(), "");
   ExpectVec(work.planeAxes[0], 1, 0, 0);
   ExpectVec(work.planeAxes[1], 0, 1, 0);
   ExpectVec(work.gridOrigin, -8, 4, -1);
 }
 
 TEST(TextureProjectionTest, SlopeProjectsAlongTheTextureNormalWithSinglePrecisionFactor) {
-  ClearBspData();
+  BspDataPtr bsp = NewBspData();
   // Floor axes on a slope 0.6x + 0.8z = 8: P is +z and c is the float 0.8f.
   GridFace g = FloorFace(0, 0, 64, 64, 3, 5);
   g.normal = Vec3{0.6f, 0, 0.8f};
   g.dist = 8;
-  SetUpGridFace(g, work);
-  SetupTextureProjection(work);
+  SetUpGridFace(*bsp, g, work);
+  ASSERT_EQ(SetupTextureProjection(*bsp, work).message(), "");
   // k is 1 / 0.8f rounded to float, which is exactly 1.25; in double it
   // would be 1.2499999813735, and the z below would differ in its last bits.
   ExpectVec(work.planeAxes[0], 1, 0, -(static_cast<double>(0.6f) * 1.25));
@@ -81,11 +80,11 @@ TEST(TextureProjectionTest, TextureNormalInThePlaneOfTheFaceIsFatal) {
       {"no s axis", {{0, 0, 0, 0}, {0, 1, 0, 0}}},
   };
   for (const Case& c : cases) {
-    ClearBspData();
+    BspDataPtr bsp = NewBspData();
     GridFace g{{{0, 0, 0}, {0, 64, 0}, {0, 64, 64}}, {}, {1, 0, 0}, 0};
     std::memcpy(g.vecs, c.vecs, sizeof g.vecs);
-    SetUpGridFace(g, work);
-    EXPECT_EQ(FatalMessageOf([] { SetupTextureProjection(work); }), "Texture axis perpendicular to face") << c.name;
+    SetUpGridFace(*bsp, g, work);
+    EXPECT_EQ(SetupTextureProjection(*bsp, work).message(), "Texture axis perpendicular to face") << c.name;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bsp/bsp_data.h"
 #include "face_polygon.h"
 #include "player_start.h"
 
@@ -13,11 +12,11 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 }  // namespace
 
-void WorldBounds(Vec3& mins, Vec3& maxs) {
-  const BspModel& world = bspData.models[0];
+void WorldBounds(const BspData& bsp, Vec3& mins, Vec3& maxs) {
+  const BspModel& world = bsp.models[0];
   bool any = false;
   for (int32_t i = 0; i < world.numFaces; i++) {
-    for (const Vec3& corner : FaceCorners(bspData.faces[world.firstFace + i])) {
+    for (const Vec3& corner : FaceCorners(bsp, bsp.faces[world.firstFace + i])) {
       if (!Finite(corner)) continue;
       if (!any) {
         mins = maxs = corner;
@@ -33,18 +32,18 @@ void WorldBounds(Vec3& mins, Vec3& maxs) {
   if (!Finite(mins) || !Finite(maxs)) mins = maxs = {0, 0, 0};
 }
 
-Camera ChooseCamera(const ViewOptions& options) {
+Camera ChooseCamera(const BspData& bsp, const ViewOptions& options) {
   if (options.cameraGiven) {
     return {options.cameraOrigin, options.cameraYaw, options.cameraPitch, options.fovDegrees, options.width,
             options.height};
   }
   Vec3 origin;
   double angle;
-  if (!options.top && FindPlayerStart(bspData.entityText, bspData.entityTextSize, origin, angle)) {
+  if (!options.top && FindPlayerStart(bsp.entityText, bsp.entityTextSize, origin, angle)) {
     origin.z += EYE_HEIGHT;
     return {origin, angle, 0, options.fovDegrees, options.width, options.height};
   }
   Vec3 mins, maxs;
-  WorldBounds(mins, maxs);
+  WorldBounds(bsp, mins, maxs);
   return OverviewCamera(mins, maxs, options.fovDegrees, options.width, options.height);
 }

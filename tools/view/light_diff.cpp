@@ -1,14 +1,33 @@
 #include "light_diff.h"
 
+#include <cstddef>
 #include <cstring>
 
-#include "bsp/bsp_data.h"
+#include "bsp/bsp_lumps.h"
 
 namespace {
 
-template <typename Record>
-std::string BytesOf(const Record* table, int32_t count) {
-  return std::string(reinterpret_cast<const char*>(table), sizeof(Record) * static_cast<size_t>(count));
+constexpr LumpIndex kGeometryLumps[] = {LUMP_PLANES, LUMP_VERTEXES, LUMP_EDGES, LUMP_SURFEDGES, LUMP_FACES,
+                                        LUMP_TEXINFO};
+
+// The light fields close each face record, so a face's geometry is the bytes
+// before them.
+constexpr size_t kFaceGeometryBytes = offsetof(BspFace, styles);
+static_assert(offsetof(BspFace, lightOffset) == kFaceGeometryBytes + sizeof(BspFace::styles) &&
+                  sizeof(BspFace) == offsetof(BspFace, lightOffset) + sizeof(BspFace::lightOffset),
+              "the light fields end the face record");
+
+bool SameTable(const BspData& a, const BspData& b, const LumpDescription& lump) {
+  int64_t length = LumpLength(a, lump);
+  if (length != LumpLength(b, lump)) return false;
+  if (length <= 0) return true;
+  const uint8_t* tableA = LumpTable(a, lump);
+  const uint8_t* tableB = LumpTable(b, lump);
+  if (lump.index != LUMP_FACES) return std::memcmp(tableA, tableB, static_cast<size_t>(length)) == 0;
+  for (int64_t record = 0; record < length; record += lump.recordSize) {
+    if (std::memcmp(tableA + record, tableB + record, kFaceGeometryBytes) != 0) return false;
+  }
+  return true;
 }
 
 // The face's map of the given style, or null when it has none.
@@ -29,29 +48,11 @@ bool HasStyle(const FaceLight& light, int style) {
 
 }  // namespace
 
-MapGeometry CaptureGeometry() {
-  MapGeometry geometry;
-  geometry.planes = BytesOf(bspData.planes, bspData.planeCount);
-  geometry.vertexes = BytesOf(bspData.vertexes, bspData.vertexCount);
-  geometry.edges = BytesOf(bspData.edges, bspData.edgeCount);
-  geometry.surfEdges = BytesOf(bspData.surfEdges, bspData.surfEdgeCount);
-  geometry.texInfos = BytesOf(bspData.texInfos, bspData.texInfoCount);
-  geometry.faces = BytesOf(bspData.faces, bspData.faceCount);
-  for (int32_t i = 0; i < bspData.faceCount; i++) {
-    size_t record = sizeof(BspFace) * static_cast<size_t>(i);
-    std::memset(&geometry.faces[record + offsetof(BspFace, styles)], 0, sizeof(BspFace::styles));
-    std::memset(&geometry.faces[record + offsetof(BspFace, lightOffset)], 0, sizeof(BspFace::lightOffset));
+const char* FirstGeometryDifference(const BspData& a, const BspData& b) {
+  for (LumpIndex index : kGeometryLumps) {
+    const LumpDescription& lump = DescribeLump(index);
+    if (!SameTable(a, b, lump)) return lump.name;
   }
-  return geometry;
-}
-
-const char* FirstGeometryDifference(const MapGeometry& a, const MapGeometry& b) {
-  if (a.planes != b.planes) return "planes";
-  if (a.vertexes != b.vertexes) return "vertexes";
-  if (a.edges != b.edges) return "edges";
-  if (a.surfEdges != b.surfEdges) return "surfedges";
-  if (a.faces != b.faces) return "faces";
-  if (a.texInfos != b.texInfos) return "texinfo";
   return nullptr;
 }
 

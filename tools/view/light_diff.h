@@ -1,25 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "bsp/bsp_data.h"
 #include "lit_faces.h"
 
-// The tables that make a map's geometry, copied out of bspData, with each
-// face's light fields cleared: two lightings of one map have equal geometry.
-struct MapGeometry {
-  std::string planes;
-  std::string vertexes;
-  std::string edges;
-  std::string surfEdges;
-  std::string faces;
-  std::string texInfos;
-};
-
-MapGeometry CaptureGeometry();
-
-// The name of the first table in which the two differ, or null when they agree.
-const char* FirstGeometryDifference(const MapGeometry& a, const MapGeometry& b);
+// The name of the first table that makes the two maps' geometry ("planes",
+// "vertexes", "edges", "surfedges", "faces", "texinfo", looked at in that
+// order) in which they differ, or null when they agree. The faces' light
+// fields are left out: two lightings of one map have equal geometry.
+const char* FirstGeometryDifference(const BspData& a, const BspData& b);
 
 struct LightDifference {
   int64_t faces;   // faces whose light maps or styles differ

@@ -13,26 +13,27 @@ const float kAlongY[4] = {0, 1, 0, 0};
 // Face 0: s = x over 0..32, t = y over 0..16, a 3 x 2 grid with two styles.
 // Face 1: s = x - 4 over -20..10, t = y over -1..1: its grid starts at a
 // negative luxel, (-2, -1), and is 4 x 3.
-void BuildTwoFaceMap() {
-  ClearTestMap();
-  int floor = AddTestPlane(0, 0, 1, 0);
-  int texInfo = AddTestTexInfo(kAlongX, kAlongY);
+BspDataPtr TwoFaceMap() {
+  BspDataPtr bsp = NewTestMap();
+  int floor = AddTestPlane(*bsp, 0, 0, 1, 0);
+  int texInfo = AddTestTexInfo(*bsp, kAlongX, kAlongY);
   const float shifted[4] = {1, 0, 0, -4};
-  int shiftedTexInfo = AddTestTexInfo(shifted, kAlongY);
-  int32_t offset = AddTestLightData({0, 32, 64, 100, 132, 164,  // style 0
+  int shiftedTexInfo = AddTestTexInfo(*bsp, shifted, kAlongY);
+  int32_t offset = AddTestLightData(*bsp, {0, 32, 64, 100, 132, 164,  // style 0
                                      200, 200, 200, 200, 200, 200});  // style 5
-  AddTestFace({{0, 0, 0}, {32, 0, 0}, {32, 16, 0}, {0, 16, 0}}, floor, 0, texInfo, {0, 5, 255, 255}, offset);
+  AddTestFace(*bsp, {{0, 0, 0}, {32, 0, 0}, {32, 16, 0}, {0, 16, 0}}, floor, 0, texInfo, {0, 5, 255, 255}, offset);
   std::vector<uint8_t> rising;
   for (int row = 0; row < 3; row++) {
     for (int column = 0; column < 4; column++) rising.push_back(static_cast<uint8_t>(10 * row + column));
   }
-  offset = AddTestLightData(rising);
-  AddTestFace({{-16, -1, 0}, {14, -1, 0}, {14, 1, 0}, {-16, 1, 0}}, floor, 0, shiftedTexInfo, {0}, offset);
+  offset = AddTestLightData(*bsp, rising);
+  AddTestFace(*bsp, {{-16, -1, 0}, {14, -1, 0}, {14, 1, 0}, {-16, 1, 0}}, floor, 0, shiftedTexInfo, {0}, offset);
+  return bsp;
 }
 
 TEST(ViewLightmap, GridFollowsTheTextureProjection) {
-  BuildTwoFaceMap();
-  LitFaces lit = CaptureLitFaces();
+  BspDataPtr bsp = TwoFaceMap();
+  LitFaces lit = CaptureLitFaces(*bsp);
 
   const LightmapLayout& plain = lit.faces[0].layout;
   EXPECT_EQ(plain.luxelOrigin[0], 0);
@@ -53,9 +54,47 @@ TEST(ViewLightmap, GridFollowsTheTextureProjection) {
   EXPECT_EQ(negative.rows, 3);
 }
 
+TEST(ViewLightmap, GridBeyondReachHasNoColumnsOrRows) {
+  // Each face covers x 0..32, y 0..16; s = scale * x + offset, t = y.
+  struct Case {
+    const char* what;
+    float scale, offset;
+    int32_t columns;  // the rows are then 2
+    int64_t luxels;
+  };
+  const Case cases[] = {
+      // Past the starting low bound of 999999, which then stays the low
+      // bound: luxels 62499 to (2^28 + 32) / 16 = 16777218, as lumo lays them out.
+      {"far out past the starting bounds", 1, 268435456.0f, 16714720, int64_t{16714720} * 2},
+      {"past what an int32 indexes", 1, 1e12f, 0, 0},
+      {"a span of 1 << 24 luxels", 8388608.0f, 0, 0, 0},
+      {"a span just below it", 8388607.5f, 0, 1 << 24, int64_t{2} << 24},
+  };
+  for (const Case& c : cases) {
+    BspDataPtr bsp = NewTestMap();
+    int floor = AddTestPlane(*bsp, 0, 0, 1, 0);
+    const float s[4] = {c.scale, 0, 0, c.offset};
+    int texInfo = AddTestTexInfo(*bsp, s, kAlongY);
+    int face = AddTestFace(*bsp, {{0, 0, 0}, {32, 0, 0}, {32, 16, 0}, {0, 16, 0}}, floor, 0, texInfo);
+    LightmapLayout layout = LayOutLightmap(*bsp, bsp->faces[face]);
+    EXPECT_EQ(layout.columns, c.columns) << c.what;
+    EXPECT_EQ(layout.rows, c.columns > 0 ? 2 : 0) << c.what;
+    EXPECT_EQ(LuxelCount(layout), c.luxels) << c.what;
+  }
+
+  // A face without corners keeps the empty starting bounds: negative spans.
+  BspDataPtr bsp = NewTestMap();
+  int floor = AddTestPlane(*bsp, 0, 0, 1, 0);
+  int face = AddTestFace(*bsp, {}, floor, 0, AddTestTexInfo(*bsp, kAlongX, kAlongY));
+  LightmapLayout empty = LayOutLightmap(*bsp, bsp->faces[face]);
+  EXPECT_LT(empty.luxelSpan[0], 0);
+  EXPECT_LT(empty.columns, 0);
+  EXPECT_EQ(LuxelCount(empty), 0);
+}
+
 TEST(ViewLightmap, SamplesBilinearlyBetweenLuxels) {
-  BuildTwoFaceMap();
-  LitFaces lit = CaptureLitFaces();
+  BspDataPtr bsp = TwoFaceMap();
+  LitFaces lit = CaptureLitFaces(*bsp);
   struct Case {
     int face;
     int style;
@@ -90,28 +129,28 @@ TEST(ViewLightmap, SamplesBilinearlyBetweenLuxels) {
 TEST(ViewLightmap, LightMapsPastTheLightingLumpCountAsNoLightData) {
   struct Case {
     const char* what;
-    void (*damage)();
+    void (*damage)(BspData& bsp);
     int32_t outsideFace;  // -1: none
   };
   const Case cases[] = {
-      {"one byte short", [] { bspData.lightDataSize -= 1; }, 1},
-      {"negative offset", [] { bspData.faces[0].lightOffset = -8; }, 0},
-      {"emptied lump", [] { bspData.lightDataSize = 0; }, 0},
-      {"no light data", [] { bspData.faces[1].lightOffset = -1; }, -1},
+      {"one byte short", [](BspData& bsp) { bsp.lightDataSize -= 1; }, 1},
+      {"negative offset", [](BspData& bsp) { bsp.faces[0].lightOffset = -8; }, 0},
+      {"emptied lump", [](BspData& bsp) { bsp.lightDataSize = 0; }, 0},
+      {"no light data", [](BspData& bsp) { bsp.faces[1].lightOffset = -1; }, -1},
   };
   for (const Case& c : cases) {
-    BuildTwoFaceMap();
-    c.damage();
-    LitFaces lit = CaptureLitFaces();
+    BspDataPtr bsp = TwoFaceMap();
+    c.damage(*bsp);
+    LitFaces lit = CaptureLitFaces(*bsp);
     EXPECT_EQ(lit.firstOutsideFace, c.outsideFace) << c.what;
     if (c.outsideFace >= 0) {
       EXPECT_EQ(lit.faces[c.outsideFace].mapCount, 0) << c.what;
       EXPECT_EQ(LightmapOfSlot(lit, c.outsideFace, 0), nullptr) << c.what;
     }
   }
-  BuildTwoFaceMap();
-  bspData.lightDataSize = 0;
-  EXPECT_EQ(CaptureLitFaces().outsideCount, 2);
+  BspDataPtr emptied = TwoFaceMap();
+  emptied->lightDataSize = 0;
+  EXPECT_EQ(CaptureLitFaces(*emptied).outsideCount, 2);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "lightmap_layout.h"
 
-#include <cmath>
-
-#include "bsp/bsp_data.h"
-#include "face_polygon.h"
 #include "lighting/face_light_work.h"
 
 namespace {
 
-constexpr double kLargestLuxelIndex = 1 << 24;
+// A damaged projection can stretch a grid over billions of luxels, far more
+// than any lighting lump holds; such a grid gets no columns or rows, so that
+// the luxel counts made from them stay small numbers.
+constexpr int64_t kLargestLuxelSpan = int64_t{1} << 24;
 
 }  // namespace
 
@@ -18,25 +17,25 @@ double TextureCoordinate(const BspTexInfo& texInfo, int axis, const Vec3& point)
          point.z * static_cast<double>(vector[2]) + static_cast<double>(vector[3]);
 }
 
-LightmapLayout LayOutLightmap(const BspFace& face) {
-  // lumo's own measurement, so that the grid is the one lumo lays out.
+LightmapLayout LayOutLightmap(const BspData& bsp, const BspFace& face) {
+  // lumo's own measurement and grid, so that the grid is the one lumo lays out.
   double low[2];
   double high[2];
-  bool usable = MeasureTextureBounds(face, low, high);
+  bool usable = MeasureTextureBounds(bsp, face, low, high);
   LightmapLayout layout{};
   for (int axis = 0; axis < 2; axis++) {
     layout.coordLow[axis] = low[axis];
     layout.coordHigh[axis] = high[axis];
-    double first = std::floor(low[axis] / 16);
-    double last = std::ceil(high[axis] / 16);
-    // A damaged projection can throw coordinates far beyond any grid that
-    // fits in the lighting lump; converting those to int32 would overflow.
-    if (!(std::fabs(first) < kLargestLuxelIndex && std::fabs(last) < kLargestLuxelIndex)) {
-      usable = false;
-      continue;
-    }
-    layout.luxelOrigin[axis] = static_cast<int32_t>(first);
-    layout.luxelSpan[axis] = static_cast<int32_t>(last) - layout.luxelOrigin[axis];
+  }
+  int32_t origin[2];
+  int64_t span[2];
+  if (!LuxelGridOf(low, high, origin, span)) return layout;
+  for (int axis = 0; axis < 2; axis++) {
+    if (!(span[axis] < kLargestLuxelSpan)) return layout;
+  }
+  for (int axis = 0; axis < 2; axis++) {
+    layout.luxelOrigin[axis] = origin[axis];
+    layout.luxelSpan[axis] = static_cast<int32_t>(span[axis]);
   }
   if (usable) {
     layout.columns = layout.luxelSpan[0] + 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bsp/bsp_data.h"
 #include "bsp/bsp_format.h"
 #include "common/vec3.h"
 
@@ -21,10 +22,10 @@ struct LightmapLayout {
 // projection widened to double.
 double TextureCoordinate(const BspTexInfo& texInfo, int axis, const Vec3& point);
 
-// Lays out the grid of a face of bspData. A face without corners keeps the
-// empty starting bounds, whose spans come out negative; a projection that
-// puts the face absurdly far out in texture space gives no columns or rows.
-LightmapLayout LayOutLightmap(const BspFace& face);
+// Lays out the grid of a face of bsp. A face without corners keeps the empty
+// starting bounds, whose spans come out negative; a projection that puts the
+// face absurdly far out in texture space gives no columns or rows.
+LightmapLayout LayOutLightmap(const BspData& bsp, const BspFace& face);
 
 // Bytes in one of the face's light maps; 0 for an empty grid.
 int64_t LuxelCount(const LightmapLayout& layout);

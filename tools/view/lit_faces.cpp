@@ -1,7 +1,5 @@
 #include "lit_faces.h"
 
-#include "bsp/bsp_data.h"
-
 namespace {
 
 int StoredMapCount(const BspFace& face) {
@@ -12,24 +10,24 @@ int StoredMapCount(const BspFace& face) {
 
 }  // namespace
 
-LitFaces CaptureLitFaces() {
+LitFaces CaptureLitFaces(const BspData& bsp) {
   LitFaces lit;
   lit.outsideCount = 0;
   lit.firstOutsideFace = -1;
-  lit.lightData.assign(bspData.lightData, bspData.lightData + bspData.lightDataSize);
-  lit.faces.resize(bspData.faceCount);
-  for (int32_t i = 0; i < bspData.faceCount; i++) {
-    const BspFace& face = bspData.faces[i];
+  lit.lightData.assign(bsp.lightData, bsp.lightData + bsp.lightDataSize);
+  lit.faces.resize(bsp.faceCount);
+  for (int32_t i = 0; i < bsp.faceCount; i++) {
+    const BspFace& face = bsp.faces[i];
     FaceLight& light = lit.faces[i];
     for (int k = 0; k < 4; k++) light.styles[k] = face.styles[k];
     light.lightOffset = face.lightOffset;
     light.mapCount = StoredMapCount(face);
-    light.special = (bspData.texInfos[face.texInfo].flags & TEX_SPECIAL) != 0;
-    light.layout = LayOutLightmap(face);
+    light.special = (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) != 0;
+    light.layout = LayOutLightmap(bsp, face);
     if (face.lightOffset == -1 || light.mapCount == 0) continue;
 
     int64_t size = LuxelCount(light.layout) * light.mapCount;
-    if (face.lightOffset < 0 || size == 0 || face.lightOffset + size > bspData.lightDataSize) {
+    if (face.lightOffset < 0 || size == 0 || face.lightOffset + size > bsp.lightDataSize) {
       light.mapCount = 0;
       if (lit.outsideCount++ == 0) lit.firstOutsideFace = i;
     }

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "bsp/bsp_data.h"
 #include "bsp/bsp_format.h"
 #include "lightmap_layout.h"
 
-// One file's lighting, kept apart from bspData so that two lightings of the
-// same geometry can be held at once: each face's light fields and grid, and
-// the lighting lump.
+// One file's lighting, copied out of its map: each face's light fields and
+// grid, and the lighting lump.
 struct FaceLight {
   uint8_t styles[4];
   int32_t lightOffset;  // -1: no light data
@@ -18,18 +18,18 @@ struct FaceLight {
 };
 
 struct LitFaces {
-  std::vector<FaceLight> faces;  // one per face of bspData, in face order
+  std::vector<FaceLight> faces;  // one per face of the map, in face order
   std::vector<uint8_t> lightData;
   int32_t outsideCount;      // faces whose light maps do not fit in the lighting lump
   int32_t firstOutsideFace;  // the first of them, or -1
 };
 
-// Copies the lighting of the map now in bspData and lays out every face's
-// grid. A face whose light maps do not lie inside the lighting lump is kept
-// as a face without light data and counted: a map whose lighting lump was
-// emptied before relighting still has its old offsets, and should be shown
-// (and compared with its relit self), not refused.
-LitFaces CaptureLitFaces();
+// Copies the lighting of bsp and lays out every face's grid. A face whose
+// light maps do not lie inside the lighting lump is kept as a face without
+// light data and counted: a map whose lighting lump was emptied before
+// relighting still has its old offsets, and should be shown (and compared
+// with its relit self), not refused.
+LitFaces CaptureLitFaces(const BspData& bsp);
 
 // The first byte of the face's light map in slot, or null when it has none.
 const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot);

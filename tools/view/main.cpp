@@ -1,20 +1,19 @@
 #include <cstdio>
-#include <cstdlib>
+#include <new>
 #include <string>
 
-#include "common/fatal_error.h"
+#include "common/disk.h"
 #include "view_options.h"
 #include "view_run.h"
 
 namespace {
 
-// lumo's own fatal-error path restores its full-screen display, which the
-// viewer never draws: on a terminal that would flash an empty screen. The
-// viewer ends with just the message.
-[[noreturn]] void EndWithMessage(const char* message) {
+// The viewer never draws lumo's full-screen display, so a failure ends with
+// just the message.
+int EndWithMessage(const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "lumo-view: %s\n", message);
-  std::exit(1);
+  std::fprintf(stderr, "lumo-view: %s\n", message.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -33,7 +32,13 @@ int main(int argc, char** argv) {
     case ViewCommand::RUN:
       break;
   }
-  fatalErrorTrap = EndWithMessage;
-  RunView(options);
+  PosixDisk disk;
+  Status status;
+  try {
+    status = RunView(options, disk);
+  } catch (const std::bad_alloc&) {
+    status = Status::Error("Insufficient memory.");
+  }
+  if (!status.ok()) return EndWithMessage(status.message());
   return 0;
 }

@@ -1,69 +1,40 @@
 #include "player_start.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "common/decimal_text.h"
+#include "common/tokenizer.h"
 
 namespace {
 
-struct TextCursor {
-  const char* position;
-  const char* end;
-};
-
-// The next token: a brace, a quoted string (without its quotes) or a bare
-// word; false at the end of the text. "//" starts a comment to the line's end.
-bool NextEntityToken(TextCursor& cursor, std::string& token) {
-  for (;;) {
-    while (cursor.position < cursor.end && static_cast<unsigned char>(*cursor.position) <= ' ') {
-      if (*cursor.position == '\0') return false;
-      cursor.position++;
-    }
-    if (cursor.position >= cursor.end) return false;
-    if (cursor.end - cursor.position >= 2 && cursor.position[0] == '/' && cursor.position[1] == '/') {
-      while (cursor.position < cursor.end && *cursor.position != '\n') cursor.position++;
-      continue;
-    }
-    break;
-  }
-  token.clear();
-  char first = *cursor.position;
-  if (first == '{' || first == '}') {
-    token = first;
-    cursor.position++;
-  } else if (first == '"') {
-    cursor.position++;
-    while (cursor.position < cursor.end && *cursor.position != '"' && *cursor.position != '\0') {
-      token += *cursor.position++;
-    }
-    if (cursor.position < cursor.end && *cursor.position == '"') cursor.position++;
-  } else {
-    while (cursor.position < cursor.end && static_cast<unsigned char>(*cursor.position) > ' ') {
-      token += *cursor.position++;
-    }
-  }
-  return true;
-}
+bool Is(const Token& token, const char* text) { return std::strcmp(token.text, text) == 0; }
 
 }  // namespace
 
 bool FindPlayerStart(const char* text, int32_t size, Vec3& origin, double& angle) {
-  TextCursor cursor{text, text + (size > 0 ? size : 0)};
-  std::string token;
-  while (NextEntityToken(cursor, token)) {
-    if (token != "{") continue;
+  // The entity lump need not end in a zero byte within its size; the copy
+  // gives the tokenizer the end it relies on.
+  std::string entities(text, strnlen(text, size > 0 ? static_cast<size_t>(size) : 0));
+  const char* position = entities.c_str();
+  Token token;
+  while ((position = NextToken(position, token))) {
+    if (!Is(token, "{")) continue;
     bool isStart = false;
     Vec3 entityOrigin{0, 0, 0};
     double entityAngle = 0;
-    std::string key, value;
-    while (NextEntityToken(cursor, key) && key != "}") {
-      if (!NextEntityToken(cursor, value) || value == "}") break;
-      if (key == "classname") isStart = value == "info_player_start";
-      if (key == "origin") {
+    Token key;
+    Token value;
+    while ((position = NextToken(position, key)) && !Is(key, "}")) {
+      position = NextToken(position, value);
+      if (!position || Is(value, "}")) break;
+      if (Is(key, "classname")) isStart = Is(value, "info_player_start");
+      if (Is(key, "origin")) {
         double x, y, z;
-        if (std::sscanf(value.c_str(), "%lf %lf %lf", &x, &y, &z) == 3) entityOrigin = {x, y, z};
+        if (std::sscanf(value.text, "%lf %lf %lf", &x, &y, &z) == 3) entityOrigin = {x, y, z};
       }
-      if (key == "angle") entityAngle = std::strtod(value.c_str(), nullptr);
+      if (Is(key, "angle")) entityAngle = DecimalFromText(value.text);
     }
     if (isStart) {
       origin = entityOrigin;

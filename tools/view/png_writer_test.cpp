@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fatal_trap_support.h"
 #include "program_support.h"
 #include "view_png_read.h"
 
@@ -13,7 +12,7 @@ TEST(ViewPng, WrittenPictureReadsBackWithItsSizeAndPixels) {
   std::vector<uint8_t> rgb(width * height * 3);
   for (size_t i = 0; i < rgb.size(); i++) rgb[i] = static_cast<uint8_t>(i * 5);
   std::string path = MakeTempDir() + "/picture.png";
-  WritePng(path.c_str(), width, height, rgb);
+  ASSERT_TRUE(WritePng(path, width, height, rgb).ok());
 
   ReadBackPng read = ReadPngFile(path);
   ASSERT_TRUE(read.ok) << read.message;
@@ -22,11 +21,12 @@ TEST(ViewPng, WrittenPictureReadsBackWithItsSizeAndPixels) {
   EXPECT_EQ(read.rgb, rgb);
 }
 
-TEST(ViewPng, UnwritablePathEndsTheRunNamingTheFile) {
+TEST(ViewPng, UnwritablePathFailsNamingTheFile) {
   std::string path = MakeTempDir() + "/missing/picture.png";
   std::vector<uint8_t> rgb(3, 0);
-  std::string message = FatalMessageOf([&] { WritePng(path.c_str(), 1, 1, rgb); });
-  EXPECT_EQ(message.rfind("Error writing " + path + ": ", 0), 0u) << message;
+  Status status = WritePng(path, 1, 1, rgb);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.message().rfind("Error writing " + path + ": ", 0), 0u) << status.message();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "bsp/bsp_data.h"
 #include "face_polygon.h"
 #include "view_vector.h"
 
@@ -49,15 +48,15 @@ int PixelBound(double coordinate, int count) {
 
 }  // namespace
 
-void RasterizeFace(const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buffer) {
-  const BspFace& face = bspData.faces[faceIndex];
+void RasterizeFace(const BspData& bsp, const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buffer) {
+  const BspFace& face = bsp.faces[faceIndex];
   if (face.numEdges < 3) return;
-  FacePlane plane = PlaneOfFace(face);
+  FacePlane plane = PlaneOfFace(bsp, face);
   double eyeHeight = Dot(plane.normal, frame.origin) - plane.dist;
   if (!(eyeHeight > 0)) return;  // seen from behind, or edge-on
 
   std::vector<Vec3> cameraPolygon;
-  for (const Vec3& corner : FaceCorners(face)) cameraPolygon.push_back(ToCameraSpace(frame, corner));
+  for (const Vec3& corner : FaceCorners(bsp, face)) cameraPolygon.push_back(ToCameraSpace(frame, corner));
   cameraPolygon = ClipToNearPlane(cameraPolygon);
   if (cameraPolygon.size() < 3) return;
 
@@ -105,14 +104,14 @@ void RasterizeFace(const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buff
   }
 }
 
-FaceBuffer RasterizeWorld(const CameraFrame& frame, int width, int height) {
+FaceBuffer RasterizeWorld(const BspData& bsp, const CameraFrame& frame, int width, int height) {
   FaceBuffer buffer;
   buffer.width = width;
   buffer.height = height;
   size_t pixels = static_cast<size_t>(width) * height;
   buffer.faceAt.assign(pixels, NO_FACE);
   buffer.depth.assign(pixels, std::numeric_limits<double>::infinity());
-  const BspModel& world = bspData.models[0];
-  for (int32_t i = 0; i < world.numFaces; i++) RasterizeFace(frame, world.firstFace + i, buffer);
+  const BspModel& world = bsp.models[0];
+  for (int32_t i = 0; i < world.numFaces; i++) RasterizeFace(bsp, frame, world.firstFace + i, buffer);
   return buffer;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bsp/bsp_data.h"
 #include "camera.h"
 
 // For every pixel, the nearest face of the world model seen through it.
@@ -15,9 +16,9 @@ struct FaceBuffer {
 
 constexpr int32_t NO_FACE = -1;
 
-// Draws the faces of model 0 of bspData that turn their visible side to the
+// Draws the faces of model 0 of bsp that turn their visible side to the
 // camera, nearest face winning.
-FaceBuffer RasterizeWorld(const CameraFrame& frame, int width, int height);
+FaceBuffer RasterizeWorld(const BspData& bsp, const CameraFrame& frame, int width, int height);
 
 // Draws one face into the buffer (used by RasterizeWorld; open for tests).
-void RasterizeFace(const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buffer);
+void RasterizeFace(const BspData& bsp, const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buffer);

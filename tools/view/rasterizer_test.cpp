@@ -13,8 +13,8 @@ namespace {
 const float kAlongX[4] = {1, 0, 0, 0};
 const float kAlongY[4] = {0, 1, 0, 0};
 
-int AddSquare(double z, int plane, int side, int texInfo) {
-  return AddTestFace({{-64, -64, z}, {64, -64, z}, {64, 64, z}, {-64, 64, z}}, plane, side, texInfo);
+int AddSquare(BspData& bsp, double z, int plane, int side, int texInfo) {
+  return AddTestFace(bsp, {{-64, -64, z}, {64, -64, z}, {64, 64, z}, {-64, 64, z}}, plane, side, texInfo);
 }
 
 Camera LookingDown(double height) { return {{0, 0, height}, 0, -90, 90, 64, 48}; }
@@ -46,21 +46,21 @@ TEST(ViewCamera, HeadingAndPitchFollowTheAxes) {
 }
 
 TEST(ViewRaster, NearestFrontFaceWinsAndBackFacesAreSkipped) {
-  ClearTestMap();
-  int up = AddTestPlane(0, 0, 1, 0);
-  int raised = AddTestPlane(0, 0, 1, 10);
-  int texInfo = AddTestTexInfo(kAlongX, kAlongY);
-  int floorFace = AddSquare(0, up, 0, texInfo);
-  int raisedFace = AddSquare(10, raised, 0, texInfo);
+  BspDataPtr bsp = NewTestMap();
+  int up = AddTestPlane(*bsp, 0, 0, 1, 0);
+  int raised = AddTestPlane(*bsp, 0, 0, 1, 10);
+  int texInfo = AddTestTexInfo(*bsp, kAlongX, kAlongY);
+  int floorFace = AddSquare(*bsp, 0, up, 0, texInfo);
+  int raisedFace = AddSquare(*bsp, 10, raised, 0, texInfo);
 
-  FaceBuffer buffer = RasterizeWorld(FrameOfCamera(LookingDown(100)), 64, 48);
+  FaceBuffer buffer = RasterizeWorld(*bsp, FrameOfCamera(LookingDown(100)), 64, 48);
   EXPECT_EQ(CentreFace(buffer), raisedFace);
   EXPECT_NEAR(buffer.depth[24 * 64 + 32], 90, 1e-9);
 
   // Without the raised face the floor shows, and its seen point is on it.
-  bspData.models[0].numFaces = 1;
+  bsp->models[0].numFaces = 1;
   CameraFrame frame = FrameOfCamera(LookingDown(100));
-  buffer = RasterizeWorld(frame, 64, 48);
+  buffer = RasterizeWorld(*bsp, frame, 64, 48);
   EXPECT_EQ(CentreFace(buffer), floorFace);
   Vec3 seen = SeenPoint(frame, buffer, 32, 24);
   EXPECT_NEAR(seen.z, 0, 1e-9);
@@ -70,23 +70,23 @@ TEST(ViewRaster, NearestFrontFaceWinsAndBackFacesAreSkipped) {
   EXPECT_NEAR(seen.y, -100 * 0.5 / 32, 1e-9);
 
   // From below, the floor turns its back: nothing is drawn.
-  buffer = RasterizeWorld(FrameOfCamera({{0, 0, -50}, 0, 90, 90, 64, 48}), 64, 48);
+  buffer = RasterizeWorld(*bsp, FrameOfCamera({{0, 0, -50}, 0, 90, 90, 64, 48}), 64, 48);
   for (int32_t face : buffer.faceAt) ASSERT_EQ(face, NO_FACE);
 
   // The same square on the back of its plane faces down and is seen from below.
-  bspData.faces[floorFace].side = 1;
-  buffer = RasterizeWorld(FrameOfCamera({{0, 0, -50}, 0, 90, 90, 64, 48}), 64, 48);
+  bsp->faces[floorFace].side = 1;
+  buffer = RasterizeWorld(*bsp, FrameOfCamera({{0, 0, -50}, 0, 90, 90, 64, 48}), 64, 48);
   EXPECT_EQ(CentreFace(buffer), floorFace);
 }
 
 TEST(ViewRaster, FaceCrossingTheCameraPlaneIsClipped) {
-  ClearTestMap();
-  int up = AddTestPlane(0, 0, 1, 0);
-  int texInfo = AddTestTexInfo(kAlongX, kAlongY);
-  int floorFace = AddSquare(0, up, 0, texInfo);
+  BspDataPtr bsp = NewTestMap();
+  int up = AddTestPlane(*bsp, 0, 0, 1, 0);
+  int texInfo = AddTestTexInfo(*bsp, kAlongX, kAlongY);
+  int floorFace = AddSquare(*bsp, 0, up, 0, texInfo);
   // Standing on the floor looking along it, half the square lies behind the eye.
   CameraFrame frame = FrameOfCamera({{0, 0, 8}, 0, 0, 90, 64, 48});
-  FaceBuffer buffer = RasterizeWorld(frame, 64, 48);
+  FaceBuffer buffer = RasterizeWorld(*bsp, frame, 64, 48);
   int below = 0, above = 0;
   for (int y = 0; y < 48; y++) {
     for (int x = 0; x < 64; x++) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bsp/bsp_data.h"
 #include "light_sampling.h"
 #include "view_vector.h"
 
@@ -52,8 +51,8 @@ Vec3 SeenPoint(const CameraFrame& frame, const FaceBuffer& buffer, int x, int y)
   return Plus(frame.origin, Times(PixelRay(frame, x, y), depth));
 }
 
-double LightAtPoint(const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point) {
-  const BspTexInfo& texInfo = bspData.texInfos[bspData.faces[faceIndex].texInfo];
+double LightAtPoint(const BspData& bsp, const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point) {
+  const BspTexInfo& texInfo = bsp.texInfos[bsp.faces[faceIndex].texInfo];
   return SampleFaceLight(lit, faceIndex, style, TextureCoordinate(texInfo, 0, point),
                          TextureCoordinate(texInfo, 1, point));
 }
@@ -63,23 +62,23 @@ Rgb DifferenceColor(double difference) {
   return {static_cast<uint8_t>(96 + 159 * size / 255), 0, 0};
 }
 
-std::vector<uint8_t> ShadeLitView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& lit,
-                                  int style) {
+std::vector<uint8_t> ShadeLitView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
+                                  const LitFaces& lit, int style) {
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& light = lit.faces[faceIndex];
     if (!HasLight(light)) return TintOf(light);
-    return Grey(LightAtPoint(lit, faceIndex, style, point));
+    return Grey(LightAtPoint(bsp, lit, faceIndex, style, point));
   });
 }
 
-std::vector<uint8_t> ShadeDiffView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& first,
-                                   const LitFaces& second, int style) {
+std::vector<uint8_t> ShadeDiffView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
+                                   const LitFaces& first, const LitFaces& second, int style) {
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& a = first.faces[faceIndex];
     const FaceLight& b = second.faces[faceIndex];
     if (!HasLight(a) && !HasLight(b)) return Dimmed(TintOf(a));
-    double lightA = HasLight(a) ? LightAtPoint(first, faceIndex, style, point) : 0;
-    double lightB = HasLight(b) ? LightAtPoint(second, faceIndex, style, point) : 0;
+    double lightA = HasLight(a) ? LightAtPoint(bsp, first, faceIndex, style, point) : 0;
+    double lightB = HasLight(b) ? LightAtPoint(bsp, second, faceIndex, style, point) : 0;
     if (lightA != lightB) return DifferenceColor(lightB - lightA);
     return Dimmed(Grey(lightA));
   });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bsp/bsp_data.h"
 #include "camera.h"
 #include "lit_faces.h"
 #include "rasterizer.h"
@@ -22,19 +23,20 @@ constexpr Rgb UNLIT_TINT = {128, 32, 128};
 // The world point of the face seen through pixel (x, y) of the buffer.
 Vec3 SeenPoint(const CameraFrame& frame, const FaceBuffer& buffer, int x, int y);
 
-// The face's light at a world point on it (ALL_STYLES or one style).
-double LightAtPoint(const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point);
+// The face's light at a world point on it (ALL_STYLES or one style); bsp
+// holds the face's texture projection.
+double LightAtPoint(const BspData& bsp, const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point);
 
 // The picture as rows of RGB bytes, top row first: each lit face in grey by its
 // light, special faces and faces without light data in their tints.
-std::vector<uint8_t> ShadeLitView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& lit,
-                                  int style);
+std::vector<uint8_t> ShadeLitView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
+                                  const LitFaces& lit, int style);
 
-// The picture of two lightings of the same geometry: where the light agrees,
-// the first lighting dimmed; where it differs, red that brightens with the
-// size of the difference.
-std::vector<uint8_t> ShadeDiffView(const CameraFrame& frame, const FaceBuffer& buffer, const LitFaces& first,
-                                   const LitFaces& second, int style);
+// The picture of two lightings of the geometry in bsp: where the light
+// agrees, the first lighting dimmed; where it differs, red that brightens
+// with the size of the difference.
+std::vector<uint8_t> ShadeDiffView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
+                                   const LitFaces& first, const LitFaces& second, int style);
 
 // The colour that marks a difference of the given size (0 to 255) in light.
 Rgb DifferenceColor(double difference);

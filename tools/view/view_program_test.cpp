@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bsp/bsp_format.h"
 #include "program_support.h"
 #include "view_png_read.h"
 
@@ -22,6 +23,11 @@ int32_t ReadInt32(const std::string& bytes, size_t offset) {
   std::memcpy(&value, bytes.data() + offset, 4);
   return value;
 }
+
+void WriteInt32(std::string& bytes, size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
+
+// Where a lump's bytes start in the file.
+size_t LumpStart(const std::string& bytes, int lump) { return static_cast<size_t>(ReadInt32(bytes, 4 + 8 * lump)); }
 
 TEST(ViewProgram, HelpAndBadOptions) {
   ProgramResult help = RunView({"--help"});
@@ -132,6 +138,45 @@ TEST(ViewProgram, DiffCountsChangedLuxelsAndRefusesOtherGeometry) {
             std::string::npos)
       << other.standardError;
   EXPECT_FALSE(FileExists(dir + "/other.png"));
+}
+
+TEST(ViewProgram, DiffNamesTheFirstTableOfDifferentGeometry) {
+  std::string dir = MakeTempDir();
+  std::string map = SharedMapPath("prefab_shadows.bsp");
+  const std::string original = ReadFileBytes(map);
+  // The low byte of a texture offset, of a vertex's x, and a face's light offset.
+  const size_t textureOffset = LumpStart(original, LUMP_TEXINFO) + 12;
+  const size_t vertexX = LumpStart(original, LUMP_VERTEXES);
+  const size_t lightOffset = LumpStart(original, LUMP_FACES) + 16;
+  struct Case {
+    const char* what;
+    std::vector<size_t> flippedBytes;
+    bool unlit;  // face 0 loses its light data
+    const char* table;  // null: the same geometry
+  };
+  const Case cases[] = {
+      {"a texture offset", {textureOffset}, false, "texinfo"},
+      {"a vertex and a texture offset", {textureOffset, vertexX}, false, "vertexes"},
+      {"a face's light offset", {}, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = original;
+    for (size_t offset : c.flippedBytes) bytes[offset] ^= 1;
+    if (c.unlit) WriteInt32(bytes, lightOffset, -1);
+    std::string changed = dir + "/changed.bsp";
+    WriteFileBytes(changed, bytes);
+    ProgramResult result = RunView({"--diff", map, changed, dir + "/diff.png", "--size", "16x12"});
+    if (!c.table) {
+      EXPECT_EQ(result.exitStatus, 0) << c.what << ": " << result.standardError;
+      EXPECT_EQ(result.standardOutput.rfind("1 faces differ, ", 0), 0u) << c.what << ": " << result.standardOutput;
+      continue;
+    }
+    EXPECT_EQ(result.exitStatus, 1) << c.what;
+    EXPECT_EQ(result.standardError, "lumo-view: " + map + " and " + changed + " differ in their " + c.table +
+                                        ": --diff compares two lightings of the same geometry\n")
+        << c.what;
+    EXPECT_EQ(result.standardOutput, "") << c.what;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "view_run.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
 #include "camera_choice.h"
-#include "common/fatal_error.h"
 #include "face_polygon.h"
 #include "light_diff.h"
 #include "lit_faces.h"
@@ -16,12 +14,9 @@
 
 namespace {
 
-void LoadMap(const std::string& path) {
-  // Tables past a lump's count keep what an earlier load left there; clearing
-  // them keeps the second map of a diff from seeing the first.
-  std::memset(&bspData, 0, sizeof bspData);
-  LoadBSPFile(path.c_str());
-  CheckWorldModel();
+Status LoadMap(const std::string& path, Disk& disk, BspData& bsp) {
+  if (Status s = LoadBSPFile(path, disk, bsp); !s.ok()) return s;
+  return CheckWorldModel(bsp);
 }
 
 // Says on standard error which faces could not be shown with their light.
@@ -33,44 +28,60 @@ void NoteLightOutsideLump(const std::string& path, const LitFaces& lit) {
                path.c_str(), lit.outsideCount, lit.lightData.size(), lit.firstOutsideFace);
 }
 
-FaceBuffer RasterizeFor(const ViewOptions& options, CameraFrame& frame) {
-  frame = FrameOfCamera(ChooseCamera(options));
-  return RasterizeWorld(frame, options.width, options.height);
+FaceBuffer RasterizeFor(const BspData& bsp, const ViewOptions& options, CameraFrame& frame) {
+  frame = FrameOfCamera(ChooseCamera(bsp, options));
+  return RasterizeWorld(bsp, frame, options.width, options.height);
+}
+
+void NoteWritten(const ViewOptions& options) {
+  std::printf("Wrote %s (%dx%d)\n", options.outputPath.c_str(), options.width, options.height);
+}
+
+Status DrawLitView(const ViewOptions& options, Disk& disk) {
+  BspDataPtr bsp = NewBspData();
+  if (Status s = LoadMap(options.mapPath, disk, *bsp); !s.ok()) return s;
+  LitFaces lit = CaptureLitFaces(*bsp);
+  NoteLightOutsideLump(options.mapPath, lit);
+  CameraFrame frame;
+  FaceBuffer buffer = RasterizeFor(*bsp, options, frame);
+  if (Status s = WritePng(options.outputPath, options.width, options.height,
+                          ShadeLitView(*bsp, frame, buffer, lit, options.style));
+      !s.ok()) {
+    return s;
+  }
+  NoteWritten(options);
+  return Status();
+}
+
+Status DrawDiffView(const ViewOptions& options, Disk& disk) {
+  BspDataPtr firstMap = NewBspData();
+  if (Status s = LoadMap(options.mapPath, disk, *firstMap); !s.ok()) return s;
+  LitFaces first = CaptureLitFaces(*firstMap);
+  NoteLightOutsideLump(options.mapPath, first);
+  BspDataPtr secondMap = NewBspData();
+  if (Status s = LoadMap(options.secondMapPath, disk, *secondMap); !s.ok()) return s;
+  if (const char* differingTable = FirstGeometryDifference(*firstMap, *secondMap)) {
+    return Status::Error("%s and %s differ in their %s: --diff compares two lightings of the same geometry",
+                         options.mapPath.c_str(), options.secondMapPath.c_str(), differingTable);
+  }
+  LitFaces second = CaptureLitFaces(*secondMap);
+  NoteLightOutsideLump(options.secondMapPath, second);
+  LightDifference difference = CompareLighting(first, second);
+  CameraFrame frame;
+  FaceBuffer buffer = RasterizeFor(*firstMap, options, frame);
+  if (Status s = WritePng(options.outputPath, options.width, options.height,
+                          ShadeDiffView(*firstMap, frame, buffer, first, second, options.style));
+      !s.ok()) {
+    return s;
+  }
+  std::printf("%lld faces differ, %lld luxels differ\n", static_cast<long long>(difference.faces),
+              static_cast<long long>(difference.luxels));
+  NoteWritten(options);
+  return Status();
 }
 
 }  // namespace
 
-void RunView(const ViewOptions& options) {
-  if (!options.diff) {
-    LoadMap(options.mapPath);
-    LitFaces lit = CaptureLitFaces();
-    NoteLightOutsideLump(options.mapPath, lit);
-    CameraFrame frame;
-    FaceBuffer buffer = RasterizeFor(options, frame);
-    WritePng(options.outputPath.c_str(), options.width, options.height,
-             ShadeLitView(frame, buffer, lit, options.style));
-    std::printf("Wrote %s (%dx%d)\n", options.outputPath.c_str(), options.width, options.height);
-    return;
-  }
-
-  LoadMap(options.mapPath);
-  MapGeometry firstGeometry = CaptureGeometry();
-  LitFaces first = CaptureLitFaces();
-  NoteLightOutsideLump(options.mapPath, first);
-  LoadMap(options.secondMapPath);
-  const char* differingTable = FirstGeometryDifference(firstGeometry, CaptureGeometry());
-  if (differingTable) {
-    FatalError("%s and %s differ in their %s: --diff compares two lightings of the same geometry",
-               options.mapPath.c_str(), options.secondMapPath.c_str(), differingTable);
-  }
-  LitFaces second = CaptureLitFaces();
-  NoteLightOutsideLump(options.secondMapPath, second);
-  LightDifference difference = CompareLighting(first, second);
-  CameraFrame frame;
-  FaceBuffer buffer = RasterizeFor(options, frame);
-  WritePng(options.outputPath.c_str(), options.width, options.height,
-           ShadeDiffView(frame, buffer, first, second, options.style));
-  std::printf("%lld faces differ, %lld luxels differ\n", static_cast<long long>(difference.faces),
-              static_cast<long long>(difference.luxels));
-  std::printf("Wrote %s (%dx%d)\n", options.outputPath.c_str(), options.width, options.height);
+Status RunView(const ViewOptions& options, Disk& disk) {
+  return options.diff ? DrawDiffView(options, disk) : DrawLitView(options, disk);
 }

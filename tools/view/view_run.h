@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/disk.h"
+#include "common/status.h"
 #include "view_options.h"
 
-// Draws the picture the options ask for and writes it. Ends through
-// FatalError on a damaged map, two maps of different geometry under --diff,
-// or a picture that cannot be written.
-void RunView(const ViewOptions& options);
+// Draws the picture the options ask for and writes it, reading the maps
+// through disk. Fails on a damaged map, two maps of different geometry under
+// --diff, or a picture that cannot be written.
+Status RunView(const ViewOptions& options, Disk& disk);

@@ -2,22 +2,18 @@
 // from the light: these cases count the tests of both step orders on
 // hand-built faces and demand the same light either way.
 
-#include "lighting/line_test_counters.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bsp/bsp_data.h"
-#include "console/console.h"
-#include "console/interrupt.h"
-#include "driver/run_settings.h"
 #include "entities/entity.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_contribution.h"
-#include "lighting/light_data_store.h"
+#include "lighting/light_settings.h"
 #include "lighting/trace_test_tree.h"
 #include "lighting/trace_tree.h"
 
@@ -26,13 +22,11 @@ namespace {
 FaceLightWork work;  // too big for the stack
 
 // An open tree (no nodes: all space is empty) or one that blocks every line.
-void UseTree(bool blocked) {
-  std::memset(&bspData, 0, sizeof bspData);
+void UseTree(TraceScene& scene, bool blocked) {
   if (blocked) {
-    AddNode(AddPlane(2, 0, 0, 1, 0), AddLeaf(CONTENTS_SOLID), AddLeaf(CONTENTS_SOLID));
-    BuildTraceTree();
-  } else {
-    traceCursor = 0;
+    BspData& bsp = *scene.bsp;
+    AddNode(bsp, AddPlane(bsp, 2, 0, 0, 1, 0), AddLeaf(bsp, CONTENTS_SOLID), AddLeaf(bsp, CONTENTS_SOLID));
+    scene.Build();
   }
 }
 
@@ -53,33 +47,16 @@ struct Outcome {
 
 // One sample point at (x, 0, 1) on the plane z = 0, lit by the light in the
 // given order.
-Outcome LightOnePoint(const Entity& light, double x, bool literal) {
+Outcome LightOnePoint(const Entity& light, double x, const TraceTree& tree, LightSettings settings, bool literal) {
   std::memset(&work, 0, sizeof work);
   work.planeNormal = Vec3{0, 0, 1};
   work.pointCount = 1;
   work.samplePoints[0] = Vec3{x, 0, 1};
   for (int32_t& style : work.slotStyles) style = 255;
-  literalStepOrder = literal;
-  ClearLineTestCounters();
-  AddLightToFace(light, work);
-  literalStepOrder = false;
-  return Outcome{contributionLineTests, work.slotValues[0][0], work.usedSlots};
+  settings.literalStepOrder = literal;
+  AddLightToFace(light, tree, settings, work);
+  return Outcome{work.contributionLineTests, work.slotValues[0][0], work.usedSlots};
 }
-
-class LineTestShortcutTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fastScan = 0;
-    extraSampling = 0;
-    distanceScale = 1.0f;
-    pauseMilliseconds = 0;
-  }
-  void TearDown() override {
-    distanceScale = 1.0f;
-    fastScan = 0;
-    literalStepOrder = false;
-  }
-};
 
 struct PointCase {
   const char* what;
@@ -95,7 +72,7 @@ Entity Spotlight(Vec3 origin, int32_t level, float angle, const Entity* target) 
   return light;
 }
 
-TEST_F(LineTestShortcutTest, LightTestsTheLineExactlyWhereThePointWouldGetSomething) {
+TEST(LineTestShortcutTest, LightTestsTheLineExactlyWhereThePointWouldGetSomething) {
   static const Entity below = Light(Vec3{0, 0, 0}, 0);
   const Vec3 above{0, 0, 101};  // 100 above the point at x = 0
   const PointCase cases[] = {
@@ -123,11 +100,13 @@ TEST_F(LineTestShortcutTest, LightTestsTheLineExactlyWhereThePointWouldGetSometh
   };
   for (const PointCase& c : cases) {
     SCOPED_TRACE(c.what);
-    distanceScale = c.scale;
+    LightSettings settings;
+    settings.distanceScale = c.scale;
     for (bool blocked : {false, true}) {
-      UseTree(blocked);
-      Outcome plain = LightOnePoint(c.light, c.x, true);
-      Outcome lumo = LightOnePoint(c.light, c.x, false);
+      TraceScene scene;
+      UseTree(scene, blocked);
+      Outcome plain = LightOnePoint(c.light, c.x, scene.tree, settings, true);
+      Outcome lumo = LightOnePoint(c.light, c.x, scene.tree, settings, false);
       EXPECT_EQ(plain.lineTests, 1);
       EXPECT_EQ(lumo.lineTests, c.tested ? 1 : 0);
       EXPECT_EQ(std::memcmp(&plain.value, &lumo.value, sizeof(double)), 0) << plain.value << " " << lumo.value;
@@ -143,12 +122,14 @@ TEST_F(LineTestShortcutTest, LightTestsTheLineExactlyWhereThePointWouldGetSometh
   }
 }
 
-TEST_F(LineTestShortcutTest, FastScanMakesNoLineTestInEitherOrderAndLightsThroughWalls) {
-  fastScan = 1;
-  UseTree(true);
+TEST(LineTestShortcutTest, FastScanMakesNoLineTestInEitherOrderAndLightsThroughWalls) {
+  LightSettings settings;
+  settings.fastScan = true;
+  TraceScene scene;
+  UseTree(scene, true);
   for (float angle : {0.0f, 1.0f, 2.0f, 3.0f}) {
-    Outcome plain = LightOnePoint(Light(Vec3{0, 0, 101}, 300, angle), 0, true);
-    Outcome lumo = LightOnePoint(Light(Vec3{0, 0, 101}, 300, angle), 0, false);
+    Outcome plain = LightOnePoint(Light(Vec3{0, 0, 101}, 300, angle), 0, scene.tree, settings, true);
+    Outcome lumo = LightOnePoint(Light(Vec3{0, 0, 101}, 300, angle), 0, scene.tree, settings, false);
     EXPECT_EQ(plain.lineTests, 0);
     EXPECT_EQ(lumo.lineTests, 0);
     EXPECT_EQ(plain.value, lumo.value);
@@ -157,8 +138,7 @@ TEST_F(LineTestShortcutTest, FastScanMakesNoLineTestInEitherOrderAndLightsThroug
 }
 
 // A 64 x 32 face on z = 0 facing up: 5 x 3 luxels.
-int32_t AddFloorFace() {
-  BspData& d = bspData;
+int32_t AddFloorFace(BspData& d) {
   d.planes[d.planeCount] = BspPlane{{0, 0, 1}, 0, 2};
   d.texInfos[0] = BspTexInfo{{{1, 0, 0, 0}, {0, 1, 0, 0}}, 0, 0};
   d.texInfoCount = 1;
@@ -180,32 +160,29 @@ int32_t AddFloorFace() {
 struct FaceOutcome {
   int64_t gridTests;
   int64_t lightTests;
-  int32_t lightOffset;
+  int32_t mapCount;
   uint8_t styles[4];
   std::vector<uint8_t> bytes;
 };
 
+// The floor face lit alone under the lights, over the open tree.
 FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
-  std::memset(&bspData, 0, sizeof bspData);
-  std::memset(entityTable, 0, sizeof entityTable);
-  entityCount = 0;
-  for (const Entity& light : lights) entityTable[entityCount++] = light;
-  int32_t face = AddFloorFace();
-  traceCursor = 0;
-  lightDataStore.areaStart = lightDataStore.cursor = bspData.lightData;
-  lightDataStore.areaEnd = bspData.lightData + MAX_MAP_LIGHTING;
-  literalStepOrder = literal;
-  ClearLineTestCounters();
-  BuildFaceLightmap(face);
-  literalStepOrder = false;
-  FaceOutcome out{gridLineTests, contributionLineTests, bspData.faces[face].lightOffset, {}, {}};
-  std::memcpy(out.styles, bspData.faces[face].styles, 4);
-  out.bytes.assign(lightDataStore.areaStart, lightDataStore.cursor);
+  BspDataPtr bsp = NewBspData();
+  EntityTable entities;
+  for (const Entity& light : lights) *entities.Add() = light;
+  int32_t face = AddFloorFace(*bsp);
+  TraceTree tree;
+  LightSettings settings;
+  settings.literalStepOrder = literal;
+  auto lightmap = std::make_unique<FaceLightmap>();
+  EXPECT_EQ(LightFace(LightingInputs{*bsp, entities, tree, settings}, face, work, *lightmap).message(), "");
+  FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
+  std::memcpy(out.styles, lightmap->styles, 4);
+  out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());
   return out;
 }
 
-TEST_F(LineTestShortcutTest, GridIsPlacedOnlyWhereSomeLightCanGiveSomething) {
-  NeverAttachTerminal();
+TEST(LineTestShortcutTest, GridIsPlacedOnlyWhereSomeLightCanGiveSomething) {
   struct Case {
     const char* what;
     std::vector<Entity> lights;
@@ -229,7 +206,7 @@ TEST_F(LineTestShortcutTest, GridIsPlacedOnlyWhereSomeLightCanGiveSomething) {
     EXPECT_EQ(plain.gridTests, 15);  // one per point: the open tree sees every centre
     EXPECT_EQ(lumo.gridTests, c.gridPlaced ? 15 : 0);
     EXPECT_LE(lumo.lightTests, plain.lightTests);
-    EXPECT_EQ(plain.lightOffset, lumo.lightOffset);
+    EXPECT_EQ(plain.mapCount, lumo.mapCount);
     EXPECT_EQ(std::memcmp(plain.styles, lumo.styles, 4), 0);
     EXPECT_EQ(plain.bytes, lumo.bytes);
   }
