@@ -52,7 +52,7 @@ struct LitTriangle {
     light->lightLevel = 300;
   }
 
-  Status Light() { return LightFace(LightingInputs{*bsp, entities, tree, settings}, 0, *work, *lightmap); }
+  Status Light() { return BuildFaceLightmap(LightingInputs{*bsp, entities, tree, settings}, 0, *work, *lightmap); }
 
   BspDataPtr bsp = NewBspData();
   EntityTable entities;

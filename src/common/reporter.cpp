@@ -13,7 +13,7 @@ Status FormatLine(Reporter& reporter, Reporter::LineKind kind, const char* forma
 
 }  // namespace
 
-Status Reporter::Message(const char* format, ...) {
+Status Reporter::PrintMessage(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   Status status = FormatLine(*this, LineKind::kMessage, format, arguments);
@@ -21,7 +21,7 @@ Status Reporter::Message(const char* format, ...) {
   return status;
 }
 
-Status Reporter::Warning(const char* format, ...) {
+Status Reporter::PrintWarning(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   Status status = FormatLine(*this, LineKind::kWarning, format, arguments);
@@ -29,7 +29,7 @@ Status Reporter::Warning(const char* format, ...) {
   return status;
 }
 
-Status Reporter::Note(const char* format, ...) {
+Status Reporter::PrintNote(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   Status status = FormatLine(*this, LineKind::kNote, format, arguments);

@@ -22,7 +22,7 @@ class Reporter {
   // memory figure with the 4 bytes of its header.
   virtual Status CountMemory(int32_t size) = 0;
   // The progress bar: 0 (empty) to 256 (full).
-  virtual Status Progress(int32_t value) = 0;
+  virtual Status SetProgress(int32_t value) = 0;
 
   // The face loop's box: drawn once with the number of faces, then the
   // figures of each face as it is done.
@@ -33,7 +33,7 @@ class Reporter {
   virtual void MarkFace() = 0;
 
   // printf-style forms of Line, cut at 1023 characters.
-  Status Message(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  Status Warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  Status Note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  Status PrintMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  Status PrintWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  Status PrintNote(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

@@ -21,7 +21,7 @@ void SleepMilliseconds(int32_t milliseconds) {
 
 Display::Display(Console& console) : console_(console), currentSecond_(CurrentSecond) {}
 
-Status Display::Setup() {
+Status Display::SetupScreen() {
   RestoreScreen(console_);
   startTime_ = lastClockTime_ = currentSecond_();
   SetForeColor(console_, 7);
@@ -35,8 +35,8 @@ Status Display::Setup() {
   GotoCell(console_, 2, 3);
   PrintMarkup(console_,
               "$f3Elapsed time: $f200:00:00       $f30 $f7Kbytes $f4--------------------------------------$f3");
-  if (Status s = Progress(0); !s.ok()) return s;
-  return SubProgress(0);
+  if (Status s = SetProgress(0); !s.ok()) return s;
+  return SetSubProgress(0);
 }
 
 void Display::ShowTitle() {
@@ -76,7 +76,7 @@ Status Display::Line(LineKind kind, const char* message) {
       break;
   }
   ++messageRow_;
-  DrawTablePanel();
+  DrawBspStats();
   return UpdateClock();
 }
 
@@ -102,9 +102,9 @@ Status Display::CountMemory(int32_t size) {
   return UpdateClock();
 }
 
-Status Display::Progress(int32_t value) { return DrawBar(2, 2, 76, value, lastProgress_); }
+Status Display::SetProgress(int32_t value) { return DrawBar(2, 2, 76, value, lastProgress_); }
 
-Status Display::SubProgress(int32_t value) { return DrawBar(40, 3, 38, value, lastSubProgress_); }
+Status Display::SetSubProgress(int32_t value) { return DrawBar(40, 3, 38, value, lastSubProgress_); }
 
 Status Display::DrawBar(int column, int row, int cells, int32_t value, int32_t& lastValue) {
   // Negative values are never passed; should one come, the bar still stays in its cells.

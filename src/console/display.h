@@ -33,7 +33,7 @@ class Display : public Reporter {
 
   // Draws the frame, the clock line and the empty bars, and takes the start
   // time.
-  Status Setup();
+  Status SetupScreen();
   // "Lumo -" on the title line, then the map's name beside it.
   void ShowTitle();
   void ShowMapName(const char* path);
@@ -41,13 +41,13 @@ class Display : public Reporter {
   Status Line(LineKind kind, const char* text) override;
   Status Pause() override;
   Status CountMemory(int32_t size) override;
-  Status Progress(int32_t value) override;
+  Status SetProgress(int32_t value) override;
   void ShowFaceBox(int32_t faceCount) override;
   void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) override;
   void MarkFace() override;
 
   // The second bar, under the first: 0 (empty) to 256 (full).
-  Status SubProgress(int32_t value);
+  Status SetSubProgress(int32_t value);
   // Redraws the elapsed time and the memory figure when a new second has
   // begun; Interrupted when an interrupt has arrived.
   Status UpdateClock();
@@ -69,7 +69,7 @@ class Display : public Reporter {
  private:
   Status DrawBar(int column, int row, int cells, int32_t value, int32_t& lastValue);
   void ScrollMessages();
-  void DrawTablePanel();
+  void DrawBspStats();
 
   Console& console_;
   std::FILE* log_ = nullptr;

@@ -72,12 +72,12 @@ TEST_F(InterruptTest, SafePointsReportTheInterruptWhileTheFlagIsRaised) {
   ASSERT_TRUE(InterruptPending());
 
   // The line is drawn and logged before its clock check sees the interrupt.
-  EXPECT_TRUE(display.Message("last line").interrupted());
+  EXPECT_TRUE(display.PrintMessage("last line").interrupted());
   EXPECT_EQ(screen.Text(5, 4, 12), "last line");
   EXPECT_EQ(log.Text(), "\tlast line\n");
-  EXPECT_TRUE(display.Warning("warned").interrupted());
-  EXPECT_TRUE(display.Progress(128).interrupted());
-  EXPECT_TRUE(display.SubProgress(128).interrupted());
+  EXPECT_TRUE(display.PrintWarning("warned").interrupted());
+  EXPECT_TRUE(display.SetProgress(128).interrupted());
+  EXPECT_TRUE(display.SetSubProgress(128).interrupted());
   EXPECT_TRUE(display.UpdateClock().interrupted());
   EXPECT_TRUE(display.Pause().interrupted());
   // The memory figure looks only when it jumps and redraws the clock.
@@ -86,8 +86,8 @@ TEST_F(InterruptTest, SafePointsReportTheInterruptWhileTheFlagIsRaised) {
   EXPECT_EQ(display.memoryBytes(), 20 + 200004);
 
   ClearInterrupt();
-  EXPECT_TRUE(display.Message("goes on").ok());
-  EXPECT_TRUE(display.Progress(256).ok());
+  EXPECT_TRUE(display.PrintMessage("goes on").ok());
+  EXPECT_TRUE(display.SetProgress(256).ok());
 }
 
 }  // namespace

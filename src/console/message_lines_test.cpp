@@ -23,10 +23,10 @@ struct MessageLinesTest : ::testing::Test {
 };
 
 TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
-  EXPECT_TRUE(display.Message("%d entities read", 12).ok());
-  EXPECT_TRUE(display.Warning("no target %s", "door").ok());
-  EXPECT_TRUE(display.Note("Starting lighting thread.").ok());
-  EXPECT_TRUE(display.Message("$f3coloured$f2 part").ok());
+  EXPECT_TRUE(display.PrintMessage("%d entities read", 12).ok());
+  EXPECT_TRUE(display.PrintWarning("no target %s", "door").ok());
+  EXPECT_TRUE(display.PrintNote("Starting lighting thread.").ok());
+  EXPECT_TRUE(display.PrintMessage("$f3coloured$f2 part").ok());
 
   EXPECT_EQ(screen.Text(5, 1, 25), "   12 entities read      ");
   EXPECT_EQ(screen.ForeColors(5, 4, 18), std::string(15, 'a'));
@@ -47,8 +47,8 @@ TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
 }
 
 TEST_F(MessageLinesTest, PercentAndNewlineInAMessage) {
-  EXPECT_TRUE(display.Message("%s", "100% done in c:\\maps\\%d.bsp").ok());
-  EXPECT_TRUE(display.Warning("Too many light styles on a face\n").ok());
+  EXPECT_TRUE(display.PrintMessage("%s", "100% done in c:\\maps\\%d.bsp").ok());
+  EXPECT_TRUE(display.PrintWarning("Too many light styles on a face\n").ok());
   EXPECT_EQ(screen.Text(5, 4, 31), "100% done in c:\\maps\\%d.bsp ");
   EXPECT_EQ(screen.Text(6, 4, 39), "*** Too many light styles on a face ");
   EXPECT_EQ(screen.Text(7, 1, 44), std::string(44, ' '));
@@ -57,7 +57,7 @@ TEST_F(MessageLinesTest, PercentAndNewlineInAMessage) {
 
 TEST_F(MessageLinesTest, WithoutALogOnlyTheScreenIsWritten) {
   display.SetLog(nullptr);
-  EXPECT_TRUE(display.Message("alone").ok());
+  EXPECT_TRUE(display.PrintMessage("alone").ok());
   EXPECT_EQ(screen.Text(5, 4, 8), "alone");
   EXPECT_EQ(log.Text(), "");
 }
@@ -69,7 +69,7 @@ TEST_F(MessageLinesTest, PanelAndClockFollowEveryLine) {
   });
   EXPECT_EQ(screen.Text(5, 46, 78), std::string(33, ' '));
   screen.now += 3;
-  EXPECT_TRUE(display.Note("note").ok());
+  EXPECT_TRUE(display.PrintNote("note").ok());
   EXPECT_EQ(screen.Text(5, 47, 60), "Map file data:");
   EXPECT_EQ(screen.Text(9, 47, 77), "    9 faces           180 bytes");
   EXPECT_EQ(display.ElapsedAtLastClock(), 3);
@@ -77,18 +77,18 @@ TEST_F(MessageLinesTest, PanelAndClockFollowEveryLine) {
 
   faceCount = 10;
   screen.now += 1;
-  EXPECT_TRUE(display.Warning("warning").ok());
+  EXPECT_TRUE(display.PrintWarning("warning").ok());
   EXPECT_EQ(screen.Text(9, 47, 77), "   10 faces           200 bytes");
   EXPECT_EQ(screen.Text(3, 16, 23), "00:00:04");
 }
 
 TEST_F(MessageLinesTest, TheNineteenthLineScrollsTheWindow) {
-  for (int line = 0; line < 17; ++line) EXPECT_TRUE(display.Message("line %d", line).ok());
-  EXPECT_TRUE(display.Message("%s", std::string(41, 'L').c_str()).ok());  // row 22, columns 4 to 44
+  for (int line = 0; line < 17; ++line) EXPECT_TRUE(display.PrintMessage("line %d", line).ok());
+  EXPECT_TRUE(display.PrintMessage("%s", std::string(41, 'L').c_str()).ok());  // row 22, columns 4 to 44
   ASSERT_EQ(display.messageRow(), 23);
   EXPECT_EQ(screen.Text(22, 4, 44), std::string(41, 'L'));
 
-  EXPECT_TRUE(display.Message("nineteenth").ok());
+  EXPECT_TRUE(display.PrintMessage("nineteenth").ok());
   EXPECT_EQ(display.messageRow(), 23);
   EXPECT_EQ(screen.Text(5, 1, 12), "   line 1   ");  // "line 0" is gone
   EXPECT_EQ(screen.Text(20, 1, 12), "   line 16  ");
@@ -97,7 +97,7 @@ TEST_F(MessageLinesTest, TheNineteenthLineScrollsTheWindow) {
   EXPECT_EQ(screen.Text(22, 1, 45), "   nineteenth" + std::string(29, ' ') + "LL\xb3");
   EXPECT_EQ(screen.Text(22, 0, 0), "\xb3");
 
-  EXPECT_TRUE(display.Warning("twentieth").ok());
+  EXPECT_TRUE(display.PrintWarning("twentieth").ok());
   EXPECT_EQ(display.messageRow(), 23);
   EXPECT_EQ(screen.Text(21, 1, 16), "   nineteenth   ");
   EXPECT_EQ(screen.Text(22, 1, 16), "   *** twentieth");

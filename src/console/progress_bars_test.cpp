@@ -18,16 +18,16 @@ TEST(ProgressBarTest, FilledCellsForEachValue) {
   } const cases[] = {{300, 76, 256}, {255, 75, 255}, {3, 0, 3}, {4, 1, 4}, {128, 38, 128}, {0, 0, 0}, {-5, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_TRUE(screen.display.Progress(c.value).ok());
+    EXPECT_TRUE(screen.display.SetProgress(c.value).ok());
     EXPECT_EQ(screen.Text(2, 1, 78), " " + std::string(c.filled, '#') + std::string(76 - c.filled, '-') + " ");
     EXPECT_EQ(screen.ForeColors(2, 2, 77), std::string(c.filled, 'a') + std::string(76 - c.filled, '9'));
     EXPECT_EQ(screen.display.lastProgress(), c.remembered);
   }
 
-  EXPECT_TRUE(screen.display.SubProgress(300).ok());
+  EXPECT_TRUE(screen.display.SetSubProgress(300).ok());
   EXPECT_EQ(screen.Text(3, 39, 78), " " + std::string(38, '#') + " ");
   EXPECT_EQ(screen.display.lastSubProgress(), 256);
-  EXPECT_TRUE(screen.display.SubProgress(19).ok());
+  EXPECT_TRUE(screen.display.SetSubProgress(19).ok());
   EXPECT_EQ(screen.Text(3, 39, 78), " " + std::string(2, '#') + std::string(36, '-') + " ");
   EXPECT_EQ(screen.display.lastSubProgress(), 19);
   // The main bar is left as it was.
@@ -37,10 +37,10 @@ TEST(ProgressBarTest, FilledCellsForEachValue) {
 TEST(ProgressBarTest, UnchangedBarValueDrawsNothingButStillUpdatesTheClock) {
   DisplayFixture screen;
   screen.Setup();
-  EXPECT_TRUE(screen.display.Progress(300).ok());
+  EXPECT_TRUE(screen.display.SetProgress(300).ok());
   FillCells(screen.console, 2, 2, 76, 1, 'x');
   screen.now += 7;
-  EXPECT_TRUE(screen.display.Progress(256).ok());
+  EXPECT_TRUE(screen.display.SetProgress(256).ok());
   EXPECT_EQ(screen.Text(2, 2, 77), std::string(76, 'x'));
   EXPECT_EQ(screen.display.ElapsedAtLastClock(), 7);
   EXPECT_EQ(screen.Text(3, 16, 23), "00:00:07");

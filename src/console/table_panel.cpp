@@ -1,7 +1,7 @@
 #include "console/display.h"
 #include "console/markup.h"
 
-void Display::DrawTablePanel() {
+void Display::DrawBspStats() {
   GotoCell(console_, 47, 5);
   HideCursor(console_);
   PrintMarkup(console_, "$b4$f7Map file data:$n");

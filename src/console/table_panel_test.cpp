@@ -21,7 +21,7 @@ struct TablePanelTest : ::testing::Test {
     screen.Setup();
     screen.display.SetTableFigures([this] { return figures; });
   }
-  void DrawPanel() { ASSERT_TRUE(screen.display.Note("x").ok()); }
+  void DrawPanel() { ASSERT_TRUE(screen.display.PrintNote("x").ok()); }
 };
 
 TEST_F(TablePanelTest, EveryKindOfLineWithTheFixedEmptyTexturesLine) {

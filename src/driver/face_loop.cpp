@@ -6,7 +6,7 @@
 
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter) {
   for (int32_t w = 0; w < lightmap.styleWarnings; ++w) {
-    if (Status s = reporter.Warning("Too many light styles on a face\n"); !s.ok()) return s;
+    if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
     if (Status s = reporter.Pause(); !s.ok()) return s;
   }
   if (lightmap.marked) reporter.MarkFace();
@@ -26,8 +26,8 @@ namespace {
 Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore& store, Reporter& reporter,
                       FaceLoopStatistics& statistics) {
   const int32_t faceCount = bsp.faceCount;
-  if (Status s = reporter.Note("Starting lighting thread."); !s.ok()) return s;
-  if (Status s = reporter.Message("Lighting %d faces total.", faceCount); !s.ok()) return s;
+  if (Status s = reporter.PrintNote("Starting lighting thread."); !s.ok()) return s;
+  if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
   reporter.ShowFaceBox(faceCount);
 
   // About 75 KB between them: on the heap, reused for every face.
@@ -38,11 +38,11 @@ Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore
     statistics.nextFace += 1;
     // A map without faces shows a full bar instead of dividing by zero. The
     // bar's clock check also ends the run promptly on Ctrl+C, once a face.
-    if (Status s = reporter.Progress(faceCount > 0 ? face * 256 / faceCount : 256); !s.ok()) return s;
+    if (Status s = reporter.SetProgress(faceCount > 0 ? face * 256 / faceCount : 256); !s.ok()) return s;
     std::fflush(stdout);
     if (face >= faceCount) break;
 
-    if (Status s = LightFace(inputs, face, *work, *lightmap); !s.ok()) return s;
+    if (Status s = BuildFaceLightmap(inputs, face, *work, *lightmap); !s.ok()) return s;
     if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
     statistics.gridLineTests += lightmap->gridLineTests;
     statistics.contributionLineTests += lightmap->contributionLineTests;
@@ -52,7 +52,7 @@ Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore
     int32_t level = statistics.brightnessTotal / statistics.nextFace;
     reporter.ShowFace(face, lightmap->brightness, level);
   }
-  return reporter.Progress(256);
+  return reporter.SetProgress(256);
 }
 
 }  // namespace
@@ -65,5 +65,5 @@ Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& repor
       [&](int32_t /*workerNumber*/) { return FaceLoopWorker(inputs, bsp, store, reporter, statistics); });
   if (!status.ok()) return status;
   bsp.lightDataSize = LightDataSize(store);
-  return reporter.Message("Light data size: %i bytes\n", bsp.lightDataSize);
+  return reporter.PrintMessage("Light data size: %i bytes\n", bsp.lightDataSize);
 }

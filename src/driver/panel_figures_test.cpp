@@ -97,7 +97,7 @@ TEST(PanelFiguresTest, RealMapShowsTheSizesOfItsLumps) {
   DisplayFixture screen;
   screen.Setup();
   screen.display.SetTableFigures([&bsp] { return TableFiguresOf(*bsp); });
-  ASSERT_TRUE(screen.display.Note("loaded").ok());
+  ASSERT_TRUE(screen.display.PrintNote("loaded").ok());
 
   // Sizes straight from the file's lump directory.
   std::string file = ReadFileBytes(SharedMapPath(kMap));

@@ -51,7 +51,7 @@ class Run {
  private:
   // The fixed sequence of the run, up to the average light level.
   Status LightMap(const char* fileArgument) {
-    if (Status s = display_.Setup(); !s.ok()) return s;
+    if (Status s = display_.SetupScreen(); !s.ok()) return s;
     display_.ShowTitle();
 
     size_t argumentLength = std::strlen(fileArgument);
@@ -91,7 +91,7 @@ class Run {
 
     // A map without faces has no average; report 0 instead of dividing by zero.
     long average = bsp.faceCount > 0 ? static_cast<long>(job_->statistics.brightnessTotal / bsp.faceCount) : 0;
-    return display_.Message("Average light level: %ld of 255", average);
+    return display_.PrintMessage("Average light level: %ld of 255", average);
   }
 
   int EndWithSuccess() {

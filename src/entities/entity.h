@@ -52,7 +52,7 @@ class EntityTable {
 
   // The newest pair with key gets value; without one, a new pair goes first.
   // A key or value too long for its field fails, rather than being cut.
-  Status SetValue(Entity& entity, const char* key, const char* value, Reporter& reporter);
+  Status SetEntityValue(Entity& entity, const char* key, const char* value, Reporter& reporter);
 
   SwitchableStyles& switchable() { return switchable_; }
   const SwitchableStyles& switchable() const { return switchable_; }

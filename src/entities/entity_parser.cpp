@@ -88,10 +88,10 @@ Status GiveDefaults(Entity* entity, EntityTable& table, Reporter& reporter) {
   if (std::strncmp(entity->classname, "light", 5) == 0 && entity->lightLevel == 0) entity->lightLevel = 300;
 
   if (std::strcmp(entity->classname, "light") == 0 && entity->targetname[0] != 0 && entity->style == 0) {
-    if (Status s = table.switchable().StyleFor(entity->targetname, true, &entity->style); !s.ok()) return s;
+    if (Status s = table.switchable().SwitchableStyleFor(entity->targetname, true, &entity->style); !s.ok()) return s;
     char styleText[16];
     std::snprintf(styleText, sizeof styleText, "%i", entity->style);
-    return table.SetValue(*entity, "style", styleText, reporter);
+    return table.SetEntityValue(*entity, "style", styleText, reporter);
   }
   return Status();
 }
@@ -116,6 +116,6 @@ Status LoadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) 
     if (Status s = ParsePairs(&position, entity, entityNumber, table, reporter); !s.ok()) return s;
     if (Status s = GiveDefaults(entity, table, reporter); !s.ok()) return s;
   }
-  if (Status s = reporter.Message("%d entities read", table.count()); !s.ok()) return s;
+  if (Status s = reporter.PrintMessage("%d entities read", table.count()); !s.ok()) return s;
   return LinkTargets(table, reporter);
 }

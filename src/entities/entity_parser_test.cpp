@@ -15,7 +15,7 @@ namespace {
 // The style a switchable name already has, -1 for an unknown name.
 int32_t KnownStyleOf(EntityTable& table, const char* name) {
   int32_t style = 0;
-  EXPECT_TRUE(table.switchable().StyleFor(name, false, &style).ok());
+  EXPECT_TRUE(table.switchable().SwitchableStyleFor(name, false, &style).ok());
   return style;
 }
 
@@ -58,12 +58,12 @@ TEST(EntityParserTest, DuplicateKeysKeepBothPairsAndTheLastValue) {
   Entity& e = f.table[0];
   EXPECT_EQ(e.lightLevel, 200);
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"light=200", "light=100"}));
-  EXPECT_TRUE(f.table.SetValue(e, "light", "5", f.reporter).ok());
+  EXPECT_TRUE(f.table.SetEntityValue(e, "light", "5", f.reporter).ok());
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"light=5", "light=100"}));
-  EXPECT_TRUE(f.table.SetValue(e, "new", "v", f.reporter).ok());
+  EXPECT_TRUE(f.table.SetEntityValue(e, "new", "v", f.reporter).ok());
   EXPECT_EQ(PairsOf(e), (std::vector<std::string>{"new=v", "light=5", "light=100"}));
-  EXPECT_NE(f.table.SetValue(e, std::string(32, 'k').c_str(), "v", f.reporter).message(), "");
-  EXPECT_NE(f.table.SetValue(e, "new", std::string(1024, 'v').c_str(), f.reporter).message(), "");
+  EXPECT_NE(f.table.SetEntityValue(e, std::string(32, 'k').c_str(), "v", f.reporter).message(), "");
+  EXPECT_NE(f.table.SetEntityValue(e, "new", std::string(1024, 'v').c_str(), f.reporter).message(), "");
   EXPECT_EQ(PairsOf(e).size(), 3u);
 }
 

@@ -19,7 +19,7 @@ Status EntityTable::PrependPair(Entity& entity, const char* key, const char* val
   return reporter.CountMemory(sizeof(EntityPair));
 }
 
-Status EntityTable::SetValue(Entity& entity, const char* key, const char* value, Reporter& reporter) {
+Status EntityTable::SetEntityValue(Entity& entity, const char* key, const char* value, Reporter& reporter) {
   // A cut key or value would silently change the map's entities when they are
   // written back, so texts too long for the fields are refused.
   if (std::strlen(key) >= sizeof(EntityPair::key) || std::strlen(value) >= sizeof(EntityPair::value)) {

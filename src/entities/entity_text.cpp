@@ -42,7 +42,7 @@ Status AppendEntity(TextWriter& writer, const Entity& entity) {
 Status WriteEntityText(const EntityTable& table, BspData& bsp, Reporter& reporter) {
   bsp.entityText[0] = 0;
   TextWriter writer(bsp);
-  if (Status s = reporter.Message("%i switchable light styles", table.switchable().count()); !s.ok()) return s;
+  if (Status s = reporter.PrintMessage("%i switchable light styles", table.switchable().count()); !s.ok()) return s;
 
   for (int32_t i = 0; i < table.count(); ++i) {
     const Entity& entity = table[i];

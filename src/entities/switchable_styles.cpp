@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-Status SwitchableStyles::StyleFor(const char* name, bool add, int32_t* style) {
+Status SwitchableStyles::SwitchableStyleFor(const char* name, bool add, int32_t* style) {
   for (int32_t i = 0; i < count_; ++i) {
     if (std::strcmp(names_[i], name) == 0) {
       *style = FIRST_SWITCHABLE_STYLE + i;

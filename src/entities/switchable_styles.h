@@ -14,7 +14,7 @@ class SwitchableStyles {
   // The style of name: 32 + its place, or -1 when it has none and add is
   // false. With add, a new name takes the next place; more than 32 names, or
   // a name longer than 63 characters, fail.
-  Status StyleFor(const char* name, bool add, int32_t* style);
+  Status SwitchableStyleFor(const char* name, bool add, int32_t* style);
 
   int32_t count() const { return count_; }
   const char* name(int32_t place) const { return names_[place]; }

@@ -15,13 +15,13 @@ Entity* FindTargetNamed(EntityTable& table, const char* name) {
 }
 
 Status WarnUnmatchedTarget(const Entity& entity, Reporter& reporter) {
-  if (Status s = reporter.Warning("Warning:  Entity at (%i,%i,%i)", TruncateToInt32(entity.origin.x),
+  if (Status s = reporter.PrintWarning("Warning:  Entity at (%i,%i,%i)", TruncateToInt32(entity.origin.x),
                                   TruncateToInt32(entity.origin.y), TruncateToInt32(entity.origin.z));
       !s.ok()) {
     return s;
   }
-  if (Status s = reporter.Warning("(%s) has", entity.classname); !s.ok()) return s;
-  if (Status s = reporter.Warning("          unmatched target."); !s.ok()) return s;
+  if (Status s = reporter.PrintWarning("(%s) has", entity.classname); !s.ok()) return s;
+  if (Status s = reporter.PrintWarning("          unmatched target."); !s.ok()) return s;
   return reporter.Pause();
 }
 
@@ -44,7 +44,7 @@ Status LinkTargets(EntityTable& table, Reporter& reporter) {
       entity->style = target->style;
       char styleText[16];
       std::snprintf(styleText, sizeof styleText, "%i", entity->style);
-      if (Status s = table.SetValue(*entity, "style", styleText, reporter); !s.ok()) return s;
+      if (Status s = table.SetEntityValue(*entity, "style", styleText, reporter); !s.ok()) return s;
     }
   }
   return Status();

@@ -64,7 +64,7 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
   }
 }
 
-Status LightFace(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
+Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
   const BspData& bsp = inputs.bsp;
   const LightSettings& settings = inputs.settings;
   StartEmpty(lightmap);

@@ -45,4 +45,4 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 // Lights one face into lightmap, using work as its workspace: the sample
 // grid, every light's contribution, and the light-map bytes. Fails on a
 // face whose geometry or texture mapping cannot be lit.
-Status LightFace(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);
+Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);

@@ -70,7 +70,7 @@ class FaceLightmapTest : public ::testing::Test {
 
   // The message of the failure, or "".
   std::string Light(int32_t face) {
-    return LightFace(LightingInputs{*bsp, entities, tree, settings}, face, *work, lightmap).message();
+    return BuildFaceLightmap(LightingInputs{*bsp, entities, tree, settings}, face, *work, lightmap).message();
   }
 
   void ExpectNoLightData() {

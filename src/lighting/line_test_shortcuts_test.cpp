@@ -175,7 +175,7 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   LightSettings settings;
   settings.literalStepOrder = literal;
   auto lightmap = std::make_unique<FaceLightmap>();
-  EXPECT_EQ(LightFace(LightingInputs{*bsp, entities, tree, settings}, face, work, *lightmap).message(), "");
+  EXPECT_EQ(BuildFaceLightmap(LightingInputs{*bsp, entities, tree, settings}, face, work, *lightmap).message(), "");
   FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);
   out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());

@@ -24,7 +24,7 @@ struct DisplayFixture {
   }
 
   // Set up as a run does; the clock line shows the header.
-  void Setup() { EXPECT_TRUE(display.Setup().ok()); }
+  void Setup() { EXPECT_TRUE(display.SetupScreen().ok()); }
 
   // Redraws the clock line as if elapsed seconds had passed since the setup.
   void ShowClockAfter(int32_t elapsed, int32_t setupSecond) {

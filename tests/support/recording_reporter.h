@@ -44,7 +44,7 @@ class RecordingReporter : public Reporter {
     memoryBytes += size;
     return Checkpoint();
   }
-  Status Progress(int32_t value) override {
+  Status SetProgress(int32_t value) override {
     progress.push_back(value);
     return Checkpoint();
   }

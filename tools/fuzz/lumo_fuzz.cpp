@@ -76,7 +76,7 @@ Status LightFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter
   auto work = std::make_unique<FaceLightWork>();
   auto lightmap = std::make_unique<FaceLightmap>();
   for (int32_t face = 0; face < faces; ++face) {
-    if (Status s = LightFace(inputs, face, *work, *lightmap); !s.ok()) return s;
+    if (Status s = BuildFaceLightmap(inputs, face, *work, *lightmap); !s.ok()) return s;
     if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
   }
   bsp.lightDataSize = LightDataSize(store);
