@@ -90,7 +90,7 @@ TEST(TerminalTest, NormalRunLeavesTheCompletionLineAndAVisibleCursor) {
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
-TEST(TerminalTest, FatalErrorLeavesTheErrorLinesOnScreenAndAVisibleCursor) {
+TEST(TerminalTest, FailedRunLeavesTheErrorLinesOnScreenAndAVisibleCursor) {
   if (!TmuxAvailable() || !SharedMapExists("brick01.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
   std::string dir = MakeTempDir();
   std::string map = ReadFileBytes(SharedMapPath("brick01.bsp"));

@@ -51,7 +51,7 @@ Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& p
 }
 
 Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp) {
-  std::vector<uint8_t> file;
+  FileBytes file;
   if (Status s = disk.ReadFile(path, &file); !s.ok()) return s;
   return ReadBSPFile(file.data(), static_cast<int32_t>(file.size()), path, bsp);
 }

@@ -21,8 +21,7 @@ constexpr PanelLine kPanelLines[] = {
 
 }  // namespace
 
-std::vector<TableFigure> TableFiguresOf(const BspData& bsp) {
-  std::vector<TableFigure> figures;
+void TableFiguresOf(const BspData& bsp, std::vector<TableFigure>& figures) {
   for (const PanelLine& line : kPanelLines) {
     const LumpDescription& lump = DescribeLump(line.lump);
     const int32_t count = bsp.*lump.count;
@@ -38,5 +37,4 @@ std::vector<TableFigure> TableFiguresOf(const BspData& bsp) {
     }
     figures.push_back(figure);
   }
-  return figures;
 }

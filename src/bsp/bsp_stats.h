@@ -7,5 +7,5 @@
 
 // The figures of the display's statistics panel, in its order: the record
 // tables with their counts and bytes, the textures, then the light, the
-// visibility and the entity data in bytes.
-std::vector<TableFigure> TableFiguresOf(const BspData& bsp);
+// visibility and the entity data in bytes; added to figures.
+void TableFiguresOf(const BspData& bsp, std::vector<TableFigure>& figures);

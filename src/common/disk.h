@@ -1,11 +1,37 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/status.h"
+
+// The bytes of a file read whole. The memory is not cleared before the read
+// fills it: a map can be megabytes.
+class FileBytes {
+ public:
+  // size bytes whose values are not set; throws std::bad_alloc.
+  void Allocate(size_t size) {
+    bytes_.reset(new uint8_t[size]);
+    size_ = size;
+  }
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
+};
+
+// A piece of a file being written: bytes that outlive the write.
+struct ByteSpan {
+  const void* data;
+  size_t size;
+};
 
 // The file system as a run sees it: the map is read whole and replaced
 // whole, and the log is a file appended to.
@@ -16,17 +42,17 @@ class Disk {
   // The whole file. Fails with "Error opening PATH: REASON", "File read
   // failure", "PATH is too large to be a map (N bytes)" or "Insufficient
   // memory.".
-  virtual Status ReadFile(const std::string& path, std::vector<uint8_t>* bytes) = 0;
+  virtual Status ReadFile(const std::string& path, FileBytes* bytes) = 0;
 
-  // Makes bytes the new content of path without ever leaving it half
-  // written: the new file is written beside the real target (a symbolic link
+  // Makes the pieces, one after the other, the new content of path without
+  // ever leaving it half written: the new file is written beside the real target (a symbolic link
   // is followed and stays a link), flushed, and renamed over it, keeping the
   // target's permissions. A read-only target is refused like a rewrite in
   // place would be. Fails with "Error opening PATH: REASON" when the new file
   // cannot be made, "File read failure" when it cannot be written or
   // flushed, "Error replacing PATH: REASON" when the rename fails; the
   // target is then as it was.
-  virtual Status ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) = 0;
+  virtual Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) = 0;
 
   // The file opened for appending text, or null when it cannot be opened.
   // The caller closes it.
@@ -36,7 +62,7 @@ class Disk {
 // The real file system, through POSIX.
 class PosixDisk : public Disk {
  public:
-  Status ReadFile(const std::string& path, std::vector<uint8_t>* bytes) override;
-  Status ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) override;
+  Status ReadFile(const std::string& path, FileBytes* bytes) override;
+  Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) override;
   std::FILE* OpenForAppending(const std::string& path) override;
 };

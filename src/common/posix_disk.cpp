@@ -61,7 +61,8 @@ void SyncDirectory(const std::string& directory) {
   close(descriptor);
 }
 
-bool WriteAll(int descriptor, const uint8_t* bytes, size_t count) {
+bool WriteAll(int descriptor, const void* data, size_t count) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
   while (count > 0) {
     ssize_t written = write(descriptor, bytes, count);
     if (written < 0 && errno == EINTR) continue;
@@ -109,8 +110,8 @@ class Replacement {
     return Status();
   }
 
-  Status Write(const std::vector<uint8_t>& bytes) {
-    if (!WriteAll(descriptor_, bytes.data(), bytes.size())) return Status::Error("File read failure");
+  Status Write(const ByteSpan& piece) {
+    if (!WriteAll(descriptor_, piece.data, piece.size)) return Status::Error("File read failure");
     return Status();
   }
 
@@ -139,7 +140,7 @@ class Replacement {
 
 }  // namespace
 
-Status PosixDisk::ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+Status PosixDisk::ReadFile(const std::string& path, FileBytes* bytes) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(errno));
 
@@ -151,7 +152,7 @@ Status PosixDisk::ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
   if (size > INT32_MAX - 1) return Status::Error("%s is too large to be a map (%ld bytes)", path.c_str(), size);
 
   try {
-    bytes->resize(static_cast<size_t>(size));
+    bytes->Allocate(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
     return Status::Error("Insufficient memory.");
   }
@@ -161,10 +162,12 @@ Status PosixDisk::ReadFile(const std::string& path, std::vector<uint8_t>* bytes)
   return Status();
 }
 
-Status PosixDisk::ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+Status PosixDisk::ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) {
   Replacement replacement;
   if (Status s = replacement.Open(path); !s.ok()) return s;
-  if (Status s = replacement.Write(bytes); !s.ok()) return s;
+  for (const ByteSpan& piece : pieces) {
+    if (Status s = replacement.Write(piece); !s.ok()) return s;
+  }
   return replacement.Commit();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,22 @@
 
 namespace {
 
-std::vector<uint8_t> BytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::string TextOf(const FileBytes& bytes) {
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The text in pieces of at most two bytes, as a saver writes a file in its parts.
+struct Pieces {
+  explicit Pieces(std::string text) : text_(std::move(text)) {
+    for (size_t at = 0; at < text_.size(); at += 2) {
+      spans.push_back(ByteSpan{text_.data() + at, std::min<size_t>(2, text_.size() - at)});
+    }
+  }
+  std::vector<ByteSpan> spans;
+
+ private:
+  std::string text_;
+};
 
 class PosixDiskTest : public ::testing::Test {
  protected:
@@ -32,19 +48,20 @@ TEST_F(PosixDiskTest, ReadsTheWholeFileAndNothingElse) {
   WriteFileBytes(dir_ + "/empty", "");
   WriteFileBytes(dir_ + "/three", std::string("a\0b", 3));
 
-  std::vector<uint8_t> bytes = BytesOf("left over");
+  FileBytes bytes;
+  bytes.Allocate(9);
   ASSERT_EQ(disk_.ReadFile(dir_ + "/empty", &bytes).message(), "");
-  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(bytes.size(), 0u);
 
   ASSERT_EQ(disk_.ReadFile(dir_ + "/three", &bytes).message(), "");
-  EXPECT_EQ(bytes, BytesOf(std::string("a\0b", 3)));
+  EXPECT_EQ(TextOf(bytes), std::string("a\0b", 3));
 }
 
 TEST_F(PosixDiskTest, FailedOpensNameThePathAndTheSystemError) {
   std::string missing = dir_ + "/no such dir/map.bsp";
-  std::vector<uint8_t> bytes;
+  FileBytes bytes;
   EXPECT_EQ(disk_.ReadFile(missing, &bytes).message(), "Error opening " + missing + ": No such file or directory");
-  EXPECT_EQ(disk_.ReplaceFile(missing, BytesOf("new")).message(),
+  EXPECT_EQ(disk_.ReplaceFile(missing, Pieces("new").spans).message(),
             "Error opening " + missing + ": No such file or directory");
   EXPECT_EQ(disk_.OpenForAppending(missing), nullptr);
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{});
@@ -56,16 +73,16 @@ TEST_F(PosixDiskTest, RefusesAFileTooLargeForTheFormat) {
   std::string huge = dir_ + "/huge.bsp";
   WriteFileBytes(huge, "");
   if (truncate(huge.c_str(), INT32_MAX) != 0) GTEST_SKIP() << "no sparse file of 2 GiB here";
-  std::vector<uint8_t> bytes;
+  FileBytes bytes;
   EXPECT_EQ(disk_.ReadFile(huge, &bytes).message(), huge + " is too large to be a map (2147483647 bytes)");
-  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(bytes.size(), 0u);
 }
 
-TEST_F(PosixDiskTest, ReplacesTheContentWithExactlyTheBytes) {
+TEST_F(PosixDiskTest, ReplacesTheContentWithExactlyThePiecesInOrder) {
   std::string path = dir_ + "/map.bsp";
   WriteFileBytes(path, "an older and longer content");
   const std::string shorter("\0\xff\n\r\x1a", 5);
-  ASSERT_EQ(disk_.ReplaceFile(path, BytesOf(shorter)).message(), "");
+  ASSERT_EQ(disk_.ReplaceFile(path, Pieces(shorter).spans).message(), "");
   EXPECT_EQ(ReadFileBytes(path), shorter);
 
   ASSERT_EQ(disk_.ReplaceFile(path, {}).message(), "");
@@ -80,7 +97,7 @@ TEST_F(PosixDiskTest, AFailedRenameLeavesTheTargetAndNoTemporaryFile) {
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   WriteFileBytes(folder + "/inside", "kept");
 
-  EXPECT_EQ(disk_.ReplaceFile(folder, BytesOf("new")).message(), "Error replacing " + folder + ": Is a directory");
+  EXPECT_EQ(disk_.ReplaceFile(folder, Pieces("new").spans).message(), "Error replacing " + folder + ": Is a directory");
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"folder"});
   EXPECT_EQ(DirectoryListing(folder), std::vector<std::string>{"inside"});
   EXPECT_EQ(ReadFileBytes(folder + "/inside"), "kept");

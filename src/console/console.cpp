@@ -2,14 +2,6 @@
 
 #include "console/terminal.h"
 
-namespace {
-
-bool InsideScreen(int column, int row) {
-  return column >= 0 && column < kConsoleColumns && row >= 0 && row < kConsoleRows;
-}
-
-}  // namespace
-
 void Console::Clear() {
   const uint8_t color = static_cast<uint8_t>(background_ * 16 + foreground_);
   for (auto& row : cells_) {
@@ -29,17 +21,6 @@ void Console::Write(const char* bytes, int length) {
     }
     ++cursorColumn_;
   }
-}
-
-ConsoleCell Console::ReadCell(int column, int row) const {
-  if (!InsideScreen(column, row)) return {' ', 7};
-  return cells_[row][column];
-}
-
-void Console::WriteCell(int column, int row, ConsoleCell cell) {
-  if (!InsideScreen(column, row)) return;
-  cells_[row][column] = cell;
-  cellsChanged_ = true;
 }
 
 void Console::AttachTerminal(Terminal* terminal) {

@@ -35,9 +35,16 @@ class Console {
   void Bell() { ++bellCount_; }
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
   // Cells outside the screen read as blank light grey on black and ignore
-  // writes.
-  ConsoleCell ReadCell(int column, int row) const;
-  void WriteCell(int column, int row, ConsoleCell cell);
+  // writes. Inline: scrolling the message window moves a thousand cells.
+  ConsoleCell ReadCell(int column, int row) const {
+    if (!InsideScreen(column, row)) return {' ', 7};
+    return cells_[row][column];
+  }
+  void WriteCell(int column, int row, ConsoleCell cell) {
+    if (!InsideScreen(column, row)) return;
+    cells_[row][column] = cell;
+    cellsChanged_ = true;
+  }
 
   void MoveCursor(int column, int row) {
     cursorColumn_ = column;
@@ -73,6 +80,10 @@ class Console {
   }
 
  private:
+  static bool InsideScreen(int column, int row) {
+    return column >= 0 && column < kConsoleColumns && row >= 0 && row < kConsoleRows;
+  }
+
   ConsoleCell cells_[kConsoleRows][kConsoleColumns] = {};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;

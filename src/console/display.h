@@ -24,8 +24,10 @@ class Display : public Reporter {
   // The log that message lines are copied to, or null for none. Not owned.
   void SetLog(std::FILE* log) { log_ = log; }
   std::FILE* log() const { return log_; }
-  // Where the panel takes the figures of the map's tables.
-  void SetTableFigures(std::function<std::vector<TableFigure>()> figures) { tableFigures_ = std::move(figures); }
+  // Where the panel takes the figures of the map's tables: a routine that
+  // fills the list it is given (the panel is redrawn at every message line,
+  // so the list is kept and reused).
+  void SetTableFigures(std::function<void(std::vector<TableFigure>&)> figures) { tableFigures_ = std::move(figures); }
   // The calendar second, the wall clock's unless replaced (tests).
   void SetClock(std::function<int32_t()> currentSecond) { currentSecond_ = std::move(currentSecond); }
   // The length of the pause after a warning, 1000 unless changed.
@@ -73,7 +75,8 @@ class Display : public Reporter {
 
   Console& console_;
   std::FILE* log_ = nullptr;
-  std::function<std::vector<TableFigure>()> tableFigures_;
+  std::function<void(std::vector<TableFigure>&)> tableFigures_;
+  std::vector<TableFigure> figures_;
   std::function<int32_t()> currentSecond_;
   int32_t pauseMilliseconds_ = 1000;
   int32_t pauseCount_ = 0;

@@ -64,8 +64,8 @@ TEST_F(MessageLinesTest, WithoutALogOnlyTheScreenIsWritten) {
 
 TEST_F(MessageLinesTest, PanelAndClockFollowEveryLine) {
   int32_t faceCount = 9;
-  display.SetTableFigures([&faceCount] {
-    return std::vector<TableFigure>{{TableFigure::Kind::kRecords, "faces", faceCount, faceCount * 20}};
+  display.SetTableFigures([&faceCount](std::vector<TableFigure>& figures) {
+    figures.push_back({TableFigure::Kind::kRecords, "faces", faceCount, faceCount * 20});
   });
   EXPECT_EQ(screen.Text(5, 46, 78), std::string(33, ' '));
   screen.now += 3;

@@ -19,7 +19,7 @@ struct TablePanelTest : ::testing::Test {
 
   void SetUp() override {
     screen.Setup();
-    screen.display.SetTableFigures([this] { return figures; });
+    screen.display.SetTableFigures([this](std::vector<TableFigure>& shown) { shown = figures; });
   }
   void DrawPanel() { ASSERT_TRUE(screen.display.PrintNote("x").ok()); }
 };

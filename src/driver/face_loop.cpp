@@ -30,9 +30,10 @@ Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore
   if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
   reporter.ShowFaceBox(faceCount);
 
-  // About 75 KB between them: on the heap, reused for every face.
-  auto work = std::make_unique<FaceLightWork>();
-  auto lightmap = std::make_unique<FaceLightmap>();
+  // About 75 KB between them: on the heap, reused for every face, and left
+  // uncleared, since each face clears what it reads.
+  std::unique_ptr<FaceLightWork> work(new FaceLightWork);
+  std::unique_ptr<FaceLightmap> lightmap(new FaceLightmap);
   for (;;) {
     int32_t face = statistics.nextFace;
     statistics.nextFace += 1;

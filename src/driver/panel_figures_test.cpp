@@ -17,6 +17,12 @@
 
 namespace {
 
+std::vector<TableFigure> FiguresOf(const BspData& bsp) {
+  std::vector<TableFigure> figures;
+  TableFiguresOf(bsp, figures);
+  return figures;
+}
+
 std::string Describe(const TableFigure& figure) {
   const char* kind = figure.kind == TableFigure::Kind::kRecords  ? "records"
                      : figure.kind == TableFigure::Kind::kTextures ? "textures"
@@ -50,7 +56,7 @@ TEST(PanelFiguresTest, CountsTimesRecordSizesInThePanelOrder) {
   bsp->modelCount = 3;                    // not on the panel
   std::memset(bsp->textureData, 0x55, 4);  // ignored while the lump is empty
 
-  EXPECT_EQ(Describe(TableFiguresOf(*bsp)), (std::vector<std::string>{
+  EXPECT_EQ(Describe(FiguresOf(*bsp)), (std::vector<std::string>{
                                                 "records planes 1 20",
                                                 "records vertexes 2 24",
                                                 "records nodes 3 72",
@@ -73,7 +79,7 @@ TEST(PanelFiguresTest, TextureCountIsTheFirstWordOfTheLump) {
   int32_t textureCount = 17;
   std::memcpy(bsp->textureData, &textureCount, 4);
   bsp->textureDataSize = 20468;
-  EXPECT_EQ(Describe(TableFiguresOf(*bsp)[10]), "textures textures 17 20468");
+  EXPECT_EQ(Describe(FiguresOf(*bsp)[10]), "textures textures 17 20468");
 }
 
 std::string PanelLine(int count, const char* name, int bytes) {
@@ -96,7 +102,7 @@ TEST(PanelFiguresTest, RealMapShowsTheSizesOfItsLumps) {
   ASSERT_TRUE(LoadBSPFile(SharedMapPath(kMap), disk, *bsp).ok());
   DisplayFixture screen;
   screen.Setup();
-  screen.display.SetTableFigures([&bsp] { return TableFiguresOf(*bsp); });
+  screen.display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(*bsp, figures); });
   ASSERT_TRUE(screen.display.PrintNote("loaded").ok());
 
   // Sizes straight from the file's lump directory.

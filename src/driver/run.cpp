@@ -86,7 +86,7 @@ class Run {
 
     job_ = std::make_unique<MapJob>();
     const BspData& bsp = *job_->bsp;
-    display_.SetTableFigures([&bsp] { return TableFiguresOf(bsp); });
+    display_.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     if (Status s = LightMapFile(bspPath_, settings_.lighting, environment_.disk, display_, *job_); !s.ok()) return s;
 
     // A map without faces has no average; report 0 instead of dividing by zero.

@@ -30,12 +30,12 @@ std::string ErrorLines(const std::string& message) {
 // The real file system, with Ctrl+C pressed while the map is read.
 class InterruptWhileReadingDisk : public Disk {
  public:
-  Status ReadFile(const std::string& path, std::vector<uint8_t>* bytes) override {
+  Status ReadFile(const std::string& path, FileBytes* bytes) override {
     std::raise(SIGINT);
     return disk_.ReadFile(path, bytes);
   }
-  Status ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) override {
-    return disk_.ReplaceFile(path, bytes);
+  Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) override {
+    return disk_.ReplaceFile(path, pieces);
   }
   std::FILE* OpenForAppending(const std::string& path) override { return disk_.OpenForAppending(path); }
 

@@ -34,13 +34,16 @@ struct Entity {
 // table is never copied or moved.
 class EntityTable {
  public:
-  EntityTable() : entities_(MAX_MAP_ENTITIES) {}
+  // Room for every entity at once, so that entities never move; the room is
+  // touched only as entities are added.
+  EntityTable() { entities_.reserve(MAX_MAP_ENTITIES); }
   EntityTable(const EntityTable&) = delete;
   EntityTable& operator=(const EntityTable&) = delete;
 
-  int32_t count() const { return count_; }
+  int32_t count() const { return static_cast<int32_t>(entities_.size()); }
   Entity& operator[](int32_t index) { return entities_[index]; }
   const Entity& operator[](int32_t index) const { return entities_[index]; }
+  const Entity* data() const { return entities_.data(); }
 
   // The next entity, all zeros; null when the table already holds
   // MAX_MAP_ENTITIES.
@@ -59,7 +62,6 @@ class EntityTable {
 
  private:
   std::vector<Entity> entities_;
-  int32_t count_ = 0;
   std::deque<EntityPair> pairs_;  // a deque never moves what it holds
   SwitchableStyles switchable_;
 };

@@ -3,10 +3,8 @@
 #include "entities/entity.h"
 
 Entity* EntityTable::Add() {
-  if (count_ == MAX_MAP_ENTITIES) return nullptr;
-  Entity* entity = &entities_[count_++];
-  std::memset(entity, 0, sizeof *entity);
-  return entity;
+  if (count() == MAX_MAP_ENTITIES) return nullptr;
+  return &entities_.emplace_back(Entity{});
 }
 
 Status EntityTable::PrependPair(Entity& entity, const char* key, const char* value, Reporter& reporter) {

@@ -97,9 +97,14 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
   work.usedSlots = 0;
 
-  for (int32_t e = 0; e < inputs.entities.count(); ++e) {
-    const Entity& light = inputs.entities[e];
-    if (light.lightLevel != 0) AddLightToFace(light, inputs.tree, settings, work);
+  // Taken out of the loop: the compiler cannot know that the calls leave the
+  // table alone, and this loop runs for every light on every face.
+  const Entity* entities = inputs.entities.data();
+  const int32_t entityCount = inputs.entities.count();
+  const TraceTree& tree = inputs.tree;
+  for (int32_t e = 0; e < entityCount; ++e) {
+    const Entity& light = entities[e];
+    if (light.lightLevel != 0) AddLightToFace(light, tree, settings, work);
   }
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;

@@ -87,14 +87,6 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling) {
   return grid;
 }
 
-bool LightFacesPlane(const Entity& light, float distanceScale, const FaceLightWork& work) {
-  double planeDistance = (Vec3Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
-  if (planeDistance <= 0) return false;
-  // A light of level L reaches L units: a plane exactly L away passes.
-  bool rangeTested = light.angle == 0 || light.targetEntity != nullptr;
-  return !(rangeTested && planeDistance > light.lightLevel);
-}
-
 namespace {
 
 // False when the shortcut cannot judge this face: it has no grid, the scale
@@ -142,8 +134,10 @@ bool AnyLightMayLightFace(const EntityTable& entities, const LightSettings& sett
   SampleRegion region{};
   bool regionKnown = false;
   bool judgeable = false;
-  for (int32_t e = 0; e < entities.count(); ++e) {
-    const Entity& light = entities[e];
+  const Entity* lights = entities.data();
+  const int32_t lightCount = entities.count();
+  for (int32_t e = 0; e < lightCount; ++e) {
+    const Entity& light = lights[e];
     if (light.lightLevel == 0 || !LightFacesPlane(light, settings.distanceScale, work)) continue;
     if (!regionKnown) {
       judgeable = JudgeableRegionOf(work, settings, region);

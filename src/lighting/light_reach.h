@@ -31,7 +31,14 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling);
 
 // The plane test and, for lights that have one, the range test: false when the
 // light lies on or behind the face's plane or too far from it to reach it.
-bool LightFacesPlane(const Entity& light, float distanceScale, const FaceLightWork& work);
+// Inline: it runs twice for every light on every face.
+inline bool LightFacesPlane(const Entity& light, float distanceScale, const FaceLightWork& work) {
+  double planeDistance = (Vec3Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
+  if (planeDistance <= 0) return false;
+  // A light of level L reaches L units: a plane exactly L away passes.
+  bool rangeTested = light.angle == 0 || light.targetEntity != nullptr;
+  return !(rangeTested && planeDistance > light.lightLevel);
+}
 
 // False only when no light can give anything to any sample point of the
 // face, wherever the grid places the point: for every light that passes the

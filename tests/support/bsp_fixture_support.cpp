@@ -79,23 +79,23 @@ void PutWord(std::string& bytes, size_t offset, int32_t value) {
   std::memcpy(&bytes[offset], &value, sizeof value);
 }
 
-std::vector<TableOfLump> AllTables(BspData& bspData) {
+std::vector<TableOfLump> AllTables(BspData& bsp) {
   return {
-      {LUMP_ENTITIES, bspData.entityText, &bspData.entityTextSize, 1},
-      {LUMP_PLANES, bspData.planes, &bspData.planeCount, sizeof(BspPlane)},
-      {LUMP_TEXTURES, bspData.textureData, &bspData.textureDataSize, 1},
-      {LUMP_VERTEXES, bspData.vertexes, &bspData.vertexCount, sizeof(BspVertex)},
-      {LUMP_VISIBILITY, bspData.visData, &bspData.visDataSize, 1},
-      {LUMP_NODES, bspData.nodes, &bspData.nodeCount, sizeof(BspNode)},
-      {LUMP_TEXINFO, bspData.texInfos, &bspData.texInfoCount, sizeof(BspTexInfo)},
-      {LUMP_FACES, bspData.faces, &bspData.faceCount, sizeof(BspFace)},
-      {LUMP_LIGHTING, bspData.lightData, &bspData.lightDataSize, 1},
-      {LUMP_CLIPNODES, bspData.clipNodes, &bspData.clipNodeCount, sizeof(BspClipNode)},
-      {LUMP_LEAFS, bspData.leafs, &bspData.leafCount, sizeof(BspLeaf)},
-      {LUMP_MARKSURFACES, bspData.markSurfaces, &bspData.markSurfaceCount, sizeof(uint16_t)},
-      {LUMP_EDGES, bspData.edges, &bspData.edgeCount, sizeof(BspEdge)},
-      {LUMP_SURFEDGES, bspData.surfEdges, &bspData.surfEdgeCount, sizeof(int32_t)},
-      {LUMP_MODELS, bspData.models, &bspData.modelCount, sizeof(BspModel)},
+      {LUMP_ENTITIES, bsp.entityText, &bsp.entityTextSize, 1},
+      {LUMP_PLANES, bsp.planes, &bsp.planeCount, sizeof(BspPlane)},
+      {LUMP_TEXTURES, bsp.textureData, &bsp.textureDataSize, 1},
+      {LUMP_VERTEXES, bsp.vertexes, &bsp.vertexCount, sizeof(BspVertex)},
+      {LUMP_VISIBILITY, bsp.visData, &bsp.visDataSize, 1},
+      {LUMP_NODES, bsp.nodes, &bsp.nodeCount, sizeof(BspNode)},
+      {LUMP_TEXINFO, bsp.texInfos, &bsp.texInfoCount, sizeof(BspTexInfo)},
+      {LUMP_FACES, bsp.faces, &bsp.faceCount, sizeof(BspFace)},
+      {LUMP_LIGHTING, bsp.lightData, &bsp.lightDataSize, 1},
+      {LUMP_CLIPNODES, bsp.clipNodes, &bsp.clipNodeCount, sizeof(BspClipNode)},
+      {LUMP_LEAFS, bsp.leafs, &bsp.leafCount, sizeof(BspLeaf)},
+      {LUMP_MARKSURFACES, bsp.markSurfaces, &bsp.markSurfaceCount, sizeof(uint16_t)},
+      {LUMP_EDGES, bsp.edges, &bsp.edgeCount, sizeof(BspEdge)},
+      {LUMP_SURFEDGES, bsp.surfEdges, &bsp.surfEdgeCount, sizeof(int32_t)},
+      {LUMP_MODELS, bsp.models, &bsp.modelCount, sizeof(BspModel)},
   };
 }
 

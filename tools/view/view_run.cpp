@@ -67,10 +67,12 @@ Status DrawDiffView(const ViewOptions& options, Disk& disk) {
   LitFaces second = CaptureLitFaces(*secondMap);
   NoteLightOutsideLump(options.secondMapPath, second);
   LightDifference difference = CompareLighting(first, second);
+  // The geometry is the same in both; the camera comes from the second map
+  // (its player start, its world model).
   CameraFrame frame;
-  FaceBuffer buffer = RasterizeFor(*firstMap, options, frame);
+  FaceBuffer buffer = RasterizeFor(*secondMap, options, frame);
   if (Status s = WritePng(options.outputPath, options.width, options.height,
-                          ShadeDiffView(*firstMap, frame, buffer, first, second, options.style));
+                          ShadeDiffView(*secondMap, frame, buffer, first, second, options.style));
       !s.ok()) {
     return s;
   }
