@@ -2,9 +2,9 @@
 # Runs two lumo binaries on the same maps and requires the same outputs from
 # both: the map file, the log and standard output (elapsed times left out)
 # and the exit status. The maps: every shared map, the example scenes and the
-# room grids of bench/scaling.sh, each in the three modes, and a few damaged
-# files for the error paths. Pauses after warnings are cut to nothing (a
-# preloaded nanosleep), which changes no output.
+# room grids of bench/scaling.sh, each in the three modes and with a distance
+# scale, and a few damaged files for the error paths. Pauses after warnings
+# are cut to nothing (a preloaded nanosleep), which changes no output.
 #
 #   tools/compare/compare_binaries.sh OLD_LUMO NEW_LUMO MAPBUILD [SHARED_MAPS]
 set -eu
@@ -49,14 +49,15 @@ compared=0
 differed=0
 for input in "$work"/inputs/*.bsp; do
   name=$(basename "$input" .bsp)
-  for mode in "" -extra -fast; do
+  for mode in "" -extra -fast "-dist 2"; do
     label="$name ${mode:-normal}"
-    run "$old" "$input" "$mode" "$work/old/$name$mode" &
-    run "$new" "$input" "$mode" "$work/new/$name$mode" &
+    folder=$(echo "$name$mode" | tr ' ' '_')
+    run "$old" "$input" "$mode" "$work/old/$folder" &
+    run "$new" "$input" "$mode" "$work/new/$folder" &
     wait
     compared=$((compared + 1))
-    if diff -r "$work/old/$name$mode" "$work/new/$name$mode" > "$work/diff" 2>&1; then
-      echo "same      $label ($(cat "$work/new/$name$mode/status"))"
+    if diff -r "$work/old/$folder" "$work/new/$folder" > "$work/diff" 2>&1; then
+      echo "same      $label ($(cat "$work/new/$folder/status"))"
     else
       differed=$((differed + 1))
       echo "DIFFERENT $label"
