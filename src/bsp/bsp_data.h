@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "bsp/bsp_format.h"
@@ -58,11 +57,13 @@ struct BspData {
 };
 
 struct BspDataDeleter {
-  void operator()(BspData* data) const { std::free(data); }
+  void operator()(BspData* data) const;
 };
 using BspDataPtr = std::unique_ptr<BspData, BspDataDeleter>;
 
-// A new set of tables, every count 0 and every byte zero. The memory comes
-// zeroed from the system instead of being cleared, so untouched tables cost
-// nothing. Throws std::bad_alloc when there is no memory for it.
+// A new set of tables, every count 0 and every byte zero. The memory is
+// mapped fresh from the system, which hands it over zeroed page by page as
+// it is first touched: untouched tables cost nothing, and no 12 MB are
+// cleared by hand, however many maps a process loads. Throws std::bad_alloc
+// when there is no memory for it.
 BspDataPtr NewBspData();
