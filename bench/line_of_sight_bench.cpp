@@ -17,6 +17,7 @@
 #include "entities/entity_parser.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/light_reach.h"
 #include "lighting/trace_tree.h"
 #include "recording_reporter.h"
 
@@ -61,10 +62,7 @@ std::vector<Segment> SegmentsOfMap(const std::string& name, LoadedMap& map) {
     PlaceSamplePoints(map.tree, settings, *work);
     for (int32_t e = 0; e < map.entities.count(); ++e) {
       const Entity& light = map.entities[e];
-      if (light.lightLevel == 0) continue;
-      double planeDistance = Vec3Dot(light.origin, work->planeNormal) - work->planeDist;
-      if (planeDistance <= 0) continue;
-      if ((light.angle == 0 || light.targetEntity) && planeDistance > light.lightLevel) continue;
+      if (light.lightLevel == 0 || !LightFacesPlane(light, settings.distanceScale, *work)) continue;
       for (int32_t i = 0; i < work->pointCount; ++i) segments.push_back(Segment{light.origin, work->samplePoints[i]});
     }
   }

@@ -137,8 +137,11 @@ TEST_F(MapbuildMapTest, FacesSeparateOpenFromSolidAndFitTheLightMapLimit) {
       }
       EXPECT_GT(high - low, 0) << f;
       EXPECT_LE(high - low, 240) << f;
-      EXPECT_LE(std::ceil(high / 16) - std::floor(low / 16), 17) << f;
     }
+    // No more than 17 steps of 16 texture units, as lumo lays the grid out.
+    LightGrid grid = LightGridOf(map, f);
+    ASSERT_TRUE(grid.valid) << f;
+    for (int axis = 0; axis < 2; ++axis) EXPECT_LE(grid.size[axis], 18) << f;
   }
 }
 

@@ -23,7 +23,6 @@ class Display : public Reporter {
 
   // The log that message lines are copied to, or null for none. Not owned.
   void SetLog(std::FILE* log) { log_ = log; }
-  std::FILE* log() const { return log_; }
   // Where the panel takes the figures of the map's tables: a routine that
   // fills the list it is given (the panel is redrawn at every message line,
   // so the list is kept and reused).
@@ -61,7 +60,6 @@ class Display : public Reporter {
   // Seconds from the start to now.
   long SecondsSinceStart() const { return static_cast<long>(currentSecond_()) - startTime_; }
 
-  Console& console() { return console_; }
   int32_t messageRow() const { return messageRow_; }
   int32_t lastProgress() const { return lastProgress_; }
   int32_t lastSubProgress() const { return lastSubProgress_; }

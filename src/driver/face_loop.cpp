@@ -48,7 +48,6 @@ Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore
     statistics.gridLineTests += lightmap->gridLineTests;
     statistics.contributionLineTests += lightmap->contributionLineTests;
 
-    statistics.lastBrightness = lightmap->brightness;
     statistics.brightnessTotal += lightmap->brightness;
     int32_t level = statistics.brightnessTotal / statistics.nextFace;
     reporter.ShowFace(face, lightmap->brightness, level);

@@ -13,7 +13,6 @@
 struct FaceLoopStatistics {
   int32_t nextFace = 0;         // next face to hand out; faceCount + 1 after the loop
   int32_t brightnessTotal = 0;  // sum of the brightness of the faces lit so far
-  int32_t lastBrightness = 0;   // brightness of the face lit last
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
 };

@@ -125,7 +125,6 @@ TEST(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
   EXPECT_EQ(screen.display.lastProgress(), 256);
   EXPECT_EQ(map.statistics.nextFace, 4);
   EXPECT_EQ(map.statistics.brightnessTotal, 10 + 20 + 31);
-  EXPECT_EQ(map.statistics.lastBrightness, 31);
   // Each face's two bytes at the next 4-byte boundary, in face order; the
   // size ends at the last byte written.
   for (int f = 0; f < 3; ++f) {

@@ -154,7 +154,6 @@ class Run {
   void RestoreScreen() {
     display_.Restore();
     if (environment_.terminal) {
-      console_.Flush();
       environment_.terminal->Release();
       console_.AttachTerminal(nullptr);
     }

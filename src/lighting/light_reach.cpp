@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-
 namespace {
 
 // Beyond this, rounding could turn a small cosine negative; real maps stay
