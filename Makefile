@@ -2,14 +2,15 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 
-.PHONY: all lumo test test-release test-asan test-fuzz demo bench fuzz clean
+.PHONY: all lumo test test-release test-asan test-tsan test-fuzz demo bench fuzz clean
 
 all lumo:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-asan test-fuzz
+test: test-release test-asan test-tsan test-fuzz
 
 test-release: all
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
@@ -18,6 +19,15 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# The tests that light faces on several threads, under ThreadSanitizer: any
+# report fails them.
+THREADED_TESTS ?= Thread|FaceResultWindow
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_TSAN=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest -j $(JOBS) -R '$(THREADED_TESTS)' --output-on-failure
 
 # Builds the demo map from its scene, lights it (with the full display when a
 # terminal is attached) and draws a picture of the result.
@@ -49,4 +59,4 @@ test-fuzz:
 	$(MAKE) fuzz FUZZ_SECONDS=180
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

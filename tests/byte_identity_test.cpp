@@ -1,6 +1,7 @@
-// lumo skips the line tests whose answer cannot change a byte. This lights
-// real maps and built scenes both ways, in every mode, and demands the same
-// file to the byte.
+// lumo skips the line tests whose answer cannot change a byte, and lights
+// faces on several threads. This lights real maps and built scenes both
+// ways, and on 1, 2, 3 and 16 threads, in every mode, and demands the same
+// file, log and pauses to the byte.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
@@ -47,15 +48,40 @@ std::string SourceMap(const std::string& name, const std::string& dir) {
   return built.mapPath;
 }
 
-class ByteIdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+class ByteIdentityTest : public ::testing::TestWithParam<IdentityCase> {
+ protected:
+  // Skips the case where it cannot run; otherwise the map to light.
+  std::string Prepare(const std::string& dir) {
+    const IdentityCase& c = GetParam();
+    std::string name = c.name;
+    if (kSanitized && c.heavy) {
+      skipped_ = "large map: checked in the plain build only";
+      return "";
+    }
+    if (name.ends_with(".bsp") && !SharedMapExists(name)) {
+      skipped_ = "no shared map " + name;
+      return "";
+    }
+    return SourceMap(name, dir);
+  }
+  std::string skipped_;
+};
+
+void ExpectSameBytes(const std::string& expectedPath, const std::string& actualPath) {
+  std::string expected = ReadFileBytes(expectedPath);
+  std::string actual = ReadFileBytes(actualPath);
+  ASSERT_GT(expected.size(), 0u);
+  ASSERT_EQ(actual.size(), expected.size());
+  auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
+  EXPECT_TRUE(mismatch.first == expected.end())
+      << actualPath << ": first differing byte at offset " << (mismatch.first - expected.begin());
+}
 
 TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   const IdentityCase& c = GetParam();
-  if (kSanitized && c.heavy) GTEST_SKIP() << "large map: checked in the plain build only";
-  std::string name = c.name;
-  if (name.ends_with(".bsp") && !SharedMapExists(name)) GTEST_SKIP() << "no shared map " << name;
   std::string dir = MakeTempDir();
-  std::string source = SourceMap(name, dir);
+  std::string source = Prepare(dir);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_FALSE(HasFailure());
 
   auto started = std::chrono::steady_clock::now();
@@ -65,13 +91,7 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   ASSERT_EQ(lumo.failure, "");
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  std::string expected = ReadFileBytes(dir + "/plain.bsp");
-  std::string actual = ReadFileBytes(dir + "/lumo.bsp");
-  ASSERT_GT(expected.size(), 0u);
-  ASSERT_EQ(actual.size(), expected.size());
-  auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
-  EXPECT_TRUE(mismatch.first == expected.end())
-      << "first differing byte at offset " << (mismatch.first - expected.begin());
+  ExpectSameBytes(dir + "/plain.bsp", dir + "/lumo.bsp");
 
   // The same warnings, in the same order, each with its pause.
   EXPECT_EQ(lumo.pauses, plain.pauses);
@@ -87,6 +107,27 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   RecordProperty("seconds", std::to_string(seconds));
   RecordProperty("literal_line_tests", std::to_string(plain.LineTests()));
   RecordProperty("line_tests", std::to_string(lumo.LineTests()));
+}
+
+TEST_P(ByteIdentityTest, EveryThreadCountWritesTheSameFileAsOneThread) {
+  const IdentityCase& c = GetParam();
+  std::string dir = MakeTempDir();
+  std::string source = Prepare(dir);
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_FALSE(HasFailure());
+
+  LightRunCounts one = LightFileInProcess(source, dir + "/1.bsp", c.mode, false, dir + "/1.log", 1);
+  ASSERT_EQ(one.failure, "");
+  for (int32_t threads : {2, 3, 16}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const std::string stem = dir + "/" + std::to_string(threads);
+    LightRunCounts many = LightFileInProcess(source, stem + ".bsp", c.mode, false, stem + ".log", threads);
+    ASSERT_EQ(many.failure, "");
+    ExpectSameBytes(dir + "/1.bsp", stem + ".bsp");
+    EXPECT_EQ(ReadFileBytes(stem + ".log"), ReadFileBytes(dir + "/1.log"));
+    EXPECT_EQ(many.pauses, one.pauses);
+    EXPECT_EQ(many.LineTests(), one.LineTests());
+  }
 }
 
 std::vector<IdentityCase> AllCases() {

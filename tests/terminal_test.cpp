@@ -71,8 +71,8 @@ struct Pane {
   }
 };
 
-std::string RunCommandIn(const std::string& dir, const std::string& arguments) {
-  return "cd " + dir + " && " + std::string(LUMO_BINARY) + " " + arguments;
+std::string RunCommandIn(const std::string& dir, const std::string& arguments, const std::string& threads = "") {
+  return "cd " + dir + " && LUMO_THREADS=" + threads + " " + std::string(LUMO_BINARY) + " " + arguments;
 }
 
 TEST(TerminalTest, NormalRunLeavesTheCompletionLineAndAVisibleCursor) {
@@ -105,34 +105,39 @@ TEST(TerminalTest, FailedRunLeavesTheErrorLinesOnScreenAndAVisibleCursor) {
   EXPECT_EQ(ReadFileBytes(dir + "/old.bsp"), map);
 }
 
-TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanly) {
+// With LUMO_THREADS unset the faces are lit on every core; with 1 on the
+// thread that drives the display.
+TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanlyOnOneThreadAndOnSeveralThreads) {
   if (!TmuxAvailable() || !SharedMapExists("pd_lightning.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
-  std::string dir = MakeTempDir();
-  std::string original = ReadFileBytes(SharedMapPath("pd_lightning.bsp"));
-  CopyFileTo(SharedMapPath("pd_lightning.bsp"), dir, "storm.bsp");
-  Pane pane(RunCommandIn(dir, "storm"));
+  for (const char* threads : {"1", "4", ""}) {
+    SCOPED_TRACE(std::string("LUMO_THREADS=") + threads);
+    std::string dir = MakeTempDir();
+    std::string original = ReadFileBytes(SharedMapPath("pd_lightning.bsp"));
+    CopyFileTo(SharedMapPath("pd_lightning.bsp"), dir, "storm.bsp");
+    Pane pane(RunCommandIn(dir, "storm", threads));
 
-  // The fifth-style warnings, each with its pause, keep this map busy for minutes.
-  std::string screen = pane.WaitFor("Too many light styles", 120);
-  EXPECT_NE(screen.find("Lumo -  storm.bsp"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Elapsed time: "), std::string::npos);
-  EXPECT_NE(screen.find("Kbytes"), std::string::npos);
-  EXPECT_NE(screen.find("Map file data:"), std::string::npos);
-  EXPECT_NE(screen.find("BSP file data:"), std::string::npos);
-  EXPECT_NE(screen.find("\u250c"), std::string::npos) << "no frame corner";  // box drawings top-left
-  EXPECT_NE(screen.find("Lighting 1715 faces total."), std::string::npos);
+    // The fifth-style warnings, each with its pause, keep this map busy for minutes.
+    std::string screen = pane.WaitFor("Too many light styles", 120);
+    EXPECT_NE(screen.find("Lumo -  storm.bsp"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Elapsed time: "), std::string::npos);
+    EXPECT_NE(screen.find("Kbytes"), std::string::npos);
+    EXPECT_NE(screen.find("Map file data:"), std::string::npos);
+    EXPECT_NE(screen.find("BSP file data:"), std::string::npos);
+    EXPECT_NE(screen.find("\u250c"), std::string::npos) << "no frame corner";  // box drawings top-left
+    EXPECT_NE(screen.find("Lighting 1715 faces total."), std::string::npos);
 
-  pane.SendKeys("C-c");
-  screen = pane.WaitFor("LUMO-EXIT=", 30);
-  EXPECT_NE(screen.find("LUMO-EXIT=255"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Ctrl+C hit.  Aborting compile after 00:0"), std::string::npos) << screen;
-  pane.ExpectUsableTerminal();
+    pane.SendKeys("C-c");
+    screen = pane.WaitFor("LUMO-EXIT=", 30);
+    EXPECT_NE(screen.find("LUMO-EXIT=255"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Ctrl+C hit.  Aborting compile after 00:0"), std::string::npos) << screen;
+    pane.ExpectUsableTerminal();
 
-  EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original) << "the map changed on an interrupt";
-  std::string log = ReadFileBytes(dir + "/storm.log");
-  EXPECT_NE(log.find("*** Too many light styles on a face\n"), std::string::npos);
-  EXPECT_EQ(log.find("Lumo completed successfully"), std::string::npos);
-  EXPECT_EQ(Capture("ls -A " + dir), "storm.bsp\nstorm.log\n") << "temporary files left behind";
+    EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original) << "the map changed on an interrupt";
+    std::string log = ReadFileBytes(dir + "/storm.log");
+    EXPECT_NE(log.find("*** Too many light styles on a face\n"), std::string::npos);
+    EXPECT_EQ(log.find("Lumo completed successfully"), std::string::npos);
+    EXPECT_EQ(Capture("ls -A " + dir), "storm.bsp\nstorm.log\n") << "temporary files left behind";
+  }
 }
 
 }  // namespace

@@ -53,3 +53,12 @@ void ClearInterrupt() { interruptPending = 0; }
 void SetHalfWrittenFile(const char* path) { halfWrittenFile.store(path); }
 
 void SetTerminalToRestore(int descriptor) { terminalToRestore.store(descriptor); }
+
+OutsideSignalsBlocked::OutsideSignalsBlocked() {
+  sigset_t outside;
+  sigfillset(&outside);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&outside, fault);
+  pthread_sigmask(SIG_BLOCK, &outside, &previous_);
+}
+
+OutsideSignalsBlocked::~OutsideSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }

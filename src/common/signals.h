@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 // The signal handlers, and the only state of the process that lives outside
 // a run's objects: what those handlers must reach.
 //
@@ -27,3 +29,18 @@ void SetHalfWrittenFile(const char* path);
 
 // The terminal the display draws on, or -1.
 void SetTerminalToRestore(int descriptor);
+
+// Blocks, in the calling thread and while it lives, every signal that comes
+// from outside the process (not those a fault raises in the faulting
+// thread). Threads started meanwhile inherit the mask and keep it, so the
+// handlers above only ever run on the thread that drives the run.
+class OutsideSignalsBlocked {
+ public:
+  OutsideSignalsBlocked();
+  ~OutsideSignalsBlocked();
+  OutsideSignalsBlocked(const OutsideSignalsBlocked&) = delete;
+  OutsideSignalsBlocked& operator=(const OutsideSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};

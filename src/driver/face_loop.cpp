@@ -2,7 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <functional>
 #include <memory>
+
+#include "driver/face_lighting_threads.h"
+#include "lighting/face_light_work.h"
 
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter) {
   for (int32_t w = 0; w < lightmap.styleWarnings; ++w) {
@@ -23,27 +28,69 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataS
 
 namespace {
 
-Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore& store, Reporter& reporter,
-                      FaceLoopStatistics& statistics) {
-  const int32_t faceCount = bsp.faceCount;
-  if (Status s = reporter.PrintNote("Starting lighting thread."); !s.ok()) return s;
-  if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
-  reporter.ShowFaceBox(faceCount);
+// Where the storing loop gets the light of each face: lit there and then on
+// the loop's own thread, or waited for from the workers.
+class FaceLightSource {
+ public:
+  virtual ~FaceLightSource() = default;
+  // The light of face; whileWaiting runs while the source has to wait.
+  virtual Status Take(int32_t face, const std::function<Status()>& whileWaiting,
+                      const FaceLightmap** lightmap) = 0;
+  virtual void Release(int32_t face) = 0;
+};
 
+class LightOnThisThread : public FaceLightSource {
+ public:
+  explicit LightOnThisThread(const LightingInputs& inputs) : inputs_(inputs) {}
+  Status Take(int32_t face, const std::function<Status()>&, const FaceLightmap** lightmap) override {
+    *lightmap = lightmap_.get();
+    return BuildFaceLightmap(inputs_, face, *work_, *lightmap_);
+  }
+  void Release(int32_t) override {}
+
+ private:
+  const LightingInputs& inputs_;
   // About 75 KB between them: on the heap, reused for every face, and left
   // uncleared, since each face clears what it reads.
-  std::unique_ptr<FaceLightWork> work(new FaceLightWork);
-  std::unique_ptr<FaceLightmap> lightmap(new FaceLightmap);
+  std::unique_ptr<FaceLightWork> work_{new FaceLightWork};
+  std::unique_ptr<FaceLightmap> lightmap_{new FaceLightmap};
+};
+
+class LightOnWorkers : public FaceLightSource {
+ public:
+  LightOnWorkers(const LightingInputs& inputs, int32_t faceCount, int32_t threadCount)
+      : threads_(inputs, faceCount, threadCount) {}
+  bool running() const { return threads_.started() > 0; }
+  Status Take(int32_t face, const std::function<Status()>& whileWaiting,
+              const FaceLightmap** lightmap) override {
+    return threads_.Take(face, whileWaiting, lightmap);
+  }
+  void Release(int32_t face) override { threads_.Release(face); }
+
+ private:
+  FaceLightingThreads threads_;
+};
+
+// Stores the faces in index order, whoever lit them: the progress bar, the
+// warnings with their pauses, the light data and the face box move exactly
+// as they would with one thread lighting one face after another.
+Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& store, Reporter& reporter,
+                      FaceLoopStatistics& statistics) {
+  const int32_t faceCount = bsp.faceCount;
   for (;;) {
     int32_t face = statistics.nextFace;
     statistics.nextFace += 1;
     // A map without faces shows a full bar instead of dividing by zero. The
     // bar's clock check also ends the run promptly on Ctrl+C, once a face.
-    if (Status s = reporter.SetProgress(faceCount > 0 ? face * 256 / faceCount : 256); !s.ok()) return s;
+    const int32_t progress = faceCount > 0 ? face * 256 / faceCount : 256;
+    if (Status s = reporter.SetProgress(progress); !s.ok()) return s;
     std::fflush(stdout);
     if (face >= faceCount) break;
 
-    if (Status s = BuildFaceLightmap(inputs, face, *work, *lightmap); !s.ok()) return s;
+    // While a face is still being lit elsewhere, the same check keeps the
+    // clock going and Ctrl+C answered.
+    const FaceLightmap* lightmap = nullptr;
+    if (Status s = source.Take(face, [&] { return reporter.SetProgress(progress); }, &lightmap); !s.ok()) return s;
     if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
     statistics.gridLineTests += lightmap->gridLineTests;
     statistics.contributionLineTests += lightmap->contributionLineTests;
@@ -51,19 +98,33 @@ Status FaceLoopWorker(const LightingInputs& inputs, BspData& bsp, LightDataStore
     statistics.brightnessTotal += lightmap->brightness;
     int32_t level = statistics.brightnessTotal / statistics.nextFace;
     reporter.ShowFace(face, lightmap->brightness, level);
+    source.Release(face);
   }
   return reporter.SetProgress(256);
 }
 
-}  // namespace
+Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightDataStore& store,
+                              Reporter& reporter, FaceLoopStatistics& statistics) {
+  const int32_t faceCount = bsp.faceCount;
+  if (Status s = reporter.PrintNote("Starting lighting thread."); !s.ok()) return s;
+  if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
+  reporter.ShowFaceBox(faceCount);
 
-Status RunOnWorkers(const std::function<Status(int32_t workerNumber)>& worker) { return worker(0); }
+  // More workers than faces would only wait.
+  const int32_t threads = std::min(inputs.settings.threads, faceCount);
+  if (threads > 1) {
+    LightOnWorkers workers(inputs, faceCount, threads);
+    if (workers.running()) return StoreEveryFace(workers, bsp, store, reporter, statistics);
+  }
+  LightOnThisThread here(inputs);
+  return StoreEveryFace(here, bsp, store, reporter, statistics);
+}
+
+}  // namespace
 
 Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics) {
   LightDataStore store = LightDataStoreOver(bsp);
-  Status status = RunOnWorkers(
-      [&](int32_t /*workerNumber*/) { return FaceLoopWorker(inputs, bsp, store, reporter, statistics); });
-  if (!status.ok()) return status;
+  if (Status s = LightAndStoreEveryFace(inputs, bsp, store, reporter, statistics); !s.ok()) return s;
   bsp.lightDataSize = LightDataSize(store);
   return reporter.PrintMessage("Light data size: %i bytes\n", bsp.lightDataSize);
 }

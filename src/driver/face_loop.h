@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "bsp/bsp_data.h"
 #include "common/reporter.h"
@@ -17,19 +16,17 @@ struct FaceLoopStatistics {
   int64_t contributionLineTests = 0;
 };
 
-// Lights every face of bsp in index order and stores its light maps in the
-// map: the faces' styles and lightOffset, the lighting table and its size.
-// The inputs must read the same bsp; the loop writes only the faces' light
-// fields and the lighting table, which the lighting never reads. Reports
-// through reporter: the notes around the loop, the progress bar, the face
-// box, and the warnings of each face with their pauses.
+// Lights every face of bsp, on inputs.settings.threads threads, and stores
+// its light maps in the map in index order: the faces' styles and
+// lightOffset, the lighting table and its size. The inputs must read the
+// same bsp; the loop writes only the faces' light fields and the lighting
+// table, which the lighting never reads, so workers may go on reading the
+// map while the calling thread stores. Reports through reporter, from the
+// calling thread only: the notes around the loop, the progress bar, the
+// face box, and the warnings of each face with their pauses.
 Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics);
 
 // Puts one lit face into the map: its warnings (each followed by its pause)
 // and its mark on the screen first, then its styles, and its light maps at
 // the next free place of the light data, which sets its lightOffset.
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter);
-
-// The seam at which the work is started: runs the worker once, on the
-// calling thread, as worker 0.
-Status RunOnWorkers(const std::function<Status(int32_t workerNumber)>& worker);

@@ -294,6 +294,84 @@ TEST(FaceLoopTest, FullLightDataFailsWithOverrunAndStoresNothingPastTheFace) {
   EXPECT_EQ(reporter.faces.size(), static_cast<size_t>(kFitting));
 }
 
+// What a loop left behind: the events it reported, its outcome, the
+// faces' light fields and the light data.
+struct LoopOutcome {
+  std::vector<std::string> events;
+  std::string status;
+  std::vector<int32_t> offsets;
+  std::vector<std::string> styles;
+  std::string lightData;
+  int32_t lightDataSize;
+
+  bool operator==(const LoopOutcome&) const = default;
+};
+
+// Faces lit on 1, 2, 3 and 16 threads leave everything as one thread
+// leaves it, also when a face in the middle fails and when the light data
+// runs out: the first failure in face order ends the loop, with the
+// warnings and pauses of the faces before it and nothing stored after it.
+TEST(FaceLoopTest, ThreadsEndWhereOneThreadEnds) {
+  enum class Ending { kNone, kBadFace, kOverrun };
+  for (Ending ending : {Ending::kNone, Ending::kBadFace, Ending::kOverrun}) {
+    std::vector<LoopOutcome> outcomes;
+    for (int32_t threads : {1, 2, 3, 16}) {
+      SCOPED_TRACE(testing::Message() << "ending " << static_cast<int>(ending) << ", " << threads << " threads");
+      // 18 x 18 luxels a face over one square with two lights, and a
+      // six-style corner (two warnings) as face 1 and every 50th face.
+      FaceLoopMap map;
+      map.settings.threads = threads;
+      map.AddVertex(0, 0);
+      map.AddVertex(272, 0);
+      map.AddVertex(272, 272);
+      map.AddVertex(0, 272);
+      map.AddFace(0, 4);
+      map.AddVertex(2000, 0);
+      map.AddVertex(2016, 0);
+      map.AddFace(4, 2);
+      const int32_t faceCount = ending == Ending::kOverrun ? MAX_MAP_LIGHTING / 324 + 40 : 400;
+      while (map.bsp->faceCount < faceCount) map.AddFaceOverEdges(map.bsp->faceCount % 50 == 7 ? 4 : 0, 4);
+      for (int32_t f = 0; f < faceCount; ++f) {
+        if (f % 50 == 7) map.bsp->faces[f].numEdges = 2;
+      }
+      if (ending == Ending::kBadFace) map.bsp->faces[250].numEdges = 0;
+      map.AddLight(136, 136, 100, 300);
+      map.AddLight(60, 200, 80, 200, 3);
+      for (int32_t style = 0; style < 6; ++style) map.AddLight(2008, 0, 50, 300, 10 + style);
+      map.MarkLightFieldsUntouched();
+
+      EventRecorder reporter;
+      Status status = map.Light(reporter);
+      LoopOutcome outcome{reporter.events, status.ok() ? "ok" : status.message(), {}, {}, {}, 0};
+      for (int32_t f = 0; f < faceCount; ++f) {
+        outcome.offsets.push_back(map.bsp->faces[f].lightOffset);
+        outcome.styles.push_back(StylesOf(map.bsp->faces[f]));
+      }
+      outcome.lightData = LightBytes(*map.bsp, 0, MAX_MAP_LIGHTING);
+      outcome.lightDataSize = map.bsp->lightDataSize;
+      outcomes.push_back(outcome);
+      EXPECT_EQ(outcome, outcomes.front());
+    }
+    const LoopOutcome& one = outcomes.front();
+    switch (ending) {
+      case Ending::kNone:
+        EXPECT_EQ(one.status, "ok");
+        EXPECT_EQ(std::count(one.events.begin(), one.events.end(), "pause"), 2 * 9);
+        break;
+      case Ending::kBadFace:
+        EXPECT_EQ(one.status, "Bad lightmap size");
+        EXPECT_EQ(one.events.back(), "face 249");
+        EXPECT_EQ(std::count(one.events.begin(), one.events.end(), "pause"), 2 * 6);
+        EXPECT_EQ(one.offsets[251], kUntouchedOffset);
+        break;
+      case Ending::kOverrun:
+        EXPECT_EQ(one.status, "GetFileSpace: overrun");
+        EXPECT_EQ(one.offsets.back(), kUntouchedOffset);
+        break;
+    }
+  }
+}
+
 // Lighting the real maps in-process, in each mode. The largest map takes
 // about a minute under the sanitizers in normal mode (and over three in
 // -extra, which the smaller maps cover); it runs in its own group, which

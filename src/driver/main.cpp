@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "common/disk.h"
@@ -5,11 +7,20 @@
 #include "console/terminal.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
+#include "driver/thread_count.h"
 
 int main(int argumentCount, char** arguments) {
   RunSettings settings;
   int fileIndex = 0;
   if (!ReadCommandLine(argumentCount, arguments, &settings, &fileIndex)) return kUsageStatus;
+
+  // Said before the display takes the terminal, and on standard error, which
+  // carries nothing else of a run.
+  const char* threadsText = std::getenv("LUMO_THREADS");
+  if (!LightingThreadsFromText(threadsText, &settings.lighting.threads)) {
+    std::fprintf(stderr, "lumo: LUMO_THREADS=%s is not a whole number from 0 to %d; using %d threads\n",
+                 threadsText, kMostLightingThreads, settings.lighting.threads);
+  }
 
   InstallSignalHandlers();
   PosixDisk disk;

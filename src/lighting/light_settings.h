@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // How the faces are lit; fixed for the whole lighting of a map.
 struct LightSettings {
   bool extraSampling = false;  // "-extra": 2 x 2 samples per luxel
@@ -11,4 +13,8 @@ struct LightSettings {
   // way; tests and benchmarks use this order as the reference that the
   // shortcuts are measured and checked against. A normal run never sets it.
   bool literalStepOrder = false;
+  // Threads that light faces side by side. A face's light maps depend on
+  // nothing that another face changes, and the results are stored in face
+  // order, so the map, the log and the screen are the same for every count.
+  int32_t threads = 1;
 };

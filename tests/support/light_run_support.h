@@ -40,8 +40,9 @@ inline std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline LightSettings SettingsFor(LightMode mode, bool literal) {
+inline LightSettings SettingsFor(LightMode mode, bool literal, int32_t threads = 1) {
   LightSettings settings;
+  settings.threads = threads;
   settings.extraSampling = mode == LightMode::kExtra;
   settings.fastScan = mode == LightMode::kFast;
   settings.literalStepOrder = literal;
@@ -50,11 +51,13 @@ inline LightSettings SettingsFor(LightMode mode, bool literal) {
 
 // Copies source to target and lights target in place, as a run does (load,
 // entities, tree, face loop, entity text, save) on a display of its own
-// without a terminal, in the plain step order when literal is set; the
-// message lines go to logPath when one is given. Pauses after warnings are
+// without a terminal, in the plain step order when literal is set, with
+// faces lit on the given number of threads; the message lines go to logPath
+// when one is given. Pauses after warnings are
 // counted but take no time.
 inline LightRunCounts LightFileInProcess(const std::string& source, const std::string& target, LightMode mode,
-                                         bool literal, const std::string& logPath = "") {
+                                         bool literal, const std::string& logPath = "",
+                                         int32_t threads = 1) {
   {
     std::string bytes = FileBytes(source);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -67,7 +70,7 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
   display.SetLog(log);
   PosixDisk disk;
   MapJob job;
-  Status status = LightMapFile(target, SettingsFor(mode, literal), disk, display, job);
+  Status status = LightMapFile(target, SettingsFor(mode, literal, threads), disk, display, job);
   if (log) std::fclose(log);
 
   LightRunCounts counts;

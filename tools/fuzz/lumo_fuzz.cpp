@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bsp/bsp_data.h"
@@ -61,13 +62,18 @@ int64_t TreeDepth(const TraceTree& tree) {
   return deepest;
 }
 
-// Lights the faces within the budget: all of them through the face loop, or
-// the first ones the same way the loop stores them.
-Status LightFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter) {
+// The faces whose lighting fits the budget.
+int64_t FacesWithinBudget(const LightingInputs& inputs) {
   const int64_t samplesPerLuxel = inputs.settings.extraSampling ? 4 : 1;
   const int64_t walk = inputs.settings.fastScan ? 1 : TreeDepth(inputs.tree) + 1;
   const int64_t perFace = (CountLights(inputs.entities) + 6) * walk * kMostLuxels * samplesPerLuxel;
-  const int64_t faces = kLineTestBudget / perFace;
+  return kLineTestBudget / perFace;
+}
+
+// Lights the faces within the budget: all of them through the face loop, or
+// the first ones the same way the loop stores them.
+Status LightFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter) {
+  const int64_t faces = FacesWithinBudget(inputs);
   if (bsp.faceCount <= faces) {
     FaceLoopStatistics statistics;
     return LightAllFaces(inputs, bsp, reporter, statistics);
@@ -103,6 +109,57 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   }
 }
 
+// What the face loop leaves in the map, up to the last light map a face
+// points at: compared between thread counts also when the loop failed.
+struct LitFaces {
+  std::string outcome;
+  std::vector<BspFace> faces;
+  std::vector<uint8_t> lightBytes;
+  bool operator==(const LitFaces& other) const {
+    return outcome == other.outcome && lightBytes == other.lightBytes && faces.size() == other.faces.size() &&
+           (faces.empty() || std::memcmp(faces.data(), other.faces.data(), faces.size() * sizeof(BspFace)) == 0);
+  }
+};
+
+LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vector<BspFace>& unlit) {
+  std::copy(unlit.begin(), unlit.end(), bsp.faces);
+  // Light maps are at most 4 x 18 x 18 bytes; clearing what may be written
+  // keeps one run's bytes from passing for the other's.
+  std::memset(bsp.lightData, 0, MAX_MAP_LIGHTING);
+  QuietReporter reporter;
+  FaceLoopStatistics statistics;
+  Status status = LightAllFaces(inputs, bsp, reporter, statistics);
+  LitFaces lit;
+  lit.outcome = status.ok() ? "ok" : status.message();
+  lit.faces.assign(bsp.faces, bsp.faces + bsp.faceCount);
+  int64_t end = status.ok() ? bsp.lightDataSize : 0;
+  for (const BspFace& face : lit.faces) {
+    if (face.lightOffset >= 0) end = std::max<int64_t>(end, int64_t{face.lightOffset} + 4 * 18 * 18);
+  }
+  end = std::min<int64_t>(end, MAX_MAP_LIGHTING);
+  lit.lightBytes.assign(bsp.lightData, bsp.lightData + end);
+  return lit;
+}
+
+// Lights every face on one thread and again on three: the threads must
+// give the single thread's map, also when the loop fails part-way. True
+// when the faces were lit; the map is left as the threads lit it.
+bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
+  const std::vector<BspFace> unlit(bsp.faces, bsp.faces + bsp.faceCount);
+  LightSettings one = inputs.settings;
+  one.threads = 1;
+  LightSettings several = inputs.settings;
+  several.threads = 3;
+  LitFaces single = LightAndKeep(LightingInputs{inputs.bsp, inputs.entities, inputs.tree, one}, bsp, unlit);
+  LitFaces threaded = LightAndKeep(LightingInputs{inputs.bsp, inputs.entities, inputs.tree, several}, bsp, unlit);
+  if (!(single == threaded)) {
+    std::fprintf(stderr, "lumo-fuzz: three threads light the map differently from one (%s, %s)\n",
+                 single.outcome.c_str(), threaded.outcome.c_str());
+    std::abort();
+  }
+  return threaded.outcome == "ok";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -113,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.extraSampling = mode == 1;
   settings.fastScan = mode == 2;
   const bool checkStepOrder = size > 0 && data[size - 1] / 3 % 2 == 1;
+  const bool checkThreads = size > 0 && data[size - 1] / 6 % 2 == 1;
 
   BspDataPtr bsp = NewBspData();
   EntityTable entities;
@@ -124,7 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!LoadEntities(*bsp, entities, reporter).ok()) return 0;
     if (!BuildTraceTree(*bsp, tree, reporter).ok()) return 0;
     const LightingInputs inputs{*bsp, entities, tree, settings};
-    if (!LightFaces(inputs, *bsp, reporter).ok()) return 0;
+    const bool lit = checkThreads && bsp->faceCount <= FacesWithinBudget(inputs)
+                         ? LightOnOneAndOnSeveralThreads(inputs, *bsp)
+                         : LightFaces(inputs, *bsp, reporter).ok();
+    if (!lit) return 0;
     if (checkStepOrder) CheckAgainstLiteralStepOrder(inputs, *bsp);
     if (!WriteEntityText(entities, *bsp, reporter).ok()) return 0;
     if (!BSPFileBytes(*bsp, &saved).ok()) return 0;
