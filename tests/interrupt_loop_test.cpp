@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "../tools/mapbuild/mapbuild_probe.h"
+#include "bsp/bsp_data.h"
+#include "bsp/bsp_file.h"
+#include "common/disk.h"
 #include "program_support.h"
 
 namespace {
@@ -26,10 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 const char kMap[] = "pd_start.bsp";
 
-pid_t StartLumo(const std::string& directory) {
+pid_t StartLumo(const std::string& directory, const char* threads = nullptr, bool extra = false) {
   pid_t child = fork();
   if (child == 0) {
     setsid();
+    if (threads) setenv("LUMO_THREADS", threads, 1);
     // Earlier tests in this process may have blocked or ignored signals, and
     // both would survive the exec.
     sigset_t none;
@@ -41,6 +46,7 @@ pid_t StartLumo(const std::string& directory) {
     dup2(quiet, 0);
     dup2(quiet, 1);
     dup2(quiet, 2);
+    if (extra) execl(LUMO_BINARY, LUMO_BINARY, "-extra", "keep.bsp", static_cast<char*>(nullptr));
     execl(LUMO_BINARY, LUMO_BINARY, "keep.bsp", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -140,6 +146,88 @@ TEST(InterruptLoopTest, MapIsOriginalOrCompleteAfterCtrlCOrKillAtAnyMoment) {
   EXPECT_GT(interruptedEarly, 0);
   std::printf("run %.2f s: %d stopped with the original map, %d after the save, %d finished\n", runSeconds,
               interruptedEarly, interruptedLate, finished);
+}
+
+// A small room under a thousand lights whose line tests all walk a chain
+// of nodes as deep as a map may have: with -extra every face takes half a
+// minute or more to light.
+std::string MakeMapOfEndlessFaces(const std::string& directory) {
+  std::string scene = "world 0 0 0 256 256 256\n";
+  for (int i = 0; i < 1000; ++i) {
+    scene += "light " + std::to_string(38 + i % 10 * 20) + " " + std::to_string(38 + i / 10 % 10 * 20) + " " +
+             std::to_string(38 + i / 100 * 20) + " 300\n";
+  }
+  BuiltMap built = BuildSceneMap(scene, directory);
+  EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+  PosixDisk disk;
+  BspDataPtr bsp = NewBspData();
+  Status loaded = LoadBSPFile(built.mapPath, disk, *bsp);
+  EXPECT_TRUE(loaded.ok()) << loaded.message();
+  if (!loaded.ok()) return "";
+
+  // Every point lies in front of the plane x = -100000, so each line test
+  // goes from node to node down the whole chain before it reaches the
+  // room's own tree.
+  BspData& map = *bsp;
+  const int32_t own = map.nodeCount;
+  const int32_t chain = MAX_MAP_NODES - own;
+  const int32_t plane = map.planeCount++;
+  map.planes[plane] = BspPlane{{1, 0, 0}, -100000, 0};
+  for (int32_t n = own - 1; n >= 0; --n) {
+    BspNode node = map.nodes[n];
+    for (int16_t& child : node.children) {
+      if (child >= 0) child = static_cast<int16_t>(child + chain);
+    }
+    map.nodes[n + chain] = node;
+  }
+  for (int32_t n = 0; n < chain; ++n) {
+    map.nodes[n] = map.nodes[chain];
+    map.nodes[n].planeIndex = plane;
+    map.nodes[n].children[0] = static_cast<int16_t>(n + 1);
+    map.nodes[n].children[1] = -1;
+    map.nodes[n].numFaces = 0;
+  }
+  map.nodeCount = MAX_MAP_NODES;
+  for (int32_t m = 1; m < map.modelCount; ++m) map.models[m].headNodes[0] += chain;
+  const std::string path = directory + "/keep.bsp";
+  Status saved = SaveBSPFile(map, path, disk);
+  EXPECT_TRUE(saved.ok()) << saved.message();
+  return path;
+}
+
+TEST(InterruptLoopTest, CtrlCEndsARunInsideAFaceThatTakesMinutes) {
+  const std::string directory = MakeTempDir();
+  const std::string path = MakeMapOfEndlessFaces(directory);
+  ASSERT_FALSE(HasFailure());
+  const std::string original = ReadFileBytes(path);
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(std::string("LUMO_THREADS=") + threads);
+    pid_t process = StartLumo(directory, threads, true);
+    ASSERT_GT(process, 0);
+    int status = 0;
+    ASSERT_TRUE(WaitForHandler(process, &status)) << "ended before lighting, status " << status;
+    // Well past the load and the tree, into the first faces.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(waitpid(process, &status, WNOHANG), 0) << "the faces were lit too soon to show anything";
+    kill(process, SIGINT);
+    const Clock::time_point sent = Clock::now();
+    bool ended = false;
+    while (!(ended = waitpid(process, &status, WNOHANG) == process) && Clock::now() - sent < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+    if (!ended) {
+      kill(process, SIGKILL);
+      waitpid(process, &status, 0);
+      FAIL() << "still lighting 20 s after Ctrl+C";
+    }
+    // A second is what the user may wait; the bound leaves room for a busy
+    // machine without letting a face's minutes pass.
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << "status " << status;
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_EQ(LeftoverFiles(directory), (std::vector<std::string>{"scene.bsp", "scene.txt"}));
+  }
 }
 
 }  // namespace

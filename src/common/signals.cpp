@@ -8,14 +8,17 @@
 
 namespace {
 
-volatile std::sig_atomic_t interruptPending = 0;
+// Read by the threads that light faces, so an atomic rather than a
+// sig_atomic_t.
+std::atomic<bool> interruptPending{false};
 std::atomic<const char*> halfWrittenFile{nullptr};
 std::atomic<int> terminalToRestore{-1};
 
-static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
-void RaiseInterruptFlag(int) { interruptPending = 1; }
+void RaiseInterruptFlag(int) { interruptPending.store(true); }
 
 // Only async-signal-safe calls here.
 void EndOnTerminationSignal(int signalNumber) {
@@ -47,8 +50,8 @@ void InstallSignalHandlers() {
   sigaction(SIGHUP, &termination, nullptr);
 }
 
-bool InterruptPending() { return interruptPending != 0; }
-void ClearInterrupt() { interruptPending = 0; }
+bool InterruptPending() { return interruptPending.load(std::memory_order_relaxed); }
+void ClearInterrupt() { interruptPending.store(false); }
 
 void SetHalfWrittenFile(const char* path) { halfWrittenFile.store(path); }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/signals.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_reach.h"
 
@@ -104,7 +105,11 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   const TraceTree& tree = inputs.tree;
   for (int32_t e = 0; e < entityCount; ++e) {
     const Entity& light = entities[e];
-    if (light.lightLevel != 0) AddLightToFace(light, tree, settings, work);
+    if (light.lightLevel == 0) continue;
+    // A face under many lights in a deep tree can take minutes; Ctrl+C is
+    // looked for before every light, not only between faces.
+    if (InterruptPending()) return Status::Interrupted();
+    AddLightToFace(light, tree, settings, work);
   }
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;

@@ -44,5 +44,6 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 
 // Lights one face into lightmap, using work as its workspace: the sample
 // grid, every light's contribution, and the light-map bytes. Fails on a
-// face whose geometry or texture mapping cannot be lit.
+// face whose geometry or texture mapping cannot be lit; Interrupted when
+// Ctrl+C has arrived before one of its lights.
 Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);
