@@ -12,7 +12,7 @@ namespace {
 
 // Enough for every worker to have a face in hand and a few done while the
 // storing side is busy with one, at about 5 KB a face.
-constexpr int32_t kSlotsPerWorker = 8;
+constexpr int32_t kSlotsPerWorker = 64;
 
 // How often the storing side looks up from waiting: often enough for the
 // clock and for Ctrl+C to feel immediate.

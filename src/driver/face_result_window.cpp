@@ -1,48 +1,83 @@
 #include "driver/face_result_window.h"
 
+namespace {
+
+// Looks this many times before the storing side sleeps: a face still being
+// lit is often done within microseconds, far sooner than a sleep and a
+// wake-up take.
+constexpr int kLooksBeforeSleeping = 200;
+
+}  // namespace
+
 FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount)
-    : slotCount_(slotCount), slots_(static_cast<size_t>(slotCount)), endFace_(faceCount),
-      ready_(static_cast<size_t>(slotCount), false) {}
+    : slotCount_(slotCount), slots_(static_cast<size_t>(slotCount)),
+      publishedFace_(new std::atomic<int32_t>[static_cast<size_t>(slotCount)]), endFace_(faceCount) {
+  for (int32_t slot = 0; slot < slotCount; ++slot) publishedFace_[slot].store(-1);
+}
+
+bool FaceResultWindow::Published(int32_t face) const {
+  return publishedFace_[face % slotCount_].load(std::memory_order_acquire) == face;
+}
+
+bool FaceResultWindow::MayLight(int32_t face) const {
+  return face - releasedFaces_.load(std::memory_order_acquire) < slotCount_;
+}
+
+bool FaceResultWindow::Closed(int32_t face) const { return stopped_.load() || face >= endFace_.load(); }
 
 bool FaceResultWindow::Claim(int32_t* face) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  roomForClaims_.wait(lock, [this] {
-    return stopped_ || nextFace_ >= endFace_ || nextFace_ - releasedFaces_ < slotCount_;
-  });
-  if (stopped_ || nextFace_ >= endFace_) return false;
-  *face = nextFace_++;
-  // Workers still waiting for room would wait for nothing.
-  if (nextFace_ >= endFace_) roomForClaims_.notify_all();
+  const int32_t claimed = nextFace_.fetch_add(1);
+  if (Closed(claimed)) return false;
+  if (!MayLight(claimed)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    sleepingWorkers_.fetch_add(1);
+    roomForClaims_.wait(lock, [&] { return Closed(claimed) || MayLight(claimed); });
+    sleepingWorkers_.fetch_sub(1);
+    if (Closed(claimed)) return false;
+  }
+  *face = claimed;
   return true;
 }
 
 void FaceResultWindow::Publish(int32_t face) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ready_[static_cast<size_t>(face % slotCount_)] = true;
-  if (!SlotOf(face).status.ok() && face + 1 < endFace_) {
-    endFace_ = face + 1;
-    // Workers waiting for room now have nothing left to claim.
-    roomForClaims_.notify_all();
+  if (!SlotOf(face).status.ok()) {
+    int32_t end = endFace_.load();
+    while (face + 1 < end && !endFace_.compare_exchange_weak(end, face + 1)) {
+    }
+    // Workers waiting for room beyond the failure have nothing left to light.
+    WakeSleepingWorkers();
   }
-  // The storing side only ever waits for the oldest face in the window.
-  if (face == releasedFaces_) published_.notify_one();
+  publishedFace_[face % slotCount_].store(face, std::memory_order_seq_cst);
+  if (storerSleeping_.load()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    published_.notify_one();
+  }
 }
 
 bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) {
+  for (int look = 0; look < kLooksBeforeSleeping; ++look) {
+    if (Published(face)) return true;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
-  const size_t slot = static_cast<size_t>(face % slotCount_);
-  return published_.wait_for(lock, timeout, [&] { return ready_[slot]; });
+  storerSleeping_.store(true);
+  const bool ready = published_.wait_for(lock, timeout, [&] { return Published(face); });
+  storerSleeping_.store(false);
+  return ready;
 }
 
 void FaceResultWindow::Release(int32_t face) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ready_[static_cast<size_t>(face % slotCount_)] = false;
-  releasedFaces_ = face + 1;
-  roomForClaims_.notify_one();
+  releasedFaces_.store(face + 1, std::memory_order_seq_cst);
+  WakeSleepingWorkers();
 }
 
 void FaceResultWindow::Stop() {
+  stopped_.store(true);
   std::lock_guard<std::mutex> lock(mutex_);
-  stopped_ = true;
+  roomForClaims_.notify_all();
+}
+
+void FaceResultWindow::WakeSleepingWorkers() {
+  if (sleepingWorkers_.load() == 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   roomForClaims_.notify_all();
 }
