@@ -3,12 +3,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bsp_writer.h"
 #include "common/disk.h"
 #include "map_build.h"
+#include "mapbuild_command.h"
 #include "scene_parser.h"
 
 namespace {
@@ -21,28 +21,46 @@ int CountLights(const Scene& scene) {
   return lights;
 }
 
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A folder opens like a file and then fails to read, which must not pass
+// for an empty scene.
+bool ReadScene(const std::string& path, std::string& text) {
+  std::ifstream input(path, std::ios::binary);
+  char block[4096];
+  while (input.read(block, sizeof block) || input.gcount() > 0) text.append(block, input.gcount());
+  return input.eof() && !input.bad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: lumo-mapbuild SCENE OUT.bsp\n");
-    return 1;
+  std::string scenePath;
+  std::string outPath;
+  std::string error;
+  switch (ParseMapbuildArguments(argc - 1, argv + 1, scenePath, outPath, error)) {
+    case MapbuildCommand::SHOW_HELP:
+      std::fputs(MAPBUILD_USAGE, stdout);
+      return 0;
+    case MapbuildCommand::USAGE_ERROR:
+      std::fprintf(stderr, "lumo-mapbuild: %s\n", error.c_str());
+      std::fputs(MAPBUILD_USAGE, stderr);
+      return MAPBUILD_USAGE_STATUS;
+    case MapbuildCommand::RUN:
+      break;
   }
-  const std::string scenePath = argv[1];
-  const std::string outPath = argv[2];
 
-  std::ifstream input(scenePath, std::ios::binary);
-  std::stringstream text;
-  text << input.rdbuf();
-  if (!input) {
+  std::string text;
+  if (!ReadScene(scenePath, text)) {
     std::fprintf(stderr, "%s: cannot read the scene\n", scenePath.c_str());
     return 1;
   }
 
   Scene scene;
   MapTables tables;
-  std::string error;
-  if (!ParseScene(text.str(), scenePath, scene, error)) {
+  if (!ParseScene(text, scenePath, scene, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
@@ -55,7 +73,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", written.message().c_str());
     return 1;
   }
-  std::printf("%s: %zu faces, %zu nodes, %zu leafs, %d lights\n", outPath.c_str(), tables.faces.size(),
-              tables.nodes.size(), tables.leafs.size(), CountLights(scene));
+  std::string summary =
+      Counted(tables.faces.size(), "face", "faces") + ", " + Counted(tables.nodes.size(), "node", "nodes") + ", " +
+      Counted(tables.leafs.size(), "leaf", "leafs") + ", " + Counted(CountLights(scene), "light", "lights");
+  std::printf("%s: %s\n", outPath.c_str(), summary.c_str());
   return 0;
 }

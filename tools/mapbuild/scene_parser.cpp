@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
+#include "entities/number_text.h"
 #include "scene_line.h"
 
 namespace {
@@ -34,11 +36,12 @@ bool ReadNumber(LineContext& context, const std::string& token, double& value) {
   return true;
 }
 
-bool ReadCoordinate(LineContext& context, const std::string& token, int& value) {
+// directive names the line's box ("world" or "box") in the message.
+bool ReadCoordinate(LineContext& context, const std::string& directive, const std::string& token, int& value) {
   double number = 0;
   if (!ReadNumber(context, token, number)) return false;
   if (number != std::floor(number) || std::fabs(number) > kCoordinateLimit) {
-    return Fail(context, "box coordinate must be a whole number from -32767 to 32767: '" + token + "'");
+    return Fail(context, directive + " coordinate must be a whole number from -32767 to 32767: '" + token + "'");
   }
   value = static_cast<int>(number);
   return true;
@@ -50,8 +53,8 @@ bool ReadBox(LineContext& context, const std::vector<std::string>& tokens, int m
     return Fail(context, tokens[0] + " needs six numbers: min x y z, then max x y z");
   }
   for (int axis = 0; axis < 3; ++axis) {
-    if (!ReadCoordinate(context, tokens[1 + axis], min[axis])) return false;
-    if (!ReadCoordinate(context, tokens[4 + axis], max[axis])) return false;
+    if (!ReadCoordinate(context, tokens[0], tokens[1 + axis], min[axis])) return false;
+    if (!ReadCoordinate(context, tokens[0], tokens[4 + axis], max[axis])) return false;
   }
   for (int axis = 0; axis < 3; ++axis) {
     if (min[axis] >= max[axis]) {
@@ -73,7 +76,14 @@ bool ReadPairs(LineContext& context, const std::vector<std::string>& tokens, siz
       if (key == name) return Fail(context, "key '" + key + "' is set by the " + tokens[0] + " line itself");
     }
     if (i + 1 >= tokens.size()) return Fail(context, "key '" + key + "' has no value");
-    pairs.push_back({key, tokens[i + 1]});
+    const std::string& value = tokens[i + 1];
+    // lumo reads every entity's "style" this way and refuses the whole map
+    // when one lies outside the styles it can store.
+    if (key == "style") {
+      int32_t style = IntegerFromText(value.c_str());
+      if (style < 0 || style > 254) return Fail(context, "style must be from 0 to 254: '" + value + "'");
+    }
+    pairs.push_back({key, value});
   }
   return true;
 }

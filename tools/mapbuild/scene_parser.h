@@ -14,5 +14,6 @@
 //   box MINX MINY MINZ MAXX MAXY MAXZ [special]          (solid; later boxes win)
 //   light X Y Z LEVEL [KEY VALUE]...                     (a "light" entity)
 //   entity CLASSNAME X Y Z [KEY VALUE]...                (any other point entity)
-// Box coordinates are whole numbers; boxes are clipped to the world box.
+// Box coordinates are whole numbers; boxes are clipped to the world box. A
+// "style" on any line must read as 0 to 254, as lumo requires.
 bool ParseScene(const std::string& text, const std::string& sceneName, Scene& scene, std::string& error);
