@@ -40,3 +40,15 @@ const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot) 
   if (light.lightOffset == -1 || slot < 0 || slot >= light.mapCount) return nullptr;
   return lit.lightData.data() + light.lightOffset + LuxelCount(light.layout) * slot;
 }
+
+bool WorldHasStyle(const BspData& bsp, const LitFaces& lit, int style) {
+  const BspModel& world = bsp.models[0];
+  for (int32_t i = 0; i < world.numFaces; i++) {
+    const FaceLight& light = lit.faces[world.firstFace + i];
+    if (!HasLightData(light)) continue;
+    for (int slot = 0; slot < light.mapCount; slot++) {
+      if (light.styles[slot] == style) return true;
+    }
+  }
+  return false;
+}

@@ -31,5 +31,14 @@ struct LitFaces {
 // with its relit self), not refused.
 LitFaces CaptureLitFaces(const BspData& bsp);
 
+// Whether the views draw the face by its light maps rather than in a tint.
+inline bool HasLightData(const FaceLight& light) {
+  return !light.special && light.lightOffset != -1 && light.mapCount > 0;
+}
+
+// Whether some face of the world (model 0 of bsp, which lit was captured
+// from) has a light map of style that the views draw.
+bool WorldHasStyle(const BspData& bsp, const LitFaces& lit, int style);
+
 // The first byte of the face's light map in slot, or null when it has none.
 const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "face_polygon.h"
+#include "open_space.h"
 #include "view_vector.h"
 
 namespace {
@@ -112,6 +113,9 @@ FaceBuffer RasterizeWorld(const BspData& bsp, const CameraFrame& frame, int widt
   buffer.faceAt.assign(pixels, NO_FACE);
   buffer.depth.assign(pixels, std::numeric_limits<double>::infinity());
   const BspModel& world = bsp.models[0];
-  for (int32_t i = 0; i < world.numFaces; i++) RasterizeFace(bsp, frame, world.firstFace + i, buffer);
+  for (int32_t i = 0; i < world.numFaces; i++) {
+    int32_t faceIndex = world.firstFace + i;
+    if (FaceLooksIntoOpenSpace(bsp, bsp.faces[faceIndex])) RasterizeFace(bsp, frame, faceIndex, buffer);
+  }
   return buffer;
 }

@@ -16,8 +16,9 @@ struct FaceBuffer {
 
 constexpr int32_t NO_FACE = -1;
 
-// Draws the faces of model 0 of bsp that turn their visible side to the
-// camera, nearest face winning.
+// Draws the faces of model 0 of bsp that look into open space (see
+// FaceLooksIntoOpenSpace) and turn their visible side to the camera, nearest
+// face winning.
 FaceBuffer RasterizeWorld(const BspData& bsp, const CameraFrame& frame, int width, int height);
 
 // Draws one face into the buffer (used by RasterizeWorld; open for tests).

@@ -79,6 +79,45 @@ TEST(ViewRaster, NearestFrontFaceWinsAndBackFacesAreSkipped) {
   EXPECT_EQ(CentreFace(buffer), floorFace);
 }
 
+// A sky brush seen from above shows the inner side of its floor, which turns
+// toward the camera; only the leaf in front of a face tells that it is no
+// surface of the open world.
+TEST(ViewRaster, FacesThatLookIntoSolidOrSkyAreLeftOut) {
+  constexpr int32_t kEmpty = -1, kWater = -3, kSky = -6;
+  struct Case {
+    int32_t aboveContents;  // the leaf above z = 64
+    int upperSide;          // 0: the face at z = 64 looks up, 1: down
+    bool upperSeen;
+  };
+  const Case cases[] = {
+      {kEmpty, 0, true}, {kWater, 0, true}, {CONTENTS_SOLID, 0, false}, {kSky, 0, false},
+      // Looking down from z = 64, the face looks into the open leaf below.
+      {kSky, 1, true},
+  };
+  for (const Case& c : cases) {
+    BspDataPtr bsp = NewTestMap();
+    int floorPlane = AddTestPlane(*bsp, 0, 0, 1, 0);
+    int upperPlane = AddTestPlane(*bsp, 0, 0, 1, 64);
+    int texInfo = AddTestTexInfo(*bsp, kAlongX, kAlongY);
+    int floorFace = AddSquare(*bsp, 0, floorPlane, 0, texInfo);
+    int upperFace = AddSquare(*bsp, 64, upperPlane, c.upperSide, texInfo);
+    // One node on the upper face's own plane: the face's centre lies on it.
+    bsp->leafs[0].contents = c.aboveContents;
+    bsp->leafs[1].contents = kEmpty;
+    bsp->leafCount = 2;
+    bsp->nodes[0] = BspNode{};
+    bsp->nodes[0].planeIndex = upperPlane;
+    bsp->nodes[0].children[0] = -1;
+    bsp->nodes[0].children[1] = -2;
+    bsp->nodeCount = 1;
+
+    Camera camera = c.upperSide == 0 ? LookingDown(100) : Camera{{0, 0, 32}, 0, 90, 90, 64, 48};
+    FaceBuffer buffer = RasterizeWorld(*bsp, FrameOfCamera(camera), 64, 48);
+    int32_t expected = c.upperSeen ? upperFace : (c.upperSide == 0 ? floorFace : NO_FACE);
+    EXPECT_EQ(CentreFace(buffer), expected) << "contents " << c.aboveContents << ", side " << c.upperSide;
+  }
+}
+
 TEST(ViewRaster, FaceCrossingTheCameraPlaneIsClipped) {
   BspDataPtr bsp = NewTestMap();
   int up = AddTestPlane(*bsp, 0, 0, 1, 0);

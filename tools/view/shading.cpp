@@ -10,8 +10,6 @@ namespace {
 
 constexpr double kAgreementDimming = 0.35;
 
-bool HasLight(const FaceLight& light) { return !light.special && light.lightOffset != -1 && light.mapCount > 0; }
-
 Rgb Grey(double value) {
   auto level = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
   return {level, level, level};
@@ -66,7 +64,7 @@ std::vector<uint8_t> ShadeLitView(const BspData& bsp, const CameraFrame& frame, 
                                   const LitFaces& lit, int style) {
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& light = lit.faces[faceIndex];
-    if (!HasLight(light)) return TintOf(light);
+    if (!HasLightData(light)) return TintOf(light);
     return Grey(LightAtPoint(bsp, lit, faceIndex, style, point));
   });
 }
@@ -76,9 +74,9 @@ std::vector<uint8_t> ShadeDiffView(const BspData& bsp, const CameraFrame& frame,
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& a = first.faces[faceIndex];
     const FaceLight& b = second.faces[faceIndex];
-    if (!HasLight(a) && !HasLight(b)) return Dimmed(TintOf(a));
-    double lightA = HasLight(a) ? LightAtPoint(bsp, first, faceIndex, style, point) : 0;
-    double lightB = HasLight(b) ? LightAtPoint(bsp, second, faceIndex, style, point) : 0;
+    if (!HasLightData(a) && !HasLightData(b)) return Dimmed(TintOf(a));
+    double lightA = HasLightData(a) ? LightAtPoint(bsp, first, faceIndex, style, point) : 0;
+    double lightB = HasLightData(b) ? LightAtPoint(bsp, second, faceIndex, style, point) : 0;
     if (lightA != lightB) return DifferenceColor(lightB - lightA);
     return Dimmed(Grey(lightA));
   });

@@ -12,6 +12,7 @@ const char VIEW_USAGE[] =
     "Draws the world of a lit map as a PNG picture, each face in grey by its light maps.\n"
     "Faces without light data are purple, special faces (sky, water) teal.\n"
     "With --diff, two lightings of the same map: agreeing light dimmed, differences red.\n"
+    "Faces that look into solid or sky are left out, so the overview shows the rooms.\n"
     "options:\n"
     "  --camera X Y Z YAW PITCH  camera position and direction in degrees\n"
     "                            (yaw 0 = +x, 90 = +y; pitch above the horizon)\n"
@@ -20,8 +21,8 @@ const char VIEW_USAGE[] =
     "  --top                     an overview of the whole world from above\n"
     "  --fov DEGREES             horizontal field of view, 1 to 179 (default 90)\n"
     "  --size WxH                picture size in pixels, 1 to 8192 each (default 640x480)\n"
-    "  --style N                 only the light maps of style N (0 to 254);\n"
-    "                            default: all styles of each face summed\n"
+    "  --style N                 only the light maps of style N (0 to 254), which\n"
+    "                            some face must have; default: all styles summed\n"
     "  --help                    this text\n";
 
 namespace {
@@ -118,8 +119,15 @@ ViewCommand ParseViewOptions(int argumentCount, const char* const* arguments, Vi
     error = "--top and --camera exclude each other";
     return ViewCommand::USAGE_ERROR;
   }
+  // "lumo-view A.bsp B.bsp", a --diff without its option, would otherwise
+  // write the picture over B.bsp.
+  const std::string& picture = files.back();
+  if (picture.size() < 4 || picture.compare(picture.size() - 4, 4, ".png") != 0) {
+    error = "the picture's name must end in .png: " + picture;
+    return ViewCommand::USAGE_ERROR;
+  }
   options.mapPath = files[0];
   if (options.diff) options.secondMapPath = files[1];
-  options.outputPath = files.back();
+  options.outputPath = picture;
   return ViewCommand::RUN;
 }

@@ -42,6 +42,19 @@ TEST(ViewProgram, HelpAndBadOptions) {
       << bad.standardError;
 }
 
+TEST(ViewProgram, APictureNameWithoutPngIsRefusedBeforeAnyMapIsRead) {
+  std::string dir = MakeTempDir();
+  // Two maps without --diff: the second must not become the picture.
+  const std::string second = dir + "/second.bsp";
+  WriteFileBytes(second, "a map");
+  ProgramResult result = RunView({dir + "/absent.bsp", second});
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.standardOutput, "");
+  const std::string reason = "lumo-view: the picture's name must end in .png: " + second + "\n";
+  EXPECT_EQ(result.standardError.rfind(reason + "usage: lumo-view ", 0), 0u) << result.standardError;
+  EXPECT_EQ(ReadFileBytes(second), "a map");
+}
+
 TEST(ViewProgram, DamagedOrMissingMapEndsWithStatusOneAndNoPicture) {
   std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/short.bsp", std::string(40, '\0'));
@@ -78,6 +91,63 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
       }
     }
     EXPECT_GT(grey, 160 * 100 / 10) << view;
+  }
+}
+
+// From above, the inner sides of a sky volume's floor and walls turn toward
+// the camera and hid the rooms below until faces that look into sky or
+// solid were left out.
+TEST(ViewProgram, TopViewOfASkyMapShowsTheLitRoomsMoreThanTints) {
+  std::string dir = MakeTempDir();
+  for (const char* map : {"pd_keys.bsp", "pd_start.bsp"}) {
+    ProgramResult result = RunView({SharedMapPath(map), dir + "/top.png", "--top", "--size", "160x120"});
+    ASSERT_EQ(result.exitStatus, 0) << map << ": " << result.standardError;
+    ReadBackPng picture = ReadPngFile(dir + "/top.png");
+    ASSERT_TRUE(picture.ok) << picture.message;
+    int grey = 0, tinted = 0;
+    for (int y = 0; y < 120; y++) {
+      for (int x = 0; x < 160; x++) {
+        const uint8_t* pixel = picture.Pixel(x, y);
+        grey += pixel[0] == pixel[1] && pixel[1] == pixel[2];
+        tinted += (pixel[0] == 0 && pixel[1] == 112 && pixel[2] == 128) ||
+                  (pixel[0] == 128 && pixel[1] == 32 && pixel[2] == 128);
+      }
+    }
+    EXPECT_GT(grey, 160 * 120 / 20) << map;
+    EXPECT_GT(grey, 2 * tinted) << map << ": " << grey << " grey, " << tinted << " tinted";
+  }
+}
+
+// A picture in which none of the light asked for can appear is a failure.
+TEST(ViewProgram, AStyleThatNoFaceHasFailsWithoutAPicture) {
+  std::string dir = MakeTempDir();
+  const std::string map = dir + "/styled.bsp";
+  WriteFileBytes(dir + "/styled.scene", "world 0 0 0 256 256 256\nlight 128 128 128 300 style 5\n");
+  ProgramResult built = RunProgram(LUMO_BUILD_DIR "/lumo-mapbuild", {dir + "/styled.scene", map});
+  ASSERT_EQ(built.exitStatus, 0) << built.standardError;
+  ASSERT_EQ(RunLumo({map}).exitStatus, 0);
+
+  ProgramResult present = RunView({map, dir + "/five.png", "--style", "5", "--size", "16x12"});
+  EXPECT_EQ(present.exitStatus, 0) << present.standardError;
+  EXPECT_EQ(present.standardError, "");
+  EXPECT_TRUE(FileExists(dir + "/five.png"));
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string maps;
+  };
+  const Case cases[] = {
+      {{map, dir + "/none.png"}, map},
+      {{"--diff", map, map, dir + "/none.png"}, map + " and " + map},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--style", "0", "--size", "16x12"});
+    ProgramResult absent = RunView(arguments);
+    EXPECT_EQ(absent.exitStatus, 1) << c.maps;
+    EXPECT_EQ(absent.standardError, "lumo-view: " + c.maps + ": no face of the world has light style 0\n");
+    EXPECT_EQ(absent.standardOutput, "");
+    EXPECT_FALSE(FileExists(dir + "/none.png")) << c.maps;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "camera_choice.h"
 #include "face_polygon.h"
 #include "light_diff.h"
+#include "light_sampling.h"
 #include "lit_faces.h"
 #include "png_writer.h"
 #include "rasterizer.h"
@@ -28,6 +29,13 @@ void NoteLightOutsideLump(const std::string& path, const LitFaces& lit) {
                path.c_str(), lit.outsideCount, lit.lightData.size(), lit.firstOutsideFace);
 }
 
+// A picture of a style that no face has would show the world in the dark,
+// which says nothing; the user has most likely mistyped the style.
+Status RequireStyle(const ViewOptions& options, bool present, const std::string& maps) {
+  if (options.style == ALL_STYLES || present) return Status();
+  return Status::Error("%s: no face of the world has light style %d", maps.c_str(), options.style);
+}
+
 FaceBuffer RasterizeFor(const BspData& bsp, const ViewOptions& options, CameraFrame& frame) {
   frame = FrameOfCamera(ChooseCamera(bsp, options));
   return RasterizeWorld(bsp, frame, options.width, options.height);
@@ -42,6 +50,7 @@ Status DrawLitView(const ViewOptions& options, Disk& disk) {
   if (Status s = LoadMap(options.mapPath, disk, *bsp); !s.ok()) return s;
   LitFaces lit = CaptureLitFaces(*bsp);
   NoteLightOutsideLump(options.mapPath, lit);
+  if (Status s = RequireStyle(options, WorldHasStyle(*bsp, lit, options.style), options.mapPath); !s.ok()) return s;
   CameraFrame frame;
   FaceBuffer buffer = RasterizeFor(*bsp, options, frame);
   if (Status s = WritePng(options.outputPath, options.width, options.height,
@@ -66,6 +75,10 @@ Status DrawDiffView(const ViewOptions& options, Disk& disk) {
   }
   LitFaces second = CaptureLitFaces(*secondMap);
   NoteLightOutsideLump(options.secondMapPath, second);
+  bool present = WorldHasStyle(*firstMap, first, options.style) || WorldHasStyle(*secondMap, second, options.style);
+  if (Status s = RequireStyle(options, present, options.mapPath + " and " + options.secondMapPath); !s.ok()) {
+    return s;
+  }
   LightDifference difference = CompareLighting(first, second);
   // The geometry is the same in both; the camera comes from the second map
   // (its player start, its world model).
