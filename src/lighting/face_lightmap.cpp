@@ -103,13 +103,17 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   const Entity* entities = inputs.entities.data();
   const int32_t entityCount = inputs.entities.count();
   const TraceTree& tree = inputs.tree;
-  for (int32_t e = 0; e < entityCount; ++e) {
-    const Entity& light = entities[e];
-    if (light.lightLevel == 0) continue;
-    // A face under many lights in a deep tree can take minutes; Ctrl+C is
-    // looked for before every light, not only between faces.
+  // A face under many lights in a deep tree can take minutes; Ctrl+C is
+  // looked for within the face too, before every run of entities: a light
+  // costs at most its luxels times the tree's depth, some milliseconds.
+  constexpr int32_t kEntitiesBetweenLooks = 8;
+  for (int32_t first = 0; first < entityCount; first += kEntitiesBetweenLooks) {
     if (InterruptPending()) return Status::Interrupted();
-    AddLightToFace(light, tree, settings, work);
+    const int32_t end = entityCount - first < kEntitiesBetweenLooks ? entityCount : first + kEntitiesBetweenLooks;
+    for (int32_t e = first; e < end; ++e) {
+      const Entity& light = entities[e];
+      if (light.lightLevel != 0) AddLightToFace(light, tree, settings, work);
+    }
   }
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;

@@ -45,5 +45,5 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 // Lights one face into lightmap, using work as its workspace: the sample
 // grid, every light's contribution, and the light-map bytes. Fails on a
 // face whose geometry or texture mapping cannot be lit; Interrupted when
-// Ctrl+C has arrived before one of its lights.
+// Ctrl+C arrives while its lights are added.
 Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);
