@@ -1,7 +1,8 @@
 // lumo skips the line tests whose answer cannot change a byte, and lights
 // faces on several threads. This lights real maps and built scenes both
 // ways, and on 1, 2, 3 and 16 threads, in every mode, and demands the same
-// file, log and pauses to the byte.
+// file, log and pauses to the byte (and, between thread counts, the same
+// final display).
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,7 @@ TEST_P(ByteIdentityTest, EveryThreadCountWritesTheSameFileAsOneThread) {
     EXPECT_EQ(ReadFileBytes(stem + ".log"), ReadFileBytes(dir + "/1.log"));
     EXPECT_EQ(many.pauses, one.pauses);
     EXPECT_EQ(many.LineTests(), one.LineTests());
+    EXPECT_EQ(many.screen, one.screen) << "the display ends differently";
   }
 }
 

@@ -32,6 +32,10 @@ struct LightRunCounts {
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
   int32_t pauses = 0;  // one after each warning
+  // Every cell of the display at the end: character, foreground and
+  // background, row by row. The clock stands still, so the elapsed time
+  // and the memory figure are never drawn.
+  std::string screen;
   int64_t LineTests() const { return gridLineTests + contributionLineTests; }
 };
 
@@ -66,6 +70,7 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
   Console console;
   Display display(console);
   display.SetPauseMilliseconds(0);
+  display.SetClock([] { return int32_t{0}; });
   std::FILE* log = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
   display.SetLog(log);
   PosixDisk disk;
@@ -79,6 +84,14 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
   counts.gridLineTests = job.statistics.gridLineTests;
   counts.contributionLineTests = job.statistics.contributionLineTests;
   counts.pauses = display.pauseCount();
+  for (int row = 0; row < kConsoleRows; ++row) {
+    for (int column = 0; column < kConsoleColumns; ++column) {
+      ConsoleCell cell = console.ReadCell(column, row);
+      counts.screen += static_cast<char>(cell.character);
+      counts.screen += static_cast<char>(cell.color);
+    }
+    counts.screen += '\n';
+  }
   return counts;
 }
 
