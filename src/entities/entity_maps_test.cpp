@@ -46,6 +46,11 @@ ParsedText ParseAndWrite(const std::string& text) {
   EXPECT_EQ(WriteEntityText(f.table, *f.bsp, f.reporter).message(), "");
   EXPECT_EQ(f.bsp->entityTextSize, static_cast<int32_t>(std::strlen(f.bsp->entityText)) + 1);
   parsed.written = f.bsp->entityText;
+  // Read on its own, without the defaults and target styles of a run, the
+  // text gives back exactly the pairs written.
+  std::vector<EntityPairTexts> readBack;
+  EXPECT_EQ(ReadBackPairs(parsed.written.c_str(), &readBack), "");
+  EXPECT_EQ(readBack, PairsToWrite(f.table));
   return parsed;
 }
 

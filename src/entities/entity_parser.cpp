@@ -5,20 +5,17 @@
 #include <string>
 
 #include "common/decimal_text.h"
-#include "common/tokenizer.h"
+#include "entities/entity_text_reader.h"
 #include "entities/number_text.h"
 #include "entities/targets.h"
 
 namespace {
 
-constexpr int32_t kMaxKeyLength = sizeof(EntityPair::key) - 1;
-constexpr int32_t kMaxValueLength = sizeof(EntityPair::value) - 1;
 constexpr int32_t kMaxClassnameLength = sizeof(Entity::classname) - 1;
 constexpr int32_t kMaxTargetLength = sizeof(Entity::target) - 1;
 
-// Every pair is written back, and two names cut to the same prefix would
-// match each other, so a text too long for its field ends the run instead of
-// being cut.
+// Two names cut to the same prefix would match each other, so a text too
+// long for its field ends the run instead of being cut.
 Status RequireValueFits(int32_t entityNumber, const char* key, int32_t length, int32_t limit, const char* what) {
   if (length > limit) {
     return Status::Error("LoadEntities: entity %d key \"%s\" has a value of %d characters; %s may have at most %d",
@@ -27,7 +24,8 @@ Status RequireValueFits(int32_t entityNumber, const char* key, int32_t length, i
   return Status();
 }
 
-Status DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const char* value, int32_t valueLength) {
+Status DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const char* value) {
+  const int32_t valueLength = static_cast<int32_t>(std::strlen(value));
   if (std::strcmp(key, "classname") == 0) {
     if (Status s = RequireValueFits(entityNumber, key, valueLength, kMaxClassnameLength, "class names"); !s.ok()) {
       return s;
@@ -59,31 +57,6 @@ Status DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const ch
   return Status();
 }
 
-// Reads the pairs up to the closing brace; *position moves past it.
-Status ParsePairs(const char** position, Entity* entity, int32_t entityNumber, EntityTable& table,
-                  Reporter& reporter) {
-  Token token;
-  char key[sizeof(EntityPair::key)];
-  for (;;) {
-    *position = NextToken(*position, token);
-    if (!*position) return Status::Error("LoadEntities: EOF without closing brace");
-    if (std::strcmp(token.text, "}") == 0) return Status();
-    if (token.length > kMaxKeyLength) {
-      return Status::Error("LoadEntities: entity %d key \"%.*s...\" is %d characters long; keys may have at most %d",
-                           entityNumber, kMaxKeyLength, token.text, token.length, kMaxKeyLength);
-    }
-    std::strcpy(key, token.text);
-
-    *position = NextToken(*position, token);
-    if (!*position) return Status::Error("LoadEntities: EOF without closing brace");
-    if (token.text[0] == '}') return Status::Error("LoadEntities: closing brace without data");
-    if (Status s = RequireValueFits(entityNumber, key, token.length, kMaxValueLength, "values"); !s.ok()) return s;
-
-    if (Status s = table.PrependPair(*entity, key, token.text, reporter); !s.ok()) return s;
-    if (Status s = DecodeKey(entity, entityNumber, key, token.text, token.length); !s.ok()) return s;
-  }
-}
-
 Status GiveDefaults(Entity* entity, EntityTable& table, Reporter& reporter) {
   if (std::strncmp(entity->classname, "light", 5) == 0 && entity->lightLevel == 0) entity->lightLevel = 300;
 
@@ -96,26 +69,40 @@ Status GiveDefaults(Entity* entity, EntityTable& table, Reporter& reporter) {
   return Status();
 }
 
+// Fills the table from what the entity text holds.
+class TableFiller : public EntityTextListener {
+ public:
+  TableFiller(EntityTable& table, Reporter& reporter) : table_(table), reporter_(reporter) {}
+
+  Status BeginEntity(int32_t entityNumber) override {
+    entityNumber_ = entityNumber;
+    entity_ = table_.Add();
+    if (!entity_) return Status::Error("LoadEntities: MAX_MAP_ENTITIES");
+    return Status();
+  }
+
+  Status Pair(const char* key, const char* value) override {
+    if (Status s = table_.PrependPair(*entity_, key, value, reporter_); !s.ok()) return s;
+    return DecodeKey(entity_, entityNumber_, key, value);
+  }
+
+  Status EndEntity() override { return GiveDefaults(entity_, table_, reporter_); }
+
+ private:
+  EntityTable& table_;
+  Reporter& reporter_;
+  Entity* entity_ = nullptr;
+  int32_t entityNumber_ = 0;
+};
+
 }  // namespace
 
 Status LoadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) {
   // A lump that fills its table without a zero byte ends at the table's end;
   // the copy gives the tokenizer the terminating zero it relies on.
   std::string text(bsp.entityText, strnlen(bsp.entityText, sizeof bsp.entityText));
-
-  Token token;
-  const char* position = text.c_str();
-  for (;;) {
-    position = NextToken(position, token);
-    if (!position) break;
-    if (token.text[0] != '{') return Status::Error("LoadEntities: found %s when expecting {", token.text);
-    const int32_t entityNumber = table.count();
-    Entity* entity = table.Add();
-    if (!entity) return Status::Error("LoadEntities: MAX_MAP_ENTITIES");
-
-    if (Status s = ParsePairs(&position, entity, entityNumber, table, reporter); !s.ok()) return s;
-    if (Status s = GiveDefaults(entity, table, reporter); !s.ok()) return s;
-  }
+  TableFiller filler(table, reporter);
+  if (Status s = ReadEntityText(text.c_str(), filler); !s.ok()) return s;
   if (Status s = reporter.PrintMessage("%d entities read", table.count()); !s.ok()) return s;
   return LinkTargets(table, reporter);
 }

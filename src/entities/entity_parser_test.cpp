@@ -260,6 +260,38 @@ TEST(EntityParserTest, TextsLongerThanTheirFieldsAreRefused) {
   }
 }
 
+// The text has no escape for a quote, so a key or value holding one could
+// not be written back between quotes: it is refused before anything is lit.
+TEST(EntityParserTest, KeysAndValuesHoldingAQuoteAreRefused) {
+  struct Case {
+    std::string text;
+    std::string fatal;
+  };
+  const std::string valueQuote = "\" has a value holding a double quote; values may not hold one";
+  const std::vector<Case> cases = {
+      {"{ \"message\" he\"llo }", "LoadEntities: entity 1 key \"message" + valueQuote},
+      {"{ \"message\" ab\"cd\" }", "LoadEntities: entity 1 key \"message" + valueQuote},
+      {"{ \"message\" x\" }", "LoadEntities: entity 1 key \"message" + valueQuote},
+      {"{ he\"llo \"v\" }",
+       "LoadEntities: entity 1 key \"he\"llo\" holds a double quote; keys may not hold one"},
+      // A word glued to a closing quote starts a token of its own: here a key.
+      {"{ \"a\" \"b\"c\" }", "LoadEntities: entity 1 key \"c\"\" holds a double quote; keys may not hold one"},
+      // The length is told first.
+      {"{ \"message\" " + std::string(1100, 'v') + "\"x }",
+       "LoadEntities: entity 1 key \"message\" has a value of 1102 characters; values may have at most 1023"},
+      // Quoted strings, words with other punctuation and comments stay fine.
+      {"{ \"message\" \"it's //here\" path dir/x//y }", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EntityFixture f;
+    EXPECT_EQ(f.Load("{ }\n" + c.text), c.fatal);
+    if (c.fatal.empty()) {
+      EXPECT_EQ(PairsOf(f.table[1]), (std::vector<std::string>{"path=dir/x//y", "message=it's //here"}));
+    }
+  }
+}
+
 // A lump that fills its table without a zero byte ends at the table's end.
 TEST(EntityParserTest, TextFillingTheWholeTableEndsAtItsEnd) {
   const std::string entity = "{ \"classname\" \"light\" }";

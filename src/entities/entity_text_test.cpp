@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
@@ -54,6 +55,33 @@ TEST(EntityTextTest, LongPairsAreWrittenInFull) {
   std::string value(1023, 'v');
   WrittenEntities e("{ \"" + key + "\" \"" + value + "\" }");
   EXPECT_EQ(e.Write(), "{\n\"" + key + "\" \"" + value + "\"\n}\n");
+}
+
+// What lumo writes, any reader of quoted strings (lumo's own on the next run
+// first) must read back as the very pairs that were written.
+TEST(EntityTextTest, WrittenTextReadsBackToTheSamePairs) {
+  const std::vector<std::string> texts = {
+      "{ classname worldspawn wad gfx/base.wad message x//y }",
+      "{ \"\" \"\" \"k\" \"  spaced  \" }",
+      "{ \"message\" \"{ braces } inside\" \"note\" \"a:b (c) 'd' // e\" }",
+      "{ \"message\" \"two\nlines\twith tab\r\" \"bytes\" \"\xc8\xff\x01\" }",
+      "{ \"message\" \"$f1$n colour codes $$\" \"%s\" \"%d%%\" }",
+      // A quoted "}" where a key is due ends the entity, a quoted "{x" opens one.
+      "{ \"a\" \"b\" \"}\" \"{x\" \"c\" \"d\" }",
+      "{ }\n{ } // a comment\n{ \"after\" \"empties\" }",
+      "{ \"light\" \"1\" \"light\" \"2\" \"light\" \"3\" }",
+      "{ \"classname\" \"light\" \"targetname\" \"lamp\" }{ \"classname\" \"info_null\" \"target\" \"lamp\" }",
+      "{ \"" + std::string(31, 'k') + "\" \"" + std::string(1023, 'v') + "\" }",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    WrittenEntities e(text);
+    const std::string written = e.Write();
+    std::vector<EntityPairTexts> readBack;
+    ASSERT_EQ(ReadBackPairs(written.c_str(), &readBack), "") << written;
+    EXPECT_EQ(readBack, PairsToWrite(e.table)) << written;
+    EXPECT_FALSE(readBack.empty());
+  }
 }
 
 TEST(EntityTextTest, TextMayFillTheTableExactlyButNotBeyond) {

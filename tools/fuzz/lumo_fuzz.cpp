@@ -1,9 +1,10 @@
 // lumo-fuzz: every input is a map file. It is read, its entities parsed, the
 // tree built, its faces lit, and the result written and read again. A
 // failure that lumo reports with a message is a fine outcome; a crash, a
-// sanitizer report, a leak, a hang or a saved map that does not read back is
-// not. Every input gets objects of its own, so nothing carries over from one
-// input to the next.
+// sanitizer report, a leak, a hang, an entity text that does not read back
+// to the pairs written or a saved map that does not read back is not. Every
+// input gets objects of its own, so nothing carries over from one input to
+// the next.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "driver/face_loop.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
+#include "entities/entity_test_support.h"
 #include "entities/entity_text.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_data_store.h"
@@ -160,6 +162,18 @@ bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
   return threaded.outcome == "ok";
 }
 
+// Every pair lumo writes it must read again as it was: the next run reads
+// this text.
+void CheckEntityTextReadsBack(const EntityTable& entities, const BspData& bsp) {
+  std::vector<EntityPairTexts> readBack;
+  std::string failure = ReadBackPairs(bsp.entityText, &readBack);
+  if (!failure.empty() || readBack != PairsToWrite(entities)) {
+    std::fprintf(stderr, "lumo-fuzz: the entity text written does not read back to the same pairs%s%s\n",
+                 failure.empty() ? "" : ": ", failure.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -188,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!lit) return 0;
     if (checkStepOrder) CheckAgainstLiteralStepOrder(inputs, *bsp);
     if (!WriteEntityText(entities, *bsp, reporter).ok()) return 0;
+    CheckEntityTextReadsBack(entities, *bsp);
     if (!BSPFileBytes(*bsp, &saved).ok()) return 0;
   }
 
