@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "../tools/mapbuild/mapbuild_probe.h"
 #include "program_support.h"
 
 namespace {
@@ -159,6 +160,34 @@ TEST(TerminalTest, TerminationSignalStillGivesTheTerminalBack) {
   EXPECT_NE(screen.find("LUMO-EXIT=143"), std::string::npos) << screen;  // ended by the signal itself
   pane.ExpectUsableTerminal();
   EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original);
+}
+
+}  // namespace
+
+namespace {
+
+// On a real terminal the title and the message window show a map's name and
+// an entity's class name with their "$" codes as text, on their own lines.
+TEST(TerminalTest, ColourCodesInNamesAreShownAsText) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  std::string dir = MakeTempDir();
+  // Each unmatched target pauses the run for a second, long enough to look.
+  BuiltMap built = BuildSceneMap("world 0 0 0 256 256 256\n"
+                                 "light 128 128 128 300\n"
+                                 "entity $f1$nlamp 64 64 64 target nowhere\n"
+                                 "entity $f1$nlamp 96 64 64 target nowhere\n"
+                                 "entity $f1$nlamp 128 64 64 target nowhere\n",
+                                 dir);
+  ASSERT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+  ASSERT_EQ(std::rename(built.mapPath.c_str(), (dir + "/$f1$nroom.bsp").c_str()), 0);
+  // The shell's glob hands lumo the name, so no "$" has to be quoted through
+  // the shells between here and lumo.
+  Pane pane(RunCommandIn(dir, "./*room.bsp"));
+  std::string screen = pane.WaitFor("unmatched target.", 60);
+  EXPECT_NE(screen.find("Lumo -  ./$f1$nroom.bsp "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("*** ($f1$nlamp) has "), std::string::npos) << screen;
+  screen = pane.WaitFor("LUMO-EXIT=", 60);
+  EXPECT_NE(screen.find("LUMO-EXIT=0"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ class Reporter {
 
   virtual ~Reporter() = default;
 
-  // One line of the message window, also copied to the log.
+  // One line of the message window, also copied to the log. The text is
+  // shown as it is: it may hold names from the map or the command line, so a
+  // "$" in it is a "$", never a colour or a line break.
   virtual Status Line(LineKind kind, const char* text) = 0;
   // The pause that follows every warning.
   virtual Status Pause() = 0;

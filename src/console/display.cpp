@@ -46,7 +46,7 @@ void Display::ShowTitle() {
 
 void Display::ShowMapName(const char* path) {
   GotoCell(console_, 10, 1);
-  PrintMarkup(console_, "$f2%s", path);
+  PrintMarkupAndText(console_, "$f2", path);
 }
 
 Status Display::Line(LineKind kind, const char* message) {
@@ -60,19 +60,20 @@ Status Display::Line(LineKind kind, const char* message) {
   if (kind == LineKind::kMessage) SetForeColor(console_, 2);
   if (kind == LineKind::kWarning) SetForeColor(console_, 1);
   GotoCell(console_, kind == LineKind::kNote ? 2 : 4, messageRow_);
-  // The message goes in as an argument, so a "%" in it is printed as it is.
+  // Messages carry names from the map and the command line, so neither a "%"
+  // nor a "$" in one may be read as anything but itself.
   switch (kind) {
     case LineKind::kMessage:
-      PrintMarkup(console_, "%s", message);
-      if (log_) LogMarkup(log_, "$t%s", message);
+      PrintMarkupAndText(console_, "", message);
+      if (log_) LogMarkupAndText(log_, "$t", message);
       break;
     case LineKind::kWarning:
-      PrintMarkup(console_, "$f1*** %s", message);
-      if (log_) LogMarkup(log_, "*** %s", message);
+      PrintMarkupAndText(console_, "$f1*** ", message);
+      if (log_) LogMarkupAndText(log_, "*** ", message);
       break;
     case LineKind::kNote:
-      PrintMarkup(console_, "%s", message);
-      if (log_) LogMarkup(log_, "%s", message);
+      PrintMarkupAndText(console_, "", message);
+      if (log_) LogMarkupAndText(log_, "", message);
       break;
   }
   ++messageRow_;

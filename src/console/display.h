@@ -35,7 +35,8 @@ class Display : public Reporter {
   // Draws the frame, the clock line and the empty bars, and takes the start
   // time.
   Status SetupScreen();
-  // "Lumo -" on the title line, then the map's name beside it.
+  // "Lumo -" on the title line, then the map's name beside it, shown as it
+  // is ("$" included).
   void ShowTitle();
   void ShowMapName(const char* path);
 

@@ -1,8 +1,10 @@
 #include "console/markup.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
-
+#include <cstring>
 
 const int foreColors[8] = {0, 12, 10, 14, 9, 13, 11, 15};
 const int backColors[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -38,9 +40,11 @@ void WritePendingToFile(PendingText& pending, FILE* file) {
 }
 
 // Both writers read the same language; console is null for the file, file
-// null for the screen. A code cut off by the end of the text is dropped like
-// an unrecognised one.
-void WriteMarkup(const char* text, Console* console, FILE* file) {
+// null for the screen. Codes are read in the first markupLength characters
+// only; what follows is plain text, where a "$" is a character like any
+// other. A code cut off by the end of the markup is dropped like an
+// unrecognised one.
+void WriteMarkup(const char* text, size_t markupLength, Console* console, FILE* file) {
   PendingText pending;
   const int startColumn = console ? console->cursorColumn() : 0;
   int lineRow = console ? console->cursorRow() : 0;
@@ -52,15 +56,17 @@ void WriteMarkup(const char* text, Console* console, FILE* file) {
     }
   };
 
-  for (const char* at = text; *at;) {
+  const char* at = text;
+  const char* const markupEnd = text + markupLength;
+  while (at < markupEnd) {
     char character = *at++;
     if (character != '$') {
       if (Printable(character)) pending.Add(character);
       continue;
     }
-    char code = *at;
-    if (!code) break;
-    ++at;
+    if (at == markupEnd) break;
+    char code = *at++;
+    const ptrdiff_t argumentsLeft = markupEnd - at;
     switch (code) {
       case '$':
         pending.Add('$');
@@ -70,14 +76,17 @@ void WriteMarkup(const char* text, Console* console, FILE* file) {
         if (!file) Beep(*console);
         break;
       case 'b':
-        if (!at[0]) return flush();
         flush();
+        if (argumentsLeft < 1) break;
         if (!file) SetBackColor(*console, ColorIndexOf(at[0]));
         at += 1;
         break;
       case 'c':
-        if (!at[0] || !at[1]) return flush();
         flush();
+        if (argumentsLeft < 2) {
+          at = markupEnd;
+          break;
+        }
         if (!file) {
           SetForeColor(*console, ColorIndexOf(at[0]));
           SetBackColor(*console, ColorIndexOf(at[1]));
@@ -85,8 +94,8 @@ void WriteMarkup(const char* text, Console* console, FILE* file) {
         at += 2;
         break;
       case 'f':
-        if (!at[0]) return flush();
         flush();
+        if (argumentsLeft < 1) break;
         if (!file) SetForeColor(*console, ColorIndexOf(at[0]));
         at += 1;
         break;
@@ -109,7 +118,23 @@ void WriteMarkup(const char* text, Console* console, FILE* file) {
         break;
     }
   }
+  for (; *at; ++at) {
+    if (Printable(*at)) pending.Add(*at);
+  }
   flush();
+}
+
+// The text of one writer's call: formatted into a buffer of 1024 bytes, so
+// that a longer text is cut at 1023 characters, with the length of its
+// markup.
+struct CallText {
+  char characters[kTextCapacity];
+  size_t markupLength;
+};
+
+void FormatMarkupAndText(CallText& call, const char* markup, const char* text) {
+  std::snprintf(call.characters, sizeof call.characters, "%s%s", markup, text);
+  call.markupLength = std::min(std::strlen(markup), std::strlen(call.characters));
 }
 
 }  // namespace
@@ -143,7 +168,7 @@ void PrintMarkup(Console& console, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  WriteMarkup(text, &console, nullptr);
+  WriteMarkup(text, std::strlen(text), &console, nullptr);
   console.Flush();
 }
 
@@ -153,7 +178,22 @@ void LogMarkup(FILE* file, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  WriteMarkup(text, nullptr, file);
+  WriteMarkup(text, std::strlen(text), nullptr, file);
+  std::fputc('\n', file);
+  std::fflush(file);
+}
+
+void PrintMarkupAndText(Console& console, const char* markup, const char* text) {
+  CallText call;
+  FormatMarkupAndText(call, markup, text);
+  WriteMarkup(call.characters, call.markupLength, &console, nullptr);
+  console.Flush();
+}
+
+void LogMarkupAndText(FILE* file, const char* markup, const char* text) {
+  CallText call;
+  FormatMarkupAndText(call, markup, text);
+  WriteMarkup(call.characters, call.markupLength, nullptr, file);
   std::fputc('\n', file);
   std::fflush(file);
 }

@@ -30,3 +30,11 @@ void PrintMarkup(Console& console, const char* format, ...) __attribute__((forma
 // Formats like printf, then writes the text without codes to file, ends it
 // with a newline and flushes. The file must be open.
 void LogMarkup(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// As PrintMarkup and LogMarkup with the format "<markup>%s" and text, but
+// only markup is read for codes: text is written as it is (printable
+// characters only, like all text), so a name from the map or the command
+// line that holds a "$" is shown and logged with it, never taken for colours
+// or line breaks.
+void PrintMarkupAndText(Console& console, const char* markup, const char* text);
+void LogMarkupAndText(std::FILE* file, const char* markup, const char* text);

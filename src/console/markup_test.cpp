@@ -18,15 +18,20 @@ void StartAtRow2(Console& console) {
   GotoCell(console, 10, 2);
 }
 
-std::string LogBytesOf(const char* text) {
-  FILE* file = std::tmpfile();
-  if (!file) return "(no temporary file)";
-  LogMarkup(file, "%s", text);
+// What was written to a temporary file, which is closed.
+std::string BytesOf(FILE* file) {
   std::rewind(file);
   std::string bytes;
   for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
   std::fclose(file);
   return bytes;
+}
+
+std::string LogBytesOf(const char* text) {
+  FILE* file = std::tmpfile();
+  if (!file) return "(no temporary file)";
+  LogMarkup(file, "%s", text);
+  return BytesOf(file);
 }
 
 struct MarkupCase {
@@ -79,6 +84,50 @@ TEST(MarkupTest, LogBytesForEveryCode) {
   }
   EXPECT_EQ(LogBytesOf("x$ny$n"), "x\ny\n\n");
   EXPECT_EQ(LogBytesOf("$c12$f3$b1"), "\n");
+}
+
+// Names from the map or the command line follow lumo's own markup; their
+// "$" must be shown and logged, not read as a code.
+TEST(MarkupTest, TextAfterTheMarkupIsWrittenAsItIs) {
+  struct Case {
+    const char* markup;
+    const char* text;
+    const char* screen;      // row 2 from column 10, one cell past the text
+    const char* foreground;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"$f2", "$f1$nmap", "$f1$nmap ", "aaaaaaaaf", "$f1$nmap\n"},
+      {"$t", "a$tb$$$a", "a$tb$$$a ", "fffffffff", "\ta$tb$$$a\n"},
+      {"$f1*** ", "x$c12", "*** x$c12 ", "cccccccccf", "*** x$c12\n"},
+      // Other bytes outside the printable range still vanish.
+      {"", "a\nb\x01\xff" "c\t", "abc ", "ffff", "abc\n"},
+      // A code cut off by the end of the markup is dropped; what follows is text.
+      {"x$f", "2y", "x2y ", "ffff", "x2y\n"},
+      {"$c1", "2z", "2z ", "fff", "2z\n"},
+      {"ab$", "$f2", "ab$f2 ", "ffffff", "ab$f2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.markup) + "|" + c.text);
+    Console console;
+    StartAtRow2(console);
+    PrintMarkupAndText(console, c.markup, c.text);
+    int right = 10 + static_cast<int>(std::string(c.screen).size()) - 1;
+    EXPECT_EQ(ScreenText(console, 2, 10, right), c.screen);
+    EXPECT_EQ(ScreenForeColors(console, 2, 10, right), c.foreground);
+    EXPECT_EQ(ScreenText(console, 3, 10, right), std::string(right - 9, ' '));
+
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    LogMarkupAndText(file, c.markup, c.text);
+    EXPECT_EQ(BytesOf(file), c.log);
+  }
+
+  // Markup and text together are cut at 1023 characters, as one formatted text is.
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  LogMarkupAndText(file, "*** ", std::string(3000, '$').c_str());
+  EXPECT_EQ(BytesOf(file), "*** " + std::string(1019, '$') + "\n");
 }
 
 TEST(MarkupTest, ColourStaysInForceAfterTheCall) {

@@ -26,7 +26,6 @@ TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
   EXPECT_TRUE(display.PrintMessage("%d entities read", 12).ok());
   EXPECT_TRUE(display.PrintWarning("no target %s", "door").ok());
   EXPECT_TRUE(display.PrintNote("Starting lighting thread.").ok());
-  EXPECT_TRUE(display.PrintMessage("$f3coloured$f2 part").ok());
 
   EXPECT_EQ(screen.Text(5, 1, 25), "   12 entities read      ");
   EXPECT_EQ(screen.ForeColors(5, 4, 18), std::string(15, 'a'));
@@ -34,16 +33,43 @@ TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
   EXPECT_EQ(screen.ForeColors(6, 4, 20), std::string(17, 'c'));
   EXPECT_EQ(screen.Text(7, 1, 28), " Starting lighting thread.  ");
   EXPECT_EQ(screen.ForeColors(7, 2, 26), std::string(25, 'f'));
-  EXPECT_EQ(screen.Text(8, 1, 20), "   coloured part    ");
-  EXPECT_EQ(screen.ForeColors(8, 4, 16), std::string(8, 'e') + std::string(5, 'a'));
-  for (int row = 5; row <= 8; ++row) EXPECT_EQ(screen.BackColors(row, 1, 44), std::string(44, '1')) << row;
-  EXPECT_EQ(display.messageRow(), 9);
+  for (int row = 5; row <= 7; ++row) EXPECT_EQ(screen.BackColors(row, 1, 44), std::string(44, '1')) << row;
+  EXPECT_EQ(display.messageRow(), 8);
 
   EXPECT_EQ(log.Text(),
             "\t12 entities read\n"
             "*** no target door\n"
-            "Starting lighting thread.\n"
-            "\tcoloured part\n");
+            "Starting lighting thread.\n");
+}
+
+// A message names things from the map or the command line; their "$" codes
+// are shown and logged as they are, on one line, in the line's own colour,
+// while the display's own markup (the warning's colour, the title) still
+// works.
+TEST_F(MessageLinesTest, ColourCodesInTheTextAreShownAsTheyAre) {
+  display.ShowTitle();
+  display.ShowMapName("maps/$f1$nkeep.bsp");
+  EXPECT_TRUE(display.PrintMessage("%s", "Error $c12 in $f1$nmap").ok());
+  EXPECT_TRUE(display.PrintWarning("(%s) has", "$f3lamp$a").ok());
+  EXPECT_TRUE(display.PrintNote("%s", "$$ and $t").ok());
+
+  EXPECT_EQ(screen.Text(1, 1, 30), " Lumo -  maps/$f1$nkeep.bsp   ");
+  EXPECT_EQ(screen.ForeColors(1, 2, 7), "ffff99");  // "Lumo" white, " -" light blue
+  EXPECT_EQ(screen.ForeColors(1, 10, 27), std::string(18, 'a'));
+  EXPECT_EQ(screen.Text(2, 10, 27), std::string(18, '-'));  // nothing went a row down
+  EXPECT_EQ(screen.Text(5, 1, 30), "   Error $c12 in $f1$nmap     ");
+  EXPECT_EQ(screen.ForeColors(5, 4, 24), std::string(21, 'a'));
+  EXPECT_EQ(screen.Text(6, 1, 25), "   *** ($f3lamp$a) has   ");
+  EXPECT_EQ(screen.ForeColors(6, 4, 22), std::string(19, 'c'));
+  EXPECT_EQ(screen.Text(7, 1, 12), " $$ and $t  ");
+  EXPECT_EQ(screen.BackColors(5, 1, 44), std::string(44, '1'));
+  EXPECT_EQ(screen.console.bellCount(), 0);
+  EXPECT_EQ(display.messageRow(), 8);
+
+  EXPECT_EQ(log.Text(),
+            "\tError $c12 in $f1$nmap\n"
+            "*** ($f3lamp$a) has\n"
+            "$$ and $t\n");
 }
 
 TEST_F(MessageLinesTest, PercentAndNewlineInAMessage) {

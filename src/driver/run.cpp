@@ -122,7 +122,7 @@ class Run {
     if (log_) {
       LogMarkup(log_, "%s", "");
       LogMarkup(log_, "%s", "*** Error ***");
-      LogMarkup(log_, "%s", message.c_str());
+      LogMarkupAndText(log_, "", message.c_str());  // it may name the map, or hold text from it
       std::fputs("-------------------------------------------\n\n", log_);
       CloseLog();
     }

@@ -82,13 +82,14 @@ struct RunEndTest : ::testing::Test {
 };
 
 TEST_F(RunEndTest, FailureEndsTheLogWithTheErrorBlockAndPrintsThreeLines) {
-  // Markup in the message stays on the output and leaves the log's copy.
-  const std::string map = dir + "/$f2missing";
+  // A name holding colour codes is printed and logged as it is.
+  const std::string map = dir + "/$f2miss$ning";
   WriteFileBytes(map + ".log", "earlier run\n");
   EXPECT_EQ(Run(map), 1);
-  EXPECT_EQ(Output(), ErrorLines("Error opening " + map + ".bsp: No such file or directory"));
-  EXPECT_EQ(ReadFileBytes(map + ".log"), "earlier run\n" + kBanner + "\n*** Error ***\nError opening " + dir +
-                                             "/missing.bsp: No such file or directory\n" + kRule + "\n");
+  const std::string message = "Error opening " + map + ".bsp: No such file or directory";
+  EXPECT_EQ(Output(), ErrorLines(message));
+  EXPECT_EQ(ReadFileBytes(map + ".log"),
+            "earlier run\n" + kBanner + "\n*** Error ***\n" + message + "\n" + kRule + "\n");
 }
 
 TEST_F(RunEndTest, FailureBeforeTheLogOpensPrintsOnlyTheThreeLines) {
