@@ -55,6 +55,13 @@ TEST(BspProgramTest, ADamagedMapEndsTheRunAndStaysAsItWas) {
       {"face on a plane the map lacks",
        withLumps([](LumpBytes& l) { RecordIn<BspFace>(l, LUMP_FACES, 0).planeIndex = 9000; }),
        "LoadBSPFile: face 0 uses plane 9000, but the map has 2 planes"},
+      // Written back between quotes, the value would end early and the next
+      // run would refuse the map; this run refuses it before touching it.
+      {"entity value holding a double quote",
+       withLumps([](LumpBytes& l) {
+         l[LUMP_ENTITIES] = std::string("{ \"classname\" \"worldspawn\" \"message\" he\"llo }\n") + '\0';
+       }),
+       "LoadEntities: entity 0 key \"message\" has a value holding a double quote; values may not hold one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
