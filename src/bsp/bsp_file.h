@@ -18,6 +18,11 @@ Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp);
 // The same from the bytes of a file; path names it in messages.
 Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& path, BspData& bsp);
 
+// The largest file whose every byte a table can hold: the header, then each
+// lump filling its table, padded to 4 bytes. LoadBSPFile refuses a larger
+// file from its size, before reading any of it.
+int64_t LargestMapFileBytes();
+
 // Writes bsp as a complete BSP file in place of path, which is never left
 // half written (see Disk::ReplaceFile).
 Status SaveBSPFile(const BspData& bsp, const std::string& path, Disk& disk);

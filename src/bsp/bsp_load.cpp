@@ -50,8 +50,14 @@ Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& p
   return CheckFollowedIndexes(bsp);
 }
 
+int64_t LargestMapFileBytes() {
+  int64_t bytes = sizeof(BspHeader);
+  for (LumpIndex index : kLoadOrder) bytes += (DescribeLump(index).capacityBytes() + 3) / 4 * 4;
+  return bytes;
+}
+
 Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp) {
   FileBytes file;
-  if (Status s = disk.ReadFile(path, &file); !s.ok()) return s;
+  if (Status s = disk.ReadFile(path, LargestMapFileBytes(), &file); !s.ok()) return s;
   return ReadBSPFile(file.data(), static_cast<int32_t>(file.size()), path, bsp);
 }

@@ -3,36 +3,47 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "common/disk.h"
+#include "common/link_target.h"
 #include "common/signals.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// A map reached through a symbolic link is rewritten at the link's target, so
-// that the link stays a link. A path that does not exist yet names itself.
-std::string ResolveTarget(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved)) return resolved;
-  return path;
+Status OpenError(const std::string& path, int error) {
+  return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(error));
 }
+
+class DescriptorCloser {
+ public:
+  explicit DescriptorCloser(int descriptor) : descriptor_(descriptor) {}
+  ~DescriptorCloser() { close(descriptor_); }
+  DescriptorCloser(const DescriptorCloser&) = delete;
+  DescriptorCloser& operator=(const DescriptorCloser&) = delete;
+
+ private:
+  int descriptor_;
+};
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string NameInDirectory(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(const struct stat& first, const struct stat& second) {
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 void CopyOwnershipAndMode(int descriptor, const std::string& target) {
@@ -61,16 +72,33 @@ void SyncDirectory(const std::string& directory) {
   close(descriptor);
 }
 
-bool WriteAll(int descriptor, const void* data, size_t count) {
+// A call cut short by a signal is carried on, unless the signal was Ctrl+C:
+// then the run is to end, not to wait on.
+bool CutShortByInterrupt() { return errno == EINTR && InterruptPending(); }
+
+Status ReadAll(int descriptor, uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t got = read(descriptor, bytes, count);
+    if (got < 0 && CutShortByInterrupt()) return Status::Interrupted();
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Status::Error("File read failure");
+    bytes += got;
+    count -= static_cast<size_t>(got);
+  }
+  return Status();
+}
+
+Status WriteAll(int descriptor, const void* data, size_t count) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   while (count > 0) {
     ssize_t written = write(descriptor, bytes, count);
+    if (written < 0 && CutShortByInterrupt()) return Status::Interrupted();
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written <= 0) return Status::Error("File read failure");
     bytes += written;
     count -= static_cast<size_t>(written);
   }
-  return true;
+  return Status();
 }
 
 // The new version of a file while it is written beside it. Until committed
@@ -84,14 +112,16 @@ class Replacement {
   ~Replacement() {
     if (descriptor_ >= 0) close(descriptor_);
     if (!committed_ && !temporaryPath_.empty()) {
-      SetHalfWrittenFile(nullptr);
+      TerminationSignalsHeld held;  // the file goes before the handler forgets it
       unlink(temporaryPath_.c_str());
+      SetHalfWrittenFile(nullptr);
     }
   }
 
   Status Open(const std::string& path) {
     shownPath_ = path;
-    targetPath_ = ResolveTarget(path);
+    // A link that could not be followed must not be replaced by a file.
+    if (Status s = FollowSymbolicLinks(path, &targetPath_); !s.ok()) return s;
     std::string pattern = targetPath_ + ".saving-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -100,20 +130,22 @@ class Replacement {
     // has made read-only must stay as unwritable as rewriting it in place
     // would be.
     if (faccessat(AT_FDCWD, targetPath_.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-      return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(errno));
+      return OpenError(path, errno);
     }
-    descriptor_ = mkstemp(name.data());
-    if (descriptor_ < 0) return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(errno));
-    temporaryPath_ = name.data();
-    SetHalfWrittenFile(temporaryPath_.c_str());
+    {
+      // A termination between creating the file and recording it would leave
+      // it behind.
+      TerminationSignalsHeld held;
+      descriptor_ = mkstemp(name.data());
+      if (descriptor_ < 0) return OpenError(path, errno);
+      temporaryPath_ = name.data();
+      SetHalfWrittenFile(temporaryPath_.c_str());
+    }
     CopyOwnershipAndMode(descriptor_, targetPath_);
     return Status();
   }
 
-  Status Write(const ByteSpan& piece) {
-    if (!WriteAll(descriptor_, piece.data, piece.size)) return Status::Error("File read failure");
-    return Status();
-  }
+  Status Write(const ByteSpan& piece) { return WriteAll(descriptor_, piece.data, piece.size); }
 
   // Flushes the data to the disk and renames the new file over the target.
   Status Commit() {
@@ -140,26 +172,31 @@ class Replacement {
 
 }  // namespace
 
-Status PosixDisk::ReadFile(const std::string& path, FileBytes* bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(errno));
+// Opened without waiting: a FIFO would hold the open until some writer came,
+// a device until its line was ready. Neither is a map; for a regular file the
+// flag changes nothing.
+Status PosixDisk::ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) {
+  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return OpenError(path, errno);
+  DescriptorCloser closer(descriptor);
 
-  long start = std::ftell(file.get());
-  if (start < 0 || std::fseek(file.get(), 0, SEEK_END) != 0) return Status::Error("File read failure");
-  long size = std::ftell(file.get());
-  if (size < 0 || std::fseek(file.get(), start, SEEK_SET) != 0) return Status::Error("File read failure");
-  // Lengths are 32-bit throughout the format; a larger file cannot be a map.
-  if (size > INT32_MAX - 1) return Status::Error("%s is too large to be a map (%ld bytes)", path.c_str(), size);
+  struct stat info;
+  if (fstat(descriptor, &info) != 0) return Status::Error("File read failure");
+  if (S_ISDIR(info.st_mode)) return OpenError(path, EISDIR);
+  if (!S_ISREG(info.st_mode)) return Status::Error("Error opening %s: Not a regular file", path.c_str());
+  // Refused from the size alone: a sparse file of gigabytes costs nothing on
+  // the disk, but reading it would cost that much memory.
+  if (info.st_size > largestSize) {
+    return Status::Error("%s is too large to be a map (%lld bytes; at most %lld)", path.c_str(),
+                         static_cast<long long>(info.st_size), static_cast<long long>(largestSize));
+  }
 
   try {
-    bytes->Allocate(static_cast<size_t>(size));
+    bytes->Allocate(static_cast<size_t>(info.st_size));
   } catch (const std::bad_alloc&) {
     return Status::Error("Insufficient memory.");
   }
-  if (std::fread(bytes->data(), 1, bytes->size(), file.get()) < bytes->size()) {
-    return Status::Error("File read failure");
-  }
-  return Status();
+  return ReadAll(descriptor, bytes->data(), bytes->size());
 }
 
 Status PosixDisk::ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) {
@@ -171,4 +208,42 @@ Status PosixDisk::ReplaceFile(const std::string& path, const std::vector<ByteSpa
   return replacement.Commit();
 }
 
-std::FILE* PosixDisk::OpenForAppending(const std::string& path) { return std::fopen(path.c_str(), "a"); }
+// The very file the save would begin with, removed again as a failed save
+// removes it.
+Status PosixDisk::CheckReplaceable(const std::string& path) {
+  Replacement trial;
+  return trial.Open(path);
+}
+
+bool PosixDisk::NameTheSameFile(const std::string& first, const std::string& second) {
+  if (first == second) return true;
+  struct stat firstInfo, secondInfo;
+  if (stat(first.c_str(), &firstInfo) == 0 && stat(second.c_str(), &secondInfo) == 0) {
+    return SameFile(firstInfo, secondInfo);
+  }
+  // Where a name leads to no file yet, both are one only if their links end
+  // at the same name in the same folder.
+  std::string firstTarget, secondTarget;
+  if (!FollowSymbolicLinks(first, &firstTarget).ok() || !FollowSymbolicLinks(second, &secondTarget).ok()) {
+    return false;
+  }
+  if (NameInDirectory(firstTarget) != NameInDirectory(secondTarget)) return false;
+  struct stat firstFolder, secondFolder;
+  return stat(DirectoryOf(firstTarget).c_str(), &firstFolder) == 0 &&
+         stat(DirectoryOf(secondTarget).c_str(), &secondFolder) == 0 && SameFile(firstFolder, secondFolder);
+}
+
+// Opened without waiting, like the map: a FIFO with no reader would
+// otherwise hold the run before it began.
+std::FILE* PosixDisk::OpenForAppending(const std::string& path) {
+  int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  struct stat info;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(descriptor);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(descriptor, "a");
+  if (!file) close(descriptor);
+  return file;
+}

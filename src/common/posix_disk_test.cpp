@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,32 +51,78 @@ TEST_F(PosixDiskTest, ReadsTheWholeFileAndNothingElse) {
 
   FileBytes bytes;
   bytes.Allocate(9);
-  ASSERT_EQ(disk_.ReadFile(dir_ + "/empty", &bytes).message(), "");
+  ASSERT_EQ(disk_.ReadFile(dir_ + "/empty", 3, &bytes).message(), "");
   EXPECT_EQ(bytes.size(), 0u);
 
-  ASSERT_EQ(disk_.ReadFile(dir_ + "/three", &bytes).message(), "");
+  ASSERT_EQ(disk_.ReadFile(dir_ + "/three", 3, &bytes).message(), "");
   EXPECT_EQ(TextOf(bytes), std::string("a\0b", 3));
 }
 
 TEST_F(PosixDiskTest, FailedOpensNameThePathAndTheSystemError) {
   std::string missing = dir_ + "/no such dir/map.bsp";
   FileBytes bytes;
-  EXPECT_EQ(disk_.ReadFile(missing, &bytes).message(), "Error opening " + missing + ": No such file or directory");
+  EXPECT_EQ(disk_.ReadFile(missing, 100, &bytes).message(),
+            "Error opening " + missing + ": No such file or directory");
   EXPECT_EQ(disk_.ReplaceFile(missing, Pieces("new").spans).message(),
             "Error opening " + missing + ": No such file or directory");
+  EXPECT_EQ(disk_.CheckReplaceable(missing).message(), "Error opening " + missing + ": No such file or directory");
   EXPECT_EQ(disk_.OpenForAppending(missing), nullptr);
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{});
 }
 
-// Lengths in the format are 32-bit, so a file of 2^31 - 1 bytes or more is
-// refused before any of it is read. The file is sparse: it costs no space.
-TEST_F(PosixDiskTest, RefusesAFileTooLargeForTheFormat) {
+// The size alone decides, before any of the file is read: the sparse file
+// costs no space and would cost 2 GiB of memory.
+TEST_F(PosixDiskTest, RefusesAFileLargerThanAskedFromItsSize) {
   std::string huge = dir_ + "/huge.bsp";
   WriteFileBytes(huge, "");
   if (truncate(huge.c_str(), INT32_MAX) != 0) GTEST_SKIP() << "no sparse file of 2 GiB here";
   FileBytes bytes;
-  EXPECT_EQ(disk_.ReadFile(huge, &bytes).message(), huge + " is too large to be a map (2147483647 bytes)");
+  EXPECT_EQ(disk_.ReadFile(huge, 1000, &bytes).message(),
+            huge + " is too large to be a map (2147483647 bytes; at most 1000)");
   EXPECT_EQ(bytes.size(), 0u);
+
+  WriteFileBytes(dir_ + "/four", "four");
+  EXPECT_EQ(disk_.ReadFile(dir_ + "/four", 4, &bytes).message(), "");
+  EXPECT_EQ(disk_.ReadFile(dir_ + "/four", 3, &bytes).message(),
+            dir_ + "/four is too large to be a map (4 bytes; at most 3)");
+}
+
+// Whether opening would wait is shown through the binary; here the FIFO has a
+// writer, so that a blocking open could not hang the test.
+TEST_F(PosixDiskTest, ReadsNothingButARegularFile) {
+  std::string fifo = dir_ + "/fifo.bsp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int bothEnds = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(bothEnds, 0);
+  ASSERT_EQ(write(bothEnds, "data", 4), 4);
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{dir_, "Is a directory"}, {fifo, "Not a regular file"}, {"/dev/zero", "Not a regular file"}};
+  for (const auto& c : cases) {
+    FileBytes bytes;
+    EXPECT_EQ(disk_.ReadFile(c.path, 100, &bytes).message(), "Error opening " + c.path + ": " + c.reason);
+  }
+  close(bothEnds);
+}
+
+// Such a log is skipped as one that cannot be opened is, whether or not a
+// FIFO has a reader, and opening it never waits for one.
+TEST_F(PosixDiskTest, AppendsToNothingButARegularFile) {
+  std::string lonely = dir_ + "/lonely.log";
+  std::string read = dir_ + "/read.log";
+  ASSERT_EQ(mkfifo(lonely.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(read.c_str(), 0644), 0);
+  int reader = open(read.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const std::string& path : {lonely, read, dir_, std::string("/dev/null")}) {
+    std::FILE* file = disk_.OpenForAppending(path);
+    EXPECT_EQ(file, nullptr) << path;
+    if (file) std::fclose(file);
+  }
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "the reader saw a writer";
+  close(reader);
 }
 
 TEST_F(PosixDiskTest, ReplacesTheContentWithExactlyThePiecesInOrder) {
@@ -101,6 +148,37 @@ TEST_F(PosixDiskTest, AFailedRenameLeavesTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"folder"});
   EXPECT_EQ(DirectoryListing(folder), std::vector<std::string>{"inside"});
   EXPECT_EQ(ReadFileBytes(folder + "/inside"), "kept");
+}
+
+// A link that cannot be followed is refused, never replaced by a file.
+TEST_F(PosixDiskTest, KeepsALinkItCannotFollow) {
+  std::string loop = dir_ + "/loop.bsp";
+  ASSERT_EQ(symlink("loop.bsp", loop.c_str()), 0);
+  const std::string message = "Error opening " + loop + ": Too many levels of symbolic links";
+  EXPECT_EQ(disk_.CheckReplaceable(loop).message(), message);
+  EXPECT_EQ(disk_.ReplaceFile(loop, Pieces("new").spans).message(), message);
+  struct stat info;
+  ASSERT_EQ(lstat(loop.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"loop.bsp"});
+}
+
+// The trial makes the save's first file and removes it again: what would
+// refuse the save refuses it, and a map that can be replaced is left alone.
+TEST_F(PosixDiskTest, ChecksTheReplacementAsTheSaveWouldMakeIt) {
+  std::string map = dir_ + "/map.bsp";
+  WriteFileBytes(map, "old");
+  ASSERT_EQ(disk_.CheckReplaceable(map).message(), "");
+  EXPECT_EQ(ReadFileBytes(map), "old");
+  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});
+
+  // 255 bytes is the longest name a folder holds; ".saving-XXXXXX" does not fit.
+  std::string longest = dir_ + "/" + std::string(251, 'm') + ".bsp";
+  WriteFileBytes(longest, "old");
+  const std::string message = "Error opening " + longest + ": File name too long";
+  EXPECT_EQ(disk_.CheckReplaceable(longest).message(), message);
+  EXPECT_EQ(disk_.ReplaceFile(longest, Pieces("new").spans).message(), message);
+  EXPECT_EQ(ReadFileBytes(longest), "old");
 }
 
 TEST_F(PosixDiskTest, AppendsAfterWhatTheFileHolds) {

@@ -32,14 +32,27 @@ void EndOnTerminationSignal(int signalNumber) {
   raise(signalNumber);
 }
 
+// Its default action kills the process mid-write, without a message and with
+// the half-written replacement left beside the map.
+void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+sigset_t TerminationSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  return signals;
+}
+
 }  // namespace
 
 void InstallSignalHandlers() {
   struct sigaction interrupt = {};
   interrupt.sa_handler = RaiseInterruptFlag;
   sigemptyset(&interrupt.sa_mask);
-  // Reads and writes of the map and the log carry on through the signal.
-  interrupt.sa_flags = SA_RESTART;
+  // No SA_RESTART: a call blocked on a slow file or the terminal would be
+  // restarted and could keep the run from ever seeing the flag.
+  interrupt.sa_flags = 0;
   sigaction(SIGINT, &interrupt, nullptr);
   sigaction(SIGQUIT, &interrupt, nullptr);
 
@@ -48,6 +61,8 @@ void InstallSignalHandlers() {
   sigemptyset(&termination.sa_mask);
   sigaction(SIGTERM, &termination, nullptr);
   sigaction(SIGHUP, &termination, nullptr);
+
+  IgnoreFileSizeLimitSignal();
 }
 
 bool InterruptPending() { return interruptPending.load(std::memory_order_relaxed); }
@@ -65,3 +80,10 @@ OutsideSignalsBlocked::OutsideSignalsBlocked() {
 }
 
 OutsideSignalsBlocked::~OutsideSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+TerminationSignalsHeld::TerminationSignalsHeld() {
+  sigset_t held = TerminationSignals();
+  pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+TerminationSignalsHeld::~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }

@@ -7,10 +7,14 @@
 //
 // SIGINT and SIGQUIT raise the interrupt flag and nothing else; the display
 // looks at it at its safe points, so no stdio or console work ever happens
-// inside the signal context and the map is never left half written.
+// inside the signal context and the map is never left half written. A call
+// that is blocked when they arrive returns with EINTR rather than going on
+// waiting, so that its caller can end the run at once.
 // SIGTERM and SIGHUP still end the process at once, as they would without a
 // handler, but first remove a half-written replacement of the map and give
 // the user's terminal back.
+// SIGXFSZ is ignored: a write past the file-size limit fails with EFBIG, and
+// the save ends as it does on a full disk.
 
 // What resets a terminal after the display: attributes, cursor shown, the
 // alternate screen left.
@@ -40,6 +44,21 @@ class OutsideSignalsBlocked {
   ~OutsideSignalsBlocked();
   OutsideSignalsBlocked(const OutsideSignalsBlocked&) = delete;
   OutsideSignalsBlocked& operator=(const OutsideSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Holds SIGTERM and SIGHUP back while it lives; one that arrived meanwhile
+// is handled when it ends. For the moment between creating a file and
+// recording it with SetHalfWrittenFile, which a termination would otherwise
+// leave behind.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld();
+  ~TerminationSignalsHeld();
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
 
  private:
   sigset_t previous_;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 
+#include "blocked_call.h"
 #include "program_support.h"
 
 namespace {
@@ -23,6 +25,31 @@ TEST(SignalsTest, InterruptAndQuitOnlyRaiseTheFlag) {
     ClearInterrupt();
     EXPECT_FALSE(InterruptPending()) << signal;
   }
+}
+
+// The call returns with EINTR instead of being restarted, so its caller can
+// end the run rather than wait on.
+TEST(SignalsTest, InterruptCutsABlockedCallShort) {
+  InstallSignalHandlers();
+  ClearInterrupt();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ssize_t got = 0;
+  int error = 0;
+  bool cutShort = InterruptEndsBlockedCall(
+      [&] {
+        char byte;
+        got = read(ends[0], &byte, 1);
+        error = errno;
+      },
+      [&] { EXPECT_EQ(write(ends[1], "x", 1), 1); });
+  EXPECT_TRUE(cutShort) << "the read went on after Ctrl+C";
+  EXPECT_EQ(got, -1);
+  EXPECT_EQ(error, EINTR);
+  EXPECT_TRUE(InterruptPending());
+  ClearInterrupt();
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(SignalsDeathTest, TerminationRemovesTheHalfWrittenFileAndRestoresTheTerminal) {
@@ -46,6 +73,30 @@ TEST(SignalsDeathTest, TerminationRemovesTheHalfWrittenFileAndRestoresTheTermina
     EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{"terminal"});
     EXPECT_EQ(ReadFileBytes(terminal), kTerminalResetSequence);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A termination held back while a file is made but not yet recorded comes
+// when the hold ends, and still finds the file to remove.
+TEST(SignalsDeathTest, TerminationHeldBackUntilTheFileIsRecorded) {
+  std::string dir = MakeTempDir();
+  std::string halfWritten = dir + "/map.bsp.saving-abc123";
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        {
+          TerminationSignalsHeld held;
+          std::raise(SIGTERM);
+          WriteFileBytes(halfWritten, "");
+          SetHalfWrittenFile(halfWritten.c_str());
+        }
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ void Terminal::Drop() {
 }
 
 // A terminal that stops taking output (hung up, revoked) is dropped; the run
-// goes on with the cells in memory only.
+// goes on with the cells in memory only. One that holds a write (output
+// stopped) gives way to Ctrl+C: the rest of the output is left unsent and the
+// run ends at its next look at the flag.
 void Terminal::Send(const std::string& out) {
   size_t sent = 0;
   while (descriptor_ >= 0 && sent < out.size()) {
@@ -134,6 +136,7 @@ void Terminal::Send(const std::string& out) {
     if (written > 0) {
       sent += static_cast<size_t>(written);
     } else if (written < 0 && errno == EINTR) {
+      if (InterruptPending()) return;
       continue;
     } else {
       Drop();

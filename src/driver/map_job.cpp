@@ -9,6 +9,9 @@ Status LightMapFile(const std::string& bspPath, const LightSettings& settings, D
                     MapJob& job) {
   BspData& bsp = *job.bsp;
   if (Status s = LoadBSPFile(bspPath, disk, bsp); !s.ok()) return s;
+  // A map that cannot be replaced is refused now rather than after the
+  // lighting; the save checks again, as the folder may change meanwhile.
+  if (Status s = disk.CheckReplaceable(bspPath); !s.ok()) return s;
   if (Status s = LoadEntities(bsp, job.entities, reporter); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
   const LightingInputs inputs{bsp, job.entities, job.tree, settings};

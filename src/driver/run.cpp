@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/markup.h"
 #include "console/terminal.h"
+#include "driver/log_path.h"
 #include "driver/map_job.h"
 #include "driver/seer.h"
 
@@ -61,13 +62,10 @@ class Run {
     }
     std::memcpy(bspPath_, fileArgument, argumentLength + 1);
     AppendExtensionIfMissing(bspPath_, ".bsp");
-    char logPath[kPathCapacity];
-    std::memcpy(logPath, bspPath_, std::strlen(bspPath_) + 1);
-    RemoveExtension(logPath);
-    AppendExtensionIfMissing(logPath, ".log");
+    const std::string logPath = LogPathBeside(bspPath_, environment_.disk);
 
     // A log that cannot be opened is no failure: the run goes on without one.
-    log_ = environment_.disk.OpenForAppending(logPath);
+    log_ = logPath.empty() ? nullptr : environment_.disk.OpenForAppending(logPath);
     if (log_) {
       std::fprintf(log_, "\n%s*** BEGIN LUMO ***\n\n", kLogRule);
       std::fflush(log_);

@@ -30,12 +30,16 @@ std::string ErrorLines(const std::string& message) {
 // The real file system, with Ctrl+C pressed while the map is read.
 class InterruptWhileReadingDisk : public Disk {
  public:
-  Status ReadFile(const std::string& path, FileBytes* bytes) override {
+  Status ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) override {
     std::raise(SIGINT);
-    return disk_.ReadFile(path, bytes);
+    return disk_.ReadFile(path, largestSize, bytes);
   }
   Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) override {
     return disk_.ReplaceFile(path, pieces);
+  }
+  Status CheckReplaceable(const std::string& path) override { return disk_.CheckReplaceable(path); }
+  bool NameTheSameFile(const std::string& first, const std::string& second) override {
+    return disk_.NameTheSameFile(first, second);
   }
   std::FILE* OpenForAppending(const std::string& path) override { return disk_.OpenForAppending(path); }
 

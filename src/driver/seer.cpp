@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 void ReplaceProcessWithSeer(const char* bspPath, bool fast) {
   std::fflush(stdout);
@@ -15,4 +17,7 @@ void ReplaceProcessWithSeer(const char* bspPath, bool fast) {
   arguments[count++] = const_cast<char*>(bspPath);
   arguments[count] = nullptr;
   execvp(program, arguments);
+  // The map is lit and saved, so the run still ends as a success; the user
+  // is told why seer did not follow.
+  std::fprintf(stderr, "lumo: could not run seer: %s\n", std::strerror(errno));
 }

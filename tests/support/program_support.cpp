@@ -2,17 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -40,17 +45,26 @@ std::string ReadAndRemove(const std::string& path) {
   return bytes;
 }
 
+// The test process may hold back or ignore signals (a death test, a test of
+// the handlers), and an exec would pass both on to the program.
+void ResetSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) signal(signalNumber, SIG_DFL);
+}
+
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& workingDirectory, const std::vector<std::string>& environment) {
-  std::string captureDir = MakeTempDir();
-  std::string outPath = captureDir + "/stdout";
-  std::string errPath = captureDir + "/stderr";
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const ProgramSetup& setup)
+    : captureDir_(MakeTempDir()) {
+  std::string outPath = captureDir_ + "/stdout";
+  std::string errPath = captureDir_ + "/stderr";
 
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
     setsid();
     int in = open("/dev/null", O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -59,8 +73,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-    for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
+    if (!setup.workingDirectory.empty() && chdir(setup.workingDirectory.c_str()) != 0) _exit(126);
+    for (const std::string& entry : setup.environment) putenv(strdup(entry.c_str()));
+    ResetSignals();
+    if (setup.inChild && !setup.inChild()) _exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -68,16 +84,44 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+}
 
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+StartedProgram::~StartedProgram() {
+  if (child_ <= 0) return;
+  kill(child_, SIGKILL);
+  while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
   }
+}
+
+ProgramResult StartedProgram::Finish(double seconds) {
   ProgramResult result;
+  int status = 0;
+  rusage usage{};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    pid_t ended = wait4(child_, &status, seconds > 0 ? WNOHANG : 0, &usage);
+    if (ended == child_) break;
+    if (ended < 0 && errno != EINTR) throw std::runtime_error("wait4 failed");
+    if (seconds > 0 && std::chrono::steady_clock::now() >= deadline) {
+      result.timedOut = true;
+      kill(child_, SIGKILL);
+      seconds = 0;  // now wait for it to go
+    } else if (ended == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  child_ = -1;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.standardOutput = ReadAndRemove(outPath);
-  result.standardError = ReadAndRemove(errPath);
-  rmdir(captureDir.c_str());
+  result.peakMemoryKilobytes = usage.ru_maxrss;
+  result.standardOutput = ReadAndRemove(captureDir_ + "/stdout");
+  result.standardError = ReadAndRemove(captureDir_ + "/stderr");
+  rmdir(captureDir_.c_str());
   return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory, const std::vector<std::string>& environment) {
+  return StartedProgram(program, arguments, {workingDirectory, environment, nullptr}).Finish();
 }
 
 ProgramResult RunLumo(const std::vector<std::string>& arguments, const std::string& workingDirectory,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,11 +13,44 @@ struct ProgramResult {
   int exitStatus;  // the 8-bit exit status, or 128 + signal number
   std::string standardOutput;
   std::string standardError;
+  bool timedOut = false;         // still running at its deadline, and killed
+  long peakMemoryKilobytes = 0;  // the program's own largest resident size
+};
+
+// How a program is started, besides its arguments.
+struct ProgramSetup {
+  std::string workingDirectory;          // may be empty
+  std::vector<std::string> environment;  // extra "NAME=value" entries
+  // Runs in the child last, just before the program starts: a file-size
+  // limit, another user, a working directory too deep to be named. When it
+  // returns false the child ends with status 126.
+  std::function<bool()> inChild;
+};
+
+// A program started in the background as RunProgram starts it.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const ProgramSetup& setup = {});
+  ~StartedProgram();  // kills the program if it still runs
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return child_; }
+
+  // Waits for the end, at most seconds when seconds is positive; a program
+  // still running then is killed and its result marked timedOut.
+  ProgramResult Finish(double seconds = 0);
+
+ private:
+  std::string captureDir_;
+  pid_t child_ = -1;
 };
 
 // Runs program with arguments in its own session (so it has no controlling
-// terminal), with standard input from /dev/null. Each extra environment entry
-// "NAME=value" is set in the child. workingDirectory may be empty.
+// terminal), with standard input from /dev/null, every signal unblocked and
+// at its default action. Each extra environment entry "NAME=value" is set in
+// the child. workingDirectory may be empty.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory = "",
                          const std::vector<std::string>& environment = {});
