@@ -48,6 +48,7 @@ TEST(SeerTest, WithoutSeerOnThePathTheRunEndsWithStatusZero) {
   ProgramResult result = RunLumo({"-v", "keep"}, dir, {"PATH=" + MakeTempDir()});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput.substr(result.standardOutput.find('\n') + 1), "Running seer...\n");
+  EXPECT_EQ(result.standardError, "lumo: could not run seer: No such file or directory\n");
 }
 
 }  // namespace

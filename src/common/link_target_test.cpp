@@ -80,8 +80,7 @@ TEST_F(LinkTargetTest, RefusesAChainTheSystemWouldNotOpen) {
 
   Link("loop.bsp", "loop.bsp");
   EXPECT_EQ(Follow("loop.bsp"), "Error opening " + dir_ + "/loop.bsp: Too many levels of symbolic links");
-  EXPECT_EQ(Follow("maps/real.bsp/inner.bsp"),
-            "Error opening " + dir_ + "/maps/real.bsp/inner.bsp: Not a directory");
+  EXPECT_EQ(Follow("maps/real.bsp/inner.bsp"), "Error opening " + dir_ + "/maps/real.bsp/inner.bsp: Not a directory");
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ TEST(LogPathTest, TheLogIsNeverTheMapItself) {
   auto symbolicLink = [](const char* text, const char* name) {
     return [=](const std::string& dir) { ASSERT_EQ(symlink(text, (dir + "/" + name).c_str()), 0); };
   };
-  auto file = [](const char* name) {
-    return [=](const std::string& dir) { WriteFileBytes(dir + "/" + name, "map"); };
-  };
+  auto file = [](const char* name) { return [=](const std::string& dir) { WriteFileBytes(dir + "/" + name, "map"); }; };
   const Case cases[] = {
       {"the extension replaced", "keep.bsp", file("keep.bsp"), "keep.log"},
       {"a log beside a map of another name", "keep.bsp",

@@ -1,0 +1,113 @@
+// Names that lead to no regular file, as the map and as its log: lumo never
+// waits on them, and Ctrl+C a second in finds nothing left to interrupt.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bsp/bsp_file.h"
+#include "bsp_fixture_support.h"
+#include "program_support.h"
+
+namespace {
+
+const std::string kRule = "-------------------------------------------\n";
+const std::string kBanner = "\n" + kRule + "*** BEGIN LUMO ***\n\n";
+
+std::string ErrorLines(const std::string& message) {
+  return "*** Error ***\nAborting Marl compile.\n" + message + "\n";
+}
+
+std::string ErrorBlock(const std::string& message) { return "\n*** Error ***\n" + message + "\n" + kRule + "\n"; }
+
+// Ctrl+C a second after the start, where a run stuck on the file would still
+// wait; a run that neither ends nor gives way within ten more seconds is
+// killed and reported.
+ProgramResult RunWithCtrlCAfterASecond(const std::vector<std::string>& arguments, const std::string& dir) {
+  StartedProgram lumo(LUMO_BINARY, arguments, {dir, {}, nullptr});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  kill(lumo.pid(), SIGINT);
+  ProgramResult result = lumo.Finish(10);
+  EXPECT_FALSE(result.timedOut) << "lumo neither ended nor gave way to Ctrl+C";
+  return result;
+}
+
+TEST(NotAMapFileTest, IsRefusedAtOnce) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  } cases[] = {
+      {"folder.bsp", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, "Is a directory"},
+      {"fifo.bsp", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "Not a regular file"},
+      {"device.bsp", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+       "Not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = MakeTempDir();
+    c.make(dir + "/" + c.name);
+    ProgramResult result = RunWithCtrlCAfterASecond({c.name}, dir);
+    const std::string message = std::string("Error opening ") + c.name + ": " + c.reason;
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, ErrorLines(message));
+    std::string log = dir + "/" + std::string(c.name).replace(std::string(c.name).size() - 3, 3, "log");
+    EXPECT_EQ(ReadFileBytes(log), kBanner + ErrorBlock(message));
+  }
+}
+
+// Skipped as a log that cannot be opened is: the run lights the map as it
+// would with no log, and a reader on the FIFO gets nothing.
+TEST(NotAMapFileTest, AsTheLogIsSkipped) {
+  for (bool withReader : {false, true}) {
+    SCOPED_TRACE(withReader ? "a reader on the FIFO" : "no reader");
+    std::string dir = MakeTempDir();
+    const std::string original = BuildBspFile(TinyMapLumps());
+    WriteFileBytes(dir + "/keep.bsp", original);
+    std::string log = dir + "/keep.log";
+    ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
+    int reader = withReader ? open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    ASSERT_TRUE(!withReader || reader >= 0);
+
+    ProgramResult result = RunWithCtrlCAfterASecond({"keep"}, dir);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.rfind("Lumo completed successfully.", 0), 0u) << result.standardOutput;
+    std::string lit = ReadFileBytes(dir + "/keep.bsp");
+    EXPECT_NE(lit, original);
+    ExpectSavedLayout(lit);
+    struct stat info;
+    ASSERT_EQ(lstat(log.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (withReader) {
+      char byte;
+      EXPECT_EQ(read(reader, &byte, 1), 0) << "lumo wrote to the FIFO";
+      close(reader);
+    }
+  }
+}
+
+// A sparse file just under 2 GiB takes no room on the disk; reading it would
+// take 2 GiB of memory. It is refused from its size.
+TEST(NotAMapFileTest, TooLargeForTheTablesIsRefusedUnread) {
+  std::string dir = MakeTempDir();
+  std::string huge = dir + "/huge.bsp";
+  WriteFileBytes(huge, BuildBspFile(TinyMapLumps()));
+  if (truncate(huge.c_str(), INT32_MAX - 1) != 0) GTEST_SKIP() << "no sparse file of 2 GiB here";
+
+  ProgramResult result = StartedProgram(LUMO_BINARY, {"huge"}, {dir, {}, nullptr}).Finish(60);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, ErrorLines("huge.bsp is too large to be a map (2147483646 bytes; at most " +
+                                              std::to_string(LargestMapFileBytes()) + ")"));
+  EXPECT_LT(result.peakMemoryKilobytes, 256 * 1024) << "the file was read";
+}
+
+}  // namespace
