@@ -51,10 +51,11 @@ class Disk {
   // Makes the pieces, one after the other, the new content of path without
   // ever leaving it half written: the new file is written beside the real
   // target (a symbolic link is followed, however deep the folder, and stays
-  // a link), flushed, and renamed over it, keeping the target's permissions. A read-only target is refused like a rewrite in
-  // place would be. Fails with "Error opening PATH: REASON" when the new file
-  // cannot be made, "File read failure" when it cannot be written or
-  // flushed, "Error replacing PATH: REASON" when the rename fails; the
+  // a link), flushed, and renamed over it, keeping the target's permissions.
+  // A read-only target is refused like a rewrite in place would be. Fails
+  // with "Error opening PATH: REASON" when the new file cannot be made (or a
+  // link cannot be followed), "File read failure" when it cannot be written
+  // or flushed, "Error replacing PATH: REASON" when the rename fails; the
   // target is then as it was. Interrupted when Ctrl+C cuts a write short.
   virtual Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) = 0;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/disk.h"
+#include "blocked_call.h"
 #include "program_support.h"
 
 // The replacement's permission bits, symbolic links, read-only targets,
@@ -61,8 +62,7 @@ TEST_F(PosixDiskTest, ReadsTheWholeFileAndNothingElse) {
 TEST_F(PosixDiskTest, FailedOpensNameThePathAndTheSystemError) {
   std::string missing = dir_ + "/no such dir/map.bsp";
   FileBytes bytes;
-  EXPECT_EQ(disk_.ReadFile(missing, 100, &bytes).message(),
-            "Error opening " + missing + ": No such file or directory");
+  EXPECT_EQ(disk_.ReadFile(missing, 100, &bytes).message(), "Error opening " + missing + ": No such file or directory");
   EXPECT_EQ(disk_.ReplaceFile(missing, Pieces("new").spans).message(),
             "Error opening " + missing + ": No such file or directory");
   EXPECT_EQ(disk_.CheckReplaceable(missing).message(), "Error opening " + missing + ": No such file or directory");
@@ -87,28 +87,34 @@ TEST_F(PosixDiskTest, RefusesAFileLargerThanAskedFromItsSize) {
             dir_ + "/four is too large to be a map (4 bytes; at most 3)");
 }
 
-// Whether opening would wait is shown through the binary; here the FIFO has a
-// writer, so that a blocking open could not hang the test.
-TEST_F(PosixDiskTest, ReadsNothingButARegularFile) {
+// A FIFO without a writer would hold a plain open until one came; should
+// the read wait, opening the other end sets it free.
+TEST_F(PosixDiskTest, ReadsNothingButARegularFileAndNeverWaits) {
   std::string fifo = dir_ + "/fifo.bsp";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  int bothEnds = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-  ASSERT_GE(bothEnds, 0);
-  ASSERT_EQ(write(bothEnds, "data", 4), 4);
   const struct {
     std::string path;
     std::string reason;
   } cases[] = {{dir_, "Is a directory"}, {fifo, "Not a regular file"}, {"/dev/zero", "Not a regular file"}};
   for (const auto& c : cases) {
-    FileBytes bytes;
-    EXPECT_EQ(disk_.ReadFile(c.path, 100, &bytes).message(), "Error opening " + c.path + ": " + c.reason);
+    std::string message;
+    int otherEnd = -1;
+    EXPECT_TRUE(ReturnsWithin(
+        2,
+        [&] {
+          FileBytes bytes;
+          message = disk_.ReadFile(c.path, 100, &bytes).message();
+        },
+        [&] { otherEnd = open(fifo.c_str(), O_RDWR); }))
+        << c.path << " waited";
+    EXPECT_EQ(message, "Error opening " + c.path + ": " + c.reason);
+    if (otherEnd >= 0) close(otherEnd);
   }
-  close(bothEnds);
 }
 
 // Such a log is skipped as one that cannot be opened is, whether or not a
-// FIFO has a reader, and opening it never waits for one.
-TEST_F(PosixDiskTest, AppendsToNothingButARegularFile) {
+// FIFO has a reader; without one a plain open would wait for it.
+TEST_F(PosixDiskTest, AppendsToNothingButARegularFileAndNeverWaits) {
   std::string lonely = dir_ + "/lonely.log";
   std::string read = dir_ + "/read.log";
   ASSERT_EQ(mkfifo(lonely.c_str(), 0644), 0);
@@ -116,9 +122,15 @@ TEST_F(PosixDiskTest, AppendsToNothingButARegularFile) {
   int reader = open(read.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   for (const std::string& path : {lonely, read, dir_, std::string("/dev/null")}) {
-    std::FILE* file = disk_.OpenForAppending(path);
+    std::FILE* file = nullptr;
+    int lateReader = -1;
+    EXPECT_TRUE(ReturnsWithin(
+        2, [&] { file = disk_.OpenForAppending(path); },
+        [&] { lateReader = open(lonely.c_str(), O_RDONLY | O_NONBLOCK); }))
+        << path << " waited";
     EXPECT_EQ(file, nullptr) << path;
     if (file) std::fclose(file);
+    if (lateReader >= 0) close(lateReader);
   }
   char byte;
   EXPECT_EQ(::read(reader, &byte, 1), 0) << "the reader saw a writer";
@@ -179,6 +191,7 @@ TEST_F(PosixDiskTest, ChecksTheReplacementAsTheSaveWouldMakeIt) {
   EXPECT_EQ(disk_.CheckReplaceable(longest).message(), message);
   EXPECT_EQ(disk_.ReplaceFile(longest, Pieces("new").spans).message(), message);
   EXPECT_EQ(ReadFileBytes(longest), "old");
+  EXPECT_EQ(DirectoryListing(dir_).size(), 2u) << "a temporary file stayed behind";
 }
 
 TEST_F(PosixDiskTest, AppendsAfterWhatTheFileHolds) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Ctrl+C pressed at a call that blocks, for the tests that show such a call
-// gives way to it.
+// Calls that might block, run so that a test shows whether they do without
+// ever hanging itself.
 
 #include <pthread.h>
 #include <signal.h>
@@ -11,12 +11,12 @@
 #include <functional>
 #include <thread>
 
-// Runs call on a thread of its own and sends that thread SIGINT every 20 ms
-// (the first may come before the call blocks) until the call returns. A call
-// still blocked after seconds is set free by release, so that a failing test
-// ends; returns whether the call returned on its own.
-inline bool InterruptEndsBlockedCall(const std::function<void()>& call, const std::function<void()>& release,
-                                     double seconds = 3) {
+// Runs call on a thread of its own, doing poke to that thread every 20 ms
+// while the call runs. A call still running after seconds is set free by
+// release, so that a failing test ends; returns whether the call returned on
+// its own.
+inline bool ReturnsWithin(double seconds, const std::function<void()>& call, const std::function<void()>& release,
+                          const std::function<void(std::thread&)>& poke = nullptr) {
   std::atomic<bool> returned{false};
   std::thread caller([&] {
     call();
@@ -24,11 +24,19 @@ inline bool InterruptEndsBlockedCall(const std::function<void()>& call, const st
   });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!returned && std::chrono::steady_clock::now() < deadline) {
-    pthread_kill(caller.native_handle(), SIGINT);
+    if (poke) poke(caller);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   bool onItsOwn = returned;
   if (!onItsOwn) release();
   caller.join();
   return onItsOwn;
+}
+
+// Ctrl+C pressed at call: SIGINT sent to its thread until it returns (the
+// first may come before the call blocks).
+inline bool InterruptEndsBlockedCall(const std::function<void()>& call, const std::function<void()>& release,
+                                     double seconds = 3) {
+  return ReturnsWithin(seconds, call, release,
+                       [](std::thread& caller) { pthread_kill(caller.native_handle(), SIGINT); });
 }
