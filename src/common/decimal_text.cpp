@@ -17,7 +17,10 @@ const char* SkipDigits(const char* at) {
 
 }  // namespace
 
-double DecimalFromText(const char* text) {
+double DecimalFromText(const char* text) { return DecimalFromText(text, nullptr); }
+
+double DecimalFromText(const char* text, const char** end) {
+  if (end) *end = text;
   const char* start = text;
   while (IsSpace(*start)) ++start;
   const char* at = start;
@@ -39,6 +42,7 @@ double DecimalFromText(const char* text) {
     const char* exponentEnd = SkipDigits(exponent);
     if (exponentEnd != exponent) at = exponentEnd;
   }
+  if (end) *end = at;
   // Only the decimal part reaches the standard conversion, so that it cannot
   // read on into a hexadecimal or named number.
   return std::strtod(std::string(start, at).c_str(), nullptr);

@@ -7,3 +7,7 @@
 // for infinity and not-a-number are no numbers here: maps and command lines
 // write plain decimals, and an infinite light level or angle would be nonsense.
 double DecimalFromText(const char* text);
+
+// The same, and *end is set just past the number (to text itself when there
+// is none), so that a caller can tell whether the whole text was a number.
+double DecimalFromText(const char* text, const char** end);

@@ -22,4 +22,18 @@ TEST(DecimalTextTest, ReadsTheLeadingDecimalNumberOnly) {
   EXPECT_EQ(DecimalFromText("-1e400"), -HUGE_VAL);
 }
 
+TEST(DecimalTextTest, TellsWhereTheNumberEnds) {
+  struct Case {
+    const char* text;
+    int end;  // characters read, white space before the number included
+  } cases[] = {
+      {" 2.5x", 4}, {"7e+", 1}, {"-.5e-1 ", 6}, {"5.", 2}, {"abc", 0}, {"  ", 0}, {"-", 0}, {"0x10", 1},
+  };
+  for (const Case& c : cases) {
+    const char* end = nullptr;
+    DecimalFromText(c.text, &end);
+    EXPECT_EQ(end - c.text, c.end) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace

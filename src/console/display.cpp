@@ -19,7 +19,7 @@ void SleepMilliseconds(int32_t milliseconds) {
 
 }  // namespace
 
-Display::Display(Console& console) : console_(console), currentSecond_(CurrentSecond) {}
+Display::Display(Console& console) : console_(console), currentSecond_(CurrentSecond), sleep_(SleepMilliseconds) {}
 
 Status Display::SetupScreen() {
   RestoreScreen(console_);
@@ -90,7 +90,7 @@ Status Display::Pause() {
   ++pauseCount_;
   for (int32_t left = pauseMilliseconds_; left > 0; left -= kPauseSliceMilliseconds) {
     if (InterruptPending()) return Status::Interrupted();
-    SleepMilliseconds(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
+    sleep_(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
   }
   if (InterruptPending()) return Status::Interrupted();
   return Status();

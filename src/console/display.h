@@ -31,6 +31,9 @@ class Display : public Reporter {
   void SetClock(std::function<int32_t()> currentSecond) { currentSecond_ = std::move(currentSecond); }
   // The length of the pause after a warning, 1000 unless changed.
   void SetPauseMilliseconds(int32_t milliseconds) { pauseMilliseconds_ = milliseconds; }
+  // How a pause sleeps, a slice at a time: the system's sleep unless
+  // replaced (tests).
+  void SetSleep(std::function<void(int32_t milliseconds)> sleep) { sleep_ = std::move(sleep); }
 
   // Draws the frame, the clock line and the empty bars, and takes the start
   // time.
@@ -77,6 +80,7 @@ class Display : public Reporter {
   std::function<void(std::vector<TableFigure>&)> tableFigures_;
   std::vector<TableFigure> figures_;
   std::function<int32_t()> currentSecond_;
+  std::function<void(int32_t)> sleep_;
   int32_t pauseMilliseconds_ = 1000;
   int32_t pauseCount_ = 0;
 

@@ -6,6 +6,7 @@
 #include "common/signals.h"
 #include "console/terminal.h"
 #include "driver/command_line.h"
+#include "driver/pause_setting.h"
 #include "driver/run.h"
 #include "driver/thread_count.h"
 
@@ -22,9 +23,18 @@ int main(int argumentCount, char** arguments) {
                  threadsText, kMostLightingThreads, settings.lighting.threads);
   }
 
+  int32_t pauseMilliseconds = kDefaultPauseMilliseconds;
+  const char* pauseText = std::getenv("LUMO_PAUSE");
+  if (!PauseMillisecondsFromText(pauseText, &pauseMilliseconds)) {
+    std::fprintf(stderr,
+                 "lumo: LUMO_PAUSE=%s is not a number of seconds from 0 to %d; pausing 1 second after each warning\n",
+                 pauseText, kLongestPauseSeconds);
+  }
+
   InstallSignalHandlers();
   PosixDisk disk;
   std::unique_ptr<Terminal> terminal = Terminal::OpenControlling();
   RunEnvironment environment{disk, terminal.get()};
+  environment.pauseMilliseconds = pauseMilliseconds;
   return RunLumo(settings, arguments[fileIndex], environment);
 }

@@ -32,6 +32,7 @@ class Run {
       : settings_(settings), environment_(environment), display_(console_) {
     console_.AttachTerminal(environment.terminal);
     display_.SetPauseMilliseconds(environment.pauseMilliseconds);
+    if (environment.sleep) display_.SetSleep(environment.sleep);
   }
   ~Run() {
     if (log_) std::fclose(log_);

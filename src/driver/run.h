@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "common/disk.h"
 #include "driver/run_settings.h"
@@ -13,6 +14,8 @@ struct RunEnvironment {
   Terminal* terminal = nullptr;  // the display is drawn there too when set
   std::FILE* output = stdout;    // the completion, error and abort lines
   int32_t pauseMilliseconds = 1000;  // after each warning
+  // How a pause sleeps, a slice at a time; empty for the system's sleep.
+  std::function<void(int32_t milliseconds)> sleep = nullptr;
 };
 
 // Runs the whole lighting job on the map named by fileArgument and returns
