@@ -2,75 +2,17 @@
 // display is drawn, and whatever way the run ends the terminal is left usable
 // with the standard-output lines visible.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "../tools/mapbuild/mapbuild_probe.h"
 #include "program_support.h"
+#include "tmux_pane.h"
 
 namespace {
-
-std::string Capture(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-  pclose(pipe);
-  return output;
-}
-
-bool TmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// One tmux server of its own per test, so tests never see each other's panes.
-struct Pane {
-  std::string socket;
-
-  explicit Pane(const std::string& shellCommand) {
-    static int counter = 0;
-    socket = "lumo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    std::string command = "TERM=xterm-256color tmux -L " + socket +
-                          " new-session -d -x 100 -y 30 -s main \"sh -c 'trap : INT; " + shellCommand +
-                          "; echo LUMO-EXIT=\\$?; sleep 600'\"";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  ~Pane() { std::system(("tmux -L " + socket + " kill-server >/dev/null 2>&1").c_str()); }
-
-  std::string Screen() const { return Capture("tmux -L " + socket + " capture-pane -p -t main"); }
-  std::string Query(const std::string& format) const {
-    return Capture("tmux -L " + socket + " display-message -p -t main '" + format + "'");
-  }
-  void SendKeys(const std::string& keys) const {
-    std::system(("tmux -L " + socket + " send-keys -t main " + keys).c_str());
-  }
-
-  // Waits until the screen shows text; returns the screen.
-  std::string WaitFor(const std::string& text, int seconds) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    std::string screen;
-    while (std::chrono::steady_clock::now() < deadline) {
-      screen = Screen();
-      if (screen.find(text) != std::string::npos) return screen;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << "timed out waiting for \"" << text << "\"; screen:\n" << screen;
-    return screen;
-  }
-
-  void ExpectUsableTerminal() const {
-    EXPECT_EQ(Query("#{cursor_flag}"), "1\n") << "cursor hidden after the run";
-    EXPECT_EQ(Query("#{alternate_on}"), "0\n") << "still on the alternate screen";
-  }
-};
 
 std::string RunCommandIn(const std::string& dir, const std::string& arguments, const std::string& threads = "") {
   return "cd " + dir + " && LUMO_THREADS=" + threads + " " + std::string(LUMO_BINARY) + " " + arguments;

@@ -13,6 +13,8 @@ namespace {
 std::atomic<bool> interruptPending{false};
 std::atomic<const char*> halfWrittenFile{nullptr};
 std::atomic<int> terminalToRestore{-1};
+std::atomic<bool> redrawRequested{false};
+std::atomic<bool> suspendRequested{false};
 
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
                   std::atomic<bool>::is_always_lock_free,
@@ -43,6 +45,18 @@ sigset_t TerminationSignals() {
   sigaddset(&signals, SIGHUP);
   return signals;
 }
+
+void RequestRedraw(int) { redrawRequested.store(true); }
+void RequestSuspend(int) { suspendRequested.store(true); }
+
+// What the terminal signals did before the display took them over.
+struct TerminalSignalActions {
+  bool installed = false;
+  struct sigaction resize = {};
+  struct sigaction resume = {};
+  struct sigaction suspend = {};
+};
+TerminalSignalActions terminalSignalActions;
 
 }  // namespace
 
@@ -87,3 +101,46 @@ TerminationSignalsHeld::TerminationSignalsHeld() {
 }
 
 TerminationSignalsHeld::~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+void InstallTerminalSignalHandlers() {
+  if (terminalSignalActions.installed) return;
+  redrawRequested.store(false);
+  suspendRequested.store(false);
+  struct sigaction redraw = {};
+  redraw.sa_handler = RequestRedraw;
+  sigemptyset(&redraw.sa_mask);
+  // Unlike the interrupt, these end nothing: a read or write they land in
+  // goes on.
+  redraw.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &redraw, &terminalSignalActions.resize);
+  sigaction(SIGCONT, &redraw, &terminalSignalActions.resume);
+
+  sigaction(SIGTSTP, nullptr, &terminalSignalActions.suspend);
+  if (terminalSignalActions.suspend.sa_handler != SIG_IGN) {
+    struct sigaction suspend = redraw;
+    suspend.sa_handler = RequestSuspend;
+    sigaction(SIGTSTP, &suspend, nullptr);
+  }
+  terminalSignalActions.installed = true;
+}
+
+void RemoveTerminalSignalHandlers() {
+  if (!terminalSignalActions.installed) return;
+  sigaction(SIGWINCH, &terminalSignalActions.resize, nullptr);
+  sigaction(SIGCONT, &terminalSignalActions.resume, nullptr);
+  sigaction(SIGTSTP, &terminalSignalActions.suspend, nullptr);
+  terminalSignalActions.installed = false;
+}
+
+bool TakeRedrawRequest() { return redrawRequested.exchange(false); }
+bool TakeSuspendRequest() { return suspendRequested.exchange(false); }
+
+void SuspendAsCtrlZ() {
+  struct sigaction stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction handler;
+  sigaction(SIGTSTP, &stop, &handler);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &handler, nullptr);
+}

@@ -34,6 +34,22 @@ void SetHalfWrittenFile(const char* path);
 // The terminal the display draws on, or -1.
 void SetTerminalToRestore(int descriptor);
 
+// While the display draws on a terminal: a resize (SIGWINCH) and a resume
+// (SIGCONT) ask for the whole screen to be drawn again, Ctrl+Z (SIGTSTP) for
+// the terminal to be given back before the process stops. The handlers only
+// raise flags; the display answers them at its next safe point. Removing the
+// handlers brings back what was there before; a Ctrl+Z that the process was
+// started to ignore stays ignored.
+void InstallTerminalSignalHandlers();
+void RemoveTerminalSignalHandlers();
+// Each true once per request, then false until the next.
+bool TakeRedrawRequest();
+bool TakeSuspendRequest();
+// Stops the process as Ctrl+Z does without a handler, and returns once it
+// is continued (at once where the system does not stop it: a process group
+// that no shell controls).
+void SuspendAsCtrlZ();
+
 // Blocks, in the calling thread and while it lives, every signal that comes
 // from outside the process (not those a fault raises in the faulting
 // thread). Threads started meanwhile inherit the mask and keep it, so the

@@ -75,6 +75,38 @@ TEST(SignalsDeathTest, TerminationRemovesTheHalfWrittenFileAndRestoresTheTermina
   }
 }
 
+bool Handles(int signal, void (*disposition)(int)) {
+  struct sigaction action;
+  sigaction(signal, nullptr, &action);
+  return action.sa_handler == disposition;
+}
+
+TEST(SignalsTest, TerminalSignalsOnlyRaiseTheirFlagsUntilTheHandlersAreRemoved) {
+  InstallTerminalSignalHandlers();
+  for (int signal : {SIGWINCH, SIGCONT}) {
+    std::raise(signal);
+    EXPECT_TRUE(TakeRedrawRequest()) << signal;
+    EXPECT_FALSE(TakeRedrawRequest()) << signal;
+  }
+  std::raise(SIGTSTP);  // the process goes on
+  EXPECT_TRUE(TakeSuspendRequest());
+  EXPECT_FALSE(TakeSuspendRequest());
+  EXPECT_FALSE(TakeRedrawRequest());
+
+  RemoveTerminalSignalHandlers();
+  for (int signal : {SIGWINCH, SIGCONT, SIGTSTP}) EXPECT_TRUE(Handles(signal, SIG_DFL)) << signal;
+}
+
+TEST(SignalsTest, AnIgnoredCtrlZStaysIgnored) {
+  std::signal(SIGTSTP, SIG_IGN);
+  InstallTerminalSignalHandlers();
+  EXPECT_TRUE(Handles(SIGTSTP, SIG_IGN));
+  EXPECT_FALSE(Handles(SIGWINCH, SIG_DFL));
+  RemoveTerminalSignalHandlers();
+  EXPECT_TRUE(Handles(SIGTSTP, SIG_IGN));
+  std::signal(SIGTSTP, SIG_DFL);
+}
+
 }  // namespace
 
 namespace {

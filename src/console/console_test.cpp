@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "console/markup.h"
@@ -69,6 +70,54 @@ TEST(ConsoleTest, TerminalGetsOnlyTheChangedCellsInAnsiColoursAndUtf8Lines) {
   char byte;
   EXPECT_EQ(read(ends[0], &byte, 1), 0) << "the terminal closed its end and sent nothing more";
   close(ends[0]);
+}
+
+TEST(ConsoleTest, AfterAResizeOrAResumeTheNextFlushSendsTheWholeScreenAsToAFreshTerminal) {
+  Console console;
+  SetForeColor(console, 7);
+  SetBackColor(console, 4);
+  RestoreScreen(console);
+  GotoCell(console, 3, 2);
+  PrintMarkup(console, "$f2green$f1red\xc4");
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+  Terminal terminal(ends[1]);
+  console.AttachTerminal(&terminal);
+  console.Flush();
+  const std::string fresh = Drain(ends[0]);
+  ASSERT_EQ(fresh.rfind("\x1b[?1049h\x1b[0m\x1b[2J", 0), 0u);
+  Beep(console);
+  EXPECT_EQ(Drain(ends[0]), "\a");
+
+  for (int signal : {SIGWINCH, SIGCONT}) {
+    SCOPED_TRACE(signal);
+    std::raise(signal);
+    EXPECT_EQ(Drain(ends[0]), "") << "drawn inside the signal handler";
+    console.Flush();
+    EXPECT_EQ(Drain(ends[0]), fresh) << "every cell again, the bell not rung again";
+    console.Flush();
+    EXPECT_EQ(Drain(ends[0]), "");
+  }
+  terminal.Release();
+  close(ends[0]);
+}
+
+TEST(ConsoleTest, OnlyATerminalWithCursorAddressingAndRoomForTheDisplayShowsIt) {
+  struct Case {
+    const char* type;
+    TerminalSize size;
+    bool shows;
+  } const cases[] = {
+      {"xterm-256color", {80, 25}, true}, {"screen", {200, 60}, true}, {"xterm", {79, 25}, false},
+      {"xterm", {80, 24}, false},         {"xterm", {0, 0}, false},    {"dumb", {80, 25}, false},
+      {"", {80, 25}, false},              {nullptr, {80, 25}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalCanShowDisplay(c.type, c.size), c.shows)
+        << (c.type ? c.type : "(unset)") << " " << c.size.columns << " x " << c.size.rows;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr int32_t kPauseSliceMilliseconds = 20;
 
 void SleepMilliseconds(int32_t milliseconds) {
   timespec delay{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-  nanosleep(&delay, nullptr);  // an interrupt cuts it short; the caller looks at the flag
+  nanosleep(&delay, nullptr);  // a signal cuts it short; the caller looks at the flags
 }
 
 }  // namespace
@@ -89,9 +89,16 @@ void Display::ScrollMessages() {
 Status Display::Pause() {
   ++pauseCount_;
   for (int32_t left = pauseMilliseconds_; left > 0; left -= kPauseSliceMilliseconds) {
-    if (InterruptPending()) return Status::Interrupted();
+    if (Status s = SafePoint(); !s.ok()) return s;
     sleep_(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
   }
+  return SafePoint();
+}
+
+// The cells are complete between two drawing calls, so here the terminal may
+// be drawn anew from them.
+Status Display::SafePoint() {
+  console_.Flush();
   if (InterruptPending()) return Status::Interrupted();
   return Status();
 }
@@ -125,7 +132,7 @@ Status Display::DrawBar(int column, int row, int cells, int32_t value, int32_t& 
 }
 
 Status Display::UpdateClock() {
-  if (InterruptPending()) return Status::Interrupted();
+  if (Status s = SafePoint(); !s.ok()) return s;
   int32_t now = currentSecond_();
   if (now == lastClockTime_) return Status();
   long elapsed = static_cast<long>(now) - startTime_;

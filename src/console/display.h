@@ -16,7 +16,9 @@
 // memory figure, the message window, the statistics panel and the face box.
 // Every message line is also copied to the log. The clock line and the panel
 // change only when a message line, a progress bar or the memory figure
-// moves; each of those first looks for an interrupt.
+// moves; each of those, and each slice of a pause, is a safe point: it first
+// lets the terminal answer a resize, a resume or Ctrl+Z, then looks for an
+// interrupt.
 class Display : public Reporter {
  public:
   explicit Display(Console& console);
@@ -71,6 +73,7 @@ class Display : public Reporter {
   int32_t memoryBytes() const { return memory_.bytes(); }
 
  private:
+  Status SafePoint();
   Status DrawBar(int column, int row, int cells, int32_t value, int32_t& lastValue);
   void ScrollMessages();
   void DrawBspStats();

@@ -1,16 +1,30 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/signals.h"
 
 namespace {
 
 constexpr uint8_t kUnknownColor = 0xff;  // no console colour has both nibbles this high
+
+// The alternate screen, plain attributes, every cell blank: where the whole
+// console is drawn, at the start and again whenever the screen is unknown.
+constexpr char kTakeScreenSequence[] = "\x1b[?1049h\x1b[0m\x1b[2J";
+
+// 0 x 0 when the terminal cannot tell.
+TerminalSize SizeOf(int descriptor) {
+  winsize size = {};
+  if (ioctl(descriptor, TIOCGWINSZ, &size) != 0) return {0, 0};
+  return {size.ws_col, size.ws_row};
+}
 
 bool InsideScreen(int column, int row) {
   return column >= 0 && column < kConsoleColumns && row >= 0 && row < kConsoleRows;
@@ -50,17 +64,32 @@ void AppendCharacter(std::string& out, uint8_t character) {
 
 }  // namespace
 
+// A terminal without cursor addressing, or one that cannot tell whether the
+// console fits, would show the display garbled: such a run is one without a
+// terminal.
+bool TerminalCanShowDisplay(const char* type, TerminalSize size) {
+  if (!type || *type == '\0' || std::strcmp(type, "dumb") == 0) return false;
+  return size.columns >= kConsoleColumns && size.rows >= kConsoleRows;
+}
+
 Terminal::Terminal(int descriptor) : descriptor_(descriptor), shownColor_(kUnknownColor) {
   for (auto& row : shownCells_) {
     for (ConsoleCell& cell : row) cell = {0, kUnknownColor};
   }
   SetTerminalToRestore(descriptor_);
-  Send("\x1b[?1049h\x1b[0m\x1b[2J");
+  InstallTerminalSignalHandlers();
+  Send(kTakeScreenSequence);
 }
 
 std::unique_ptr<Terminal> Terminal::OpenControlling() {
+  const char* type = std::getenv("TERM");
+  if (!TerminalCanShowDisplay(type, {kConsoleColumns, kConsoleRows})) return nullptr;
   int descriptor = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
+  if (!TerminalCanShowDisplay(type, SizeOf(descriptor))) {
+    close(descriptor);
+    return nullptr;
+  }
   return std::make_unique<Terminal>(descriptor);
 }
 
@@ -74,13 +103,21 @@ void Terminal::StartMirroring(int bellCount) {
 }
 
 void Terminal::Draw(Console& console) {
-  if (descriptor_ < 0) {
+  if (descriptor_ >= 0) AnswerTerminalSignals();
+  if (descriptor_ < 0 || tooSmall_) {
     shownBellCount_ = console.bellCount();
     console.TakeCellChanges();
     return;
   }
   std::string out;
-  if (console.TakeCellChanges()) {
+  bool cellsChanged = console.TakeCellChanges();
+  if (drawEverything_) {
+    out = kTakeScreenSequence;
+    StartMirroring(shownBellCount_);
+    drawEverything_ = false;
+    cellsChanged = true;
+  }
+  if (cellsChanged) {
     int atColumn = -1;  // where the terminal's cursor is on row atRow, -1 when unknown
     int atRow = -1;
     for (int row = 0; row < kConsoleRows; ++row) {
@@ -112,6 +149,21 @@ void Terminal::Draw(Console& console) {
   if (!out.empty()) Send(out);
 }
 
+// Whatever a resize, a stop or the shell meanwhile did to the screen, the
+// cells in memory are the truth: the next Draw sends them all.
+void Terminal::AnswerTerminalSignals() {
+  if (TakeSuspendRequest()) {
+    Send(kTerminalResetSequence);
+    SuspendAsCtrlZ();
+    drawEverything_ = true;
+  }
+  if (TakeRedrawRequest()) drawEverything_ = true;
+  if (!drawEverything_) return;
+  // A terminal that cannot tell its size is drawn on as before.
+  TerminalSize size = SizeOf(descriptor_);
+  tooSmall_ = size.columns > 0 && (size.columns < kConsoleColumns || size.rows < kConsoleRows);
+}
+
 void Terminal::Release() {
   if (descriptor_ < 0) return;
   Send(kTerminalResetSequence);
@@ -121,6 +173,7 @@ void Terminal::Release() {
 void Terminal::Drop() {
   if (descriptor_ < 0) return;
   SetTerminalToRestore(-1);
+  RemoveTerminalSignalHandlers();
   close(descriptor_);
   descriptor_ = -1;
 }

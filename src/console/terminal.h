@@ -5,26 +5,40 @@
 
 #include "console/console.h"
 
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+
+// Whether a terminal of this type (the TERM variable, null when unset) and
+// size can show the 80 x 25 display. A size of 0 x 0 is a terminal that does
+// not know its size.
+bool TerminalCanShowDisplay(const char* type, TerminalSize size);
+
 // A terminal that mirrors a console on its alternate screen, in ANSI
 // colours, sending only the cells that changed. A termination signal resets
-// it too.
+// it too. After a resize or a resume it draws every cell again; on Ctrl+Z it
+// gives the screen back before the process stops. While a resize leaves it
+// too small for the console, nothing is drawn.
 class Terminal {
  public:
-  // Takes ownership of the descriptor and switches the terminal to the
-  // alternate screen.
+  // Takes ownership of the descriptor, switches the terminal to the
+  // alternate screen and takes over the terminal signals.
   explicit Terminal(int descriptor);
   ~Terminal() { Release(); }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // The controlling terminal, or null when the process has none.
+  // The controlling terminal, or null when the process has none or it
+  // cannot show the display.
   static std::unique_ptr<Terminal> OpenControlling();
 
   // Forgets what the terminal shows, so that the next Draw sends every
   // cell; the bells the console has rung so far are not sent.
   void StartMirroring(int bellCount);
 
-  // Sends what changed on the console since the last Draw.
+  // Sends what changed on the console since the last Draw, or everything
+  // after a resize or a resume.
   void Draw(Console& console);
 
   // Leaves the user's terminal usable: attributes reset, cursor visible, the
@@ -34,10 +48,14 @@ class Terminal {
  private:
   void Send(const std::string& out);
   void Drop();
+  void AnswerTerminalSignals();
+
 
   int descriptor_;
   ConsoleCell shownCells_[kConsoleRows][kConsoleColumns];
   bool shownCursorVisible_ = true;
   uint8_t shownColor_;  // the terminal's current attributes
   int shownBellCount_ = 0;
+  bool drawEverything_ = false;  // the terminal's screen is no longer known
+  bool tooSmall_ = false;        // the last resize left no room for the console
 };
