@@ -206,7 +206,7 @@ TEST(TerminalScreenTest, CtrlZGivesTheTerminalBackAndFgDrawsTheDisplayAgain) {
 
   shell.SendKeys("C-z");
   EXPECT_TRUE(shell.WaitForQuery("#{alternate_on}", "0\n", 60)) << "still on the alternate screen after Ctrl+Z";
-  std::string screen = shell.WaitFor("Stopped", 60);
+  shell.WaitFor("Stopped", 60);
   EXPECT_EQ(shell.Query("#{cursor_flag}"), "1\n") << "cursor hidden at the shell prompt";
 
   shell.SendKeys("fg Enter");
