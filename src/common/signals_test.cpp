@@ -88,6 +88,8 @@ TEST(SignalsTest, TerminalSignalsOnlyRaiseTheirFlagsUntilTheHandlersAreRemoved) 
     EXPECT_TRUE(TakeRedrawRequest()) << signal;
     EXPECT_FALSE(TakeRedrawRequest()) << signal;
   }
+  // Without the handler the test itself would stop.
+  ASSERT_FALSE(Handles(SIGTSTP, SIG_DFL));
   std::raise(SIGTSTP);  // the process goes on
   EXPECT_TRUE(TakeSuspendRequest());
   EXPECT_FALSE(TakeSuspendRequest());
