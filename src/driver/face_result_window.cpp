@@ -1,11 +1,15 @@
 #include "driver/face_result_window.h"
 
+#include <thread>
+
 namespace {
 
-// Looks this many times before the storing side sleeps: a face still being
-// lit is often done within microseconds, far sooner than a sleep and a
-// wake-up take.
-constexpr int kLooksBeforeSleeping = 200;
+// How long the storing side keeps looking, giving way to other threads
+// between looks, before it sleeps. On maps of many small faces the next
+// face is done within microseconds, and a sleep with its wake-up costs
+// about as much as lighting one: sleeping at every face made the storing
+// side the slowest part of the loop.
+constexpr std::chrono::microseconds kLookingTime{500};
 
 }  // namespace
 
@@ -55,9 +59,12 @@ void FaceResultWindow::Publish(int32_t face) {
 }
 
 bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) {
-  for (int look = 0; look < kLooksBeforeSleeping; ++look) {
+  if (Published(face)) return true;
+  const auto stopLooking = std::chrono::steady_clock::now() + kLookingTime;
+  do {
+    std::this_thread::yield();
     if (Published(face)) return true;
-  }
+  } while (std::chrono::steady_clock::now() < stopLooking);
   std::unique_lock<std::mutex> lock(mutex_);
   storerSleeping_.store(true);
   const bool ready = published_.wait_for(lock, timeout, [&] { return Published(face); });
