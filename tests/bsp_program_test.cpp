@@ -14,10 +14,6 @@
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 template <typename Record>
 Record& RecordIn(LumpBytes& lumps, int lump, size_t index) {
   return reinterpret_cast<Record*>(lumps[lump].data())[index];

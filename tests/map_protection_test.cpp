@@ -21,19 +21,6 @@
 
 namespace {
 
-const std::string kRule = "-------------------------------------------\n";
-const std::string kBanner = "\n" + kRule + "*** BEGIN LUMO ***\n\n";
-
-std::string ErrorLines(const std::string& message) {
-  return "*** Error ***\nAborting Marl compile.\n" + message + "\n";
-}
-
-std::string ErrorBlock(const std::string& message) { return "\n*** Error ***\n" + message + "\n" + kRule + "\n"; }
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The tiny map with a light aimed at a target no entity has: its run warns.
 std::string MapWithAWarning() {
   LumpBytes lumps = TinyMapLumps();

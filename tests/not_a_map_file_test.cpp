@@ -20,15 +20,6 @@
 
 namespace {
 
-const std::string kRule = "-------------------------------------------\n";
-const std::string kBanner = "\n" + kRule + "*** BEGIN LUMO ***\n\n";
-
-std::string ErrorLines(const std::string& message) {
-  return "*** Error ***\nAborting Marl compile.\n" + message + "\n";
-}
-
-std::string ErrorBlock(const std::string& message) { return "\n*** Error ***\n" + message + "\n" + kRule + "\n"; }
-
 // Ctrl+C a second after the start, where a run stuck on the file would still
 // wait; a run that neither ends nor gives way within ten more seconds is
 // killed and reported.

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kBanner[] = "\n-------------------------------------------\n*** BEGIN LUMO ***\n\n";
-const char kRule[] = "-------------------------------------------\n";
 
 // A lit room with an entity whose class name holds colour codes and whose
 // target names nothing, in a map whose name holds them too.

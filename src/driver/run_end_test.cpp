@@ -20,13 +20,6 @@
 
 namespace {
 
-const std::string kRule = "-------------------------------------------\n";
-const std::string kBanner = "\n" + kRule + "*** BEGIN LUMO ***\n\n";
-
-std::string ErrorLines(const std::string& message) {
-  return "*** Error ***\nAborting Marl compile.\n" + message + "\n";
-}
-
 // The real file system, with Ctrl+C pressed while the map is read.
 class InterruptWhileReadingDisk : public Disk {
  public:

@@ -74,3 +74,18 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // Copies source into directory under name and returns the new path.
 std::string CopyFileTo(const std::string& source, const std::string& directory, const std::string& name);
+
+// What a run writes around its work: the log's rule and the banner that
+// opens every run's part of the log, the three lines of a failure on
+// standard output and the error block that ends the log.
+inline const std::string kRule = "-------------------------------------------\n";
+inline const std::string kBanner = "\n" + kRule + "*** BEGIN LUMO ***\n\n";
+inline std::string ErrorLines(const std::string& message) {
+  return "*** Error ***\nAborting Marl compile.\n" + message + "\n";
+}
+inline std::string ErrorBlock(const std::string& message) {
+  return "\n*** Error ***\n" + message + "\n" + kRule + "\n";
+}
+inline bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
