@@ -2,10 +2,11 @@
 // core the process may use): wall-clock and processor seconds of lighting
 // every face of a loaded map, and the speed-up over one thread. The maps are
 // pd_start.bsp and pd_change_dest_unlit.bsp from the shared maps and the
-// grid of 8 x 8 rooms, all with -extra. Each figure is the median of the
-// repeats; the bytes of every count are checked against one thread's.
+// grid of 8 x 8 rooms, all with -extra. Each figure is the median of seven
+// rounds in which the counts take turns; the bytes of every count are
+// checked against one thread's.
 //
-//   build/face_loop_threads_bench [--benchmark_filter=...] [--benchmark_repetitions=N]
+//   build/face_loop_threads_bench [--benchmark_filter=...]
 //
 // After the benchmarks a Markdown table of the medians is printed.
 
@@ -99,7 +100,7 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
   LightSettings settings = SettingsFor(LightMode::kExtra, false, threads);
   const LightingInputs inputs{bsp, map->job.entities, map->job.tree, settings};
   Row& row = rows[name][threads];
-  if (rows[name].size() == 1 && row.wall.empty()) mapOrder.push_back(name);
+  if (std::find(mapOrder.begin(), mapOrder.end(), name) == mapOrder.end()) mapOrder.push_back(name);
   for (auto _ : state) {
     std::copy(map->unlitFaces.begin(), map->unlitFaces.end(), bsp.faces);
     Console console;
@@ -166,14 +167,19 @@ int main(int argc, char** argv) {
       {"pd_change_dest_unlit.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_change_dest_unlit.bsp"},
       {"64 rooms", RoomGridMap(8)},
   };
+  // The counts take turns within each round, so that the machine's drift
+  // touches them alike; each figure is the median over the rounds.
+  constexpr int kRounds = 7;
   for (const auto& [name, path] : maps) {
-    for (int32_t threads : counts) {
-      std::string title = "FaceLoop/" + name + "/threads:" + std::to_string(threads);
-      benchmark::RegisterBenchmark(title.c_str(), LightFaces, name, path, threads)
-          ->Iterations(1)
-          ->Repetitions(5)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+    for (int round = 1; round <= kRounds; ++round) {
+      for (int32_t threads : counts) {
+        std::string title =
+            "FaceLoop/" + name + "/threads:" + std::to_string(threads) + "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(title.c_str(), LightFaces, name, path, threads)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);

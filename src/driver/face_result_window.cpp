@@ -1,15 +1,22 @@
 #include "driver/face_result_window.h"
 
-#include <thread>
-
 namespace {
 
-// How long the storing side keeps looking, giving way to other threads
-// between looks, before it sleeps. On maps of many small faces the next
-// face is done within microseconds, and a sleep with its wake-up costs
-// about as much as lighting one: sleeping at every face made the storing
-// side the slowest part of the loop.
+// How long the storing side keeps looking before it sleeps. On maps of many
+// small faces the next face is done within microseconds, and a sleep with
+// its wake-up costs about as much as lighting one: sleeping at every face
+// made the storing side the slowest part of the loop. Giving the processor
+// away between looks was no better on a busy machine, where another
+// process may then keep it for milliseconds.
 constexpr std::chrono::microseconds kLookingTime{500};
+constexpr int kLooksBetweenClockReadings = 64;
+
+// Tells the processor that this is a wait, so that it spends less on it.
+inline void PauseBetweenLooks() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
 
@@ -62,8 +69,10 @@ bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) 
   if (Published(face)) return true;
   const auto stopLooking = std::chrono::steady_clock::now() + kLookingTime;
   do {
-    std::this_thread::yield();
-    if (Published(face)) return true;
+    for (int look = 0; look < kLooksBetweenClockReadings; ++look) {
+      PauseBetweenLooks();
+      if (Published(face)) return true;
+    }
   } while (std::chrono::steady_clock::now() < stopLooking);
   std::unique_lock<std::mutex> lock(mutex_);
   storerSleeping_.store(true);
