@@ -32,8 +32,8 @@ void ExpectProgramsBuildLightAndDraw(const std::string& bin) {
   EXPECT_EQ(usage.exitStatus, 255);
   EXPECT_EQ(usage.standardError.rfind("Usage:   lumo ", 0), 0u) << usage.standardError;
 
-  ProgramResult built =
-      RunProgram(bin + "lumo-mapbuild", {std::string(LUMO_SOURCE_DIR) + "/examples/pillar_room.scene", "room.bsp"}, dir);
+  ProgramResult built = RunProgram(bin + "lumo-mapbuild",
+                                   {std::string(LUMO_SOURCE_DIR) + "/examples/pillar_room.scene", "room.bsp"}, dir);
   ASSERT_EQ(built.exitStatus, 0) << built.standardError;
   EXPECT_EQ(built.standardOutput.rfind("room.bsp: ", 0), 0u) << built.standardOutput;
 
