@@ -69,8 +69,9 @@ bool SharedMapExists(const std::string& name);
 std::string SharedMapMissingNote(const std::string& name);
 
 // Skips the current test, with the same note everywhere, when a real map it
-// needs is missing (name "": when the folder is). Only in a test body or SetUp: in a helper it would
-// return from the helper alone and let the test carry on without the map.
+// needs is missing (name "": when the folder is). Only in a test body or
+// SetUp: in a helper it would return from the helper alone and let the test
+// carry on without the map.
 #define SKIP_WITHOUT_SHARED_MAP(name) \
   if (SharedMapExists(name)) {        \
   } else                              \
