@@ -99,6 +99,8 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
 // the camera and hid the rooms below until faces that look into sky or
 // solid were left out.
 TEST(ViewProgram, TopViewOfASkyMapShowsTheLitRoomsMoreThanTints) {
+  SKIP_WITHOUT_SHARED_MAP("pd_keys.bsp");
+  SKIP_WITHOUT_SHARED_MAP("pd_start.bsp");
   std::string dir = MakeTempDir();
   for (const char* map : {"pd_keys.bsp", "pd_start.bsp"}) {
     ProgramResult result = RunView({SharedMapPath(map), dir + "/top.png", "--top", "--size", "160x120"});
