@@ -4,10 +4,13 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 
-.PHONY: all lumo test test-release test-asan test-tsan test-fuzz demo bench fuzz clean
+# Developer builds treat warnings as errors; a plain CMake build does not.
+CMAKE_FLAGS ?= -DLUMO_WERROR=ON
+
+.PHONY: all lumo test test-release test-asan test-tsan test-fuzz test-compilers demo bench fuzz install clean
 
 all lumo:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: test-release test-asan test-tsan test-fuzz
@@ -16,7 +19,7 @@ test-release: all
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLUMO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure
 
@@ -24,7 +27,7 @@ test-asan:
 # report fails them.
 THREADED_TESTS ?= Thread|FaceResultWindow
 test-tsan:
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_TSAN=ON
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_TSAN=ON $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest -j $(JOBS) -R '$(THREADED_TESTS)' --output-on-failure
@@ -44,13 +47,16 @@ FUZZ_SECONDS ?= 120
 SHARED_MAPS ?= ../shared/maps
 
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target lumo-fuzz lumo-mapbuild
 	@work=$$(mktemp -d) && trap 'rm -rf "$$work"' EXIT && mkdir "$$work/seeds" "$$work/corpus" && \
 	for scene in examples/*.scene; do \
 	  $(FUZZ_BUILD)/lumo-mapbuild "$$scene" "$$work/seeds/$$(basename "$$scene" .scene).bsp" >/dev/null || exit 1; \
 	done && \
-	for map in brick01 prefab_spawner prefab_shadows; do cp "$(SHARED_MAPS)/$$map.bsp" "$$work/seeds/" && chmod u+w "$$work/seeds/$$map.bsp"; done && \
+	for map in brick01 prefab_spawner prefab_shadows; do \
+	  if [ ! -r "$(SHARED_MAPS)/$$map.bsp" ]; then echo "fuzz: no $(SHARED_MAPS)/$$map.bsp, not a seed"; continue; fi; \
+	  cp "$(SHARED_MAPS)/$$map.bsp" "$$work/seeds/" && chmod u+w "$$work/seeds/$$map.bsp" || exit 1; \
+	done && \
 	cd "$$work" && TMPDIR="$$work" $(CURDIR)/$(FUZZ_BUILD)/lumo-fuzz -max_total_time=$(FUZZ_SECONDS) \
 	  -timeout=10 -rss_limit_mb=2048 -max_len=131072 -print_final_stats=1 \
 	  -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ corpus seeds
@@ -58,5 +64,20 @@ fuzz:
 test-fuzz:
 	$(MAKE) fuzz FUZZ_SECONDS=180
 
+# The Release build a packager makes, with each compiler, warnings as errors.
+GCC_BUILD ?= build-gcc
+CLANG_BUILD ?= build-clang
+
+test-compilers:
+	cmake -S . -B $(GCC_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ $(CMAKE_FLAGS)
+	cmake --build $(GCC_BUILD) -j $(JOBS)
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+
+PREFIX ?= /usr/local
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(GCC_BUILD) $(CLANG_BUILD)

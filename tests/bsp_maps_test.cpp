@@ -32,8 +32,8 @@ std::vector<std::string> LoadableMaps() {
 }
 
 TEST(BspMapsTest, EveryRealMapComesBackByteForByte) {
+  SKIP_WITHOUT_SHARED_MAP("");
   std::vector<std::string> maps = LoadableMaps();
-  if (maps.empty()) GTEST_SKIP() << "no shared maps";
   // The shared folder holds eight such maps, pd_change_dest_unlit.bsp among them.
   EXPECT_EQ(maps.size(), 8u);
   EXPECT_NE(std::find(maps.begin(), maps.end(), "pd_change_dest_unlit.bsp"), maps.end());
@@ -64,7 +64,7 @@ TEST(BspMapsTest, EveryRealMapComesBackByteForByte) {
 }
 
 TEST(BspMapsTest, RefusesARealMapOfAnotherVersion) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "no shared maps";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   std::string path = CopyFileTo(SharedMapPath("brick01.bsp"), MakeTempDir(), "old.bsp");
   std::string bytes = ReadFileBytes(path);
   PutWord(bytes, 0, 30);
@@ -77,7 +77,7 @@ TEST(BspMapsTest, RefusesARealMapOfAnotherVersion) {
 }
 
 TEST(BspMapsTest, RefusesALightingLumpLargerThanItsTable) {
-  if (!SharedMapExists("pd_change_dest.bsp")) GTEST_SKIP() << "no shared maps";
+  SKIP_WITHOUT_SHARED_MAP("pd_change_dest.bsp");
   std::string path = SharedMapPath("pd_change_dest.bsp");
   std::string before = ReadFileBytes(path);
   PosixDisk disk;

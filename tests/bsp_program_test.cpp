@@ -78,7 +78,7 @@ TEST(BspProgramTest, ADamagedMapEndsTheRunAndStaysAsItWas) {
 // lighting does not touch comes back unchanged, the permission bits stay and
 // nothing is left beside the map but its log.
 TEST(BspProgramTest, ALitMapIsRewrittenInPlace) {
-  if (!SharedMapExists("prefab_spawner.bsp")) GTEST_SKIP() << "no shared maps";
+  SKIP_WITHOUT_SHARED_MAP("prefab_spawner.bsp");
   std::string dir = MakeTempDir();
   std::string map = CopyFileTo(SharedMapPath("prefab_spawner.bsp"), dir, "spawner.bsp");
   ASSERT_EQ(chmod(map.c_str(), 0640), 0);

@@ -60,7 +60,7 @@ class ByteIdentityTest : public ::testing::TestWithParam<IdentityCase> {
       return "";
     }
     if (name.ends_with(".bsp") && !SharedMapExists(name)) {
-      skipped_ = "no shared map " + name;
+      skipped_ = SharedMapMissingNote(name);
       return "";
     }
     return SourceMap(name, dir);

@@ -55,7 +55,7 @@ ProgramResult RunOnKeep(const std::vector<std::string>& options, std::string* di
 }
 
 TEST(CommandLineTest, UnknownOptionsAreReportedWithoutLineEndAndTheRunGoesOn) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   for (const char* option : {"-x", "-V", "-ext", "-extras"}) {
     std::string dir;
     ProgramResult result = RunOnKeep({option}, &dir);
@@ -66,7 +66,7 @@ TEST(CommandLineTest, UnknownOptionsAreReportedWithoutLineEndAndTheRunGoesOn) {
 }
 
 TEST(CommandLineTest, FileNameGetsBspAndLogNames) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   for (const char* argument : {"keep", "keep.bsp"}) {
     std::string dir = MakeTempDir();
     CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
@@ -83,7 +83,7 @@ TEST(CommandLineTest, FileNameGetsBspAndLogNames) {
 }
 
 TEST(CommandLineTest, TwoRunsLeaveTwoBannersEachWithItsFooter) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   std::string dir;
   ASSERT_EQ(RunOnKeep({}, &dir).exitStatus, 0);
   ASSERT_EQ(RunLumo({"keep"}, dir).exitStatus, 0);

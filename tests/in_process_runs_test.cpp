@@ -102,9 +102,8 @@ TEST(InProcessRunsTest, MapsLitOneAfterAnotherMatchSeparateRunsOfTheBinary) {
 }
 
 TEST(InProcessRunsTest, SharedMapsLitTwiceInOneProcessMatchTheBinary) {
-  if (!SharedMapExists("brick01.bsp") || !SharedMapExists("prefab_spawner.bsp")) {
-    GTEST_SKIP() << "shared maps not available";
-  }
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
+  SKIP_WITHOUT_SHARED_MAP("prefab_spawner.bsp");
   std::string inProcessDir = MakeTempDir();
   std::string binaryDir = MakeTempDir();
   for (const std::string& dir : {inProcessDir, binaryDir}) {

@@ -93,7 +93,7 @@ std::vector<std::string> LeftoverFiles(const std::string& directory) {
 }
 
 TEST(InterruptLoopTest, MapIsOriginalOrCompleteAfterCtrlCOrKillAtAnyMoment) {
-  if (!SharedMapExists(kMap)) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
   const std::string original = ReadFileBytes(SharedMapPath(kMap));
 
   std::string fullDirectory = MakeTempDir();

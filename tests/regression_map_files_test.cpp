@@ -40,7 +40,7 @@ std::vector<std::string> FilesIn(const std::string& directory) {
 }
 
 TEST(RegressionMapFilesTest, MapThroughASymbolicLinkIsRewrittenAtTheTargetAndStaysALink) {
-  if (!SharedMapExists(kMap)) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
   std::string directory = MakeTempDir();
   ASSERT_EQ(mkdir((directory + "/real").c_str(), 0755), 0);
   std::string target = CopyFileTo(SharedMapPath(kMap), directory + "/real", "target.bsp");
@@ -87,7 +87,7 @@ struct ImmutableFolder {
 // to, and a map name so long that the name of its replacement file (the
 // map's name plus ".saving-XXXXXX") is longer than a folder entry can be.
 TEST(RegressionMapFilesTest, MapThatCannotBeReplacedEndsWithErrorOpeningAndStaysUntouched) {
-  if (!SharedMapExists(kMap)) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
   const std::string original = ReadFileBytes(SharedMapPath(kMap));
 
   std::string longDirectory = MakeTempDir();
@@ -113,7 +113,7 @@ TEST(RegressionMapFilesTest, MapThatCannotBeReplacedEndsWithErrorOpeningAndStays
 }
 
 TEST(RegressionMapFilesTest, LogThatCannotBeOpenedLetsTheRunGoOnWithoutOne) {
-  if (!SharedMapExists(kMap)) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
   std::string directory = MakeTempDir();
   std::string path = CopyFileTo(SharedMapPath(kMap), directory, "keep.bsp");
   ASSERT_EQ(mkdir((directory + "/keep.log").c_str(), 0755), 0);
@@ -128,7 +128,7 @@ TEST(RegressionMapFilesTest, LogThatCannotBeOpenedLetsTheRunGoOnWithoutOne) {
 }
 
 TEST(RegressionMapFilesTest, DistanceScaleMustBePositiveAndTheMapStaysUntouched) {
-  if (!SharedMapExists(kMap)) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
   const std::string original = ReadFileBytes(SharedMapPath(kMap));
   struct Case {
     const char* value;

@@ -43,7 +43,7 @@ class RelightTest : public ::testing::TestWithParam<RelightCase> {};
 
 TEST_P(RelightTest, LightingLumosOutputAgainGivesTheSameLightMaps) {
   const RelightCase& c = GetParam();
-  if (!SharedMapExists(c.map)) GTEST_SKIP() << "no shared map " << c.map;
+  SKIP_WITHOUT_SHARED_MAP(c.map);
   std::string dir = MakeTempDir();
   std::string first = dir + "/first.bsp";
   std::string second = dir + "/second.bsp";

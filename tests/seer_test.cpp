@@ -21,7 +21,7 @@ std::string MakeStandInSeer(const std::string& binDir) {
 }
 
 TEST(SeerTest, RunsSeerWithTheExactArgumentsAndPassesItsStatusOn) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   struct Case {
     const char* option;
     std::string arguments;
@@ -42,7 +42,7 @@ TEST(SeerTest, RunsSeerWithTheExactArgumentsAndPassesItsStatusOn) {
 }
 
 TEST(SeerTest, WithoutSeerOnThePathTheRunEndsWithStatusZero) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "shared maps not available";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   std::string dir = MakeTempDir();
   CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
   ProgramResult result = RunLumo({"-v", "keep"}, dir, {"PATH=" + MakeTempDir()});

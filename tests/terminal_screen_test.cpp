@@ -51,7 +51,8 @@ using ScreenLines = std::vector<std::string>;
 std::string LineOf(std::vector<std::string> glyphs, int row) {
   if (row == 3) {
     if (glyphs.size() < 39) glyphs.resize(39, " ");
-    for (int column = 16; column <= 38; ++column) glyphs[column] = "?";
+    // Assigned as one character: from a literal, GCC 12 warns falsely (-Wrestrict).
+    for (int column = 16; column <= 38; ++column) glyphs[column].assign(1, '?');
   }
   std::string line;
   for (const std::string& glyph : glyphs) line += glyph;
@@ -200,7 +201,10 @@ TEST(TerminalScreenTest, CtrlZGivesTheTerminalBackAndFgDrawsTheDisplayAgain) {
   // A shell with job control, as a map maker types into it.
   Pane shell(100, 30, "env PS1=shell-ready: bash --norc --noprofile -i");
   shell.WaitFor("shell-ready:", 60);
-  shell.SendKeys("'" + RunIn(dir, kLongPause, "scene") + "' Enter");
+  // Appended, not added up from a literal and a temporary string, on which
+  // GCC 12 warns falsely (-Wrestrict).
+  std::string command = "'";
+  shell.SendKeys(command.append(RunIn(dir, kLongPause, "scene")).append("' Enter"));
   shell.WaitFor("Too many light styles", 120);
   ExpectPaneShows(shell, cells.console, 30, "drawn");
 

@@ -19,7 +19,8 @@ std::string RunCommandIn(const std::string& dir, const std::string& arguments, c
 }
 
 TEST(TerminalTest, NormalRunLeavesTheCompletionLineAndAVisibleCursor) {
-  if (!TmuxAvailable() || !SharedMapExists("brick01.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   std::string dir = MakeTempDir();
   CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
   Pane pane(RunCommandIn(dir, "keep > out.txt"));
@@ -34,7 +35,8 @@ TEST(TerminalTest, NormalRunLeavesTheCompletionLineAndAVisibleCursor) {
 }
 
 TEST(TerminalTest, FailedRunLeavesTheErrorLinesOnScreenAndAVisibleCursor) {
-  if (!TmuxAvailable() || !SharedMapExists("brick01.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   std::string dir = MakeTempDir();
   std::string map = ReadFileBytes(SharedMapPath("brick01.bsp"));
   map[0] = 30;  // version 30
@@ -51,7 +53,8 @@ TEST(TerminalTest, FailedRunLeavesTheErrorLinesOnScreenAndAVisibleCursor) {
 // With LUMO_THREADS unset the faces are lit on every core; with 1 on the
 // thread that drives the display.
 TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanlyOnOneThreadAndOnSeveralThreads) {
-  if (!TmuxAvailable() || !SharedMapExists("pd_lightning.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  SKIP_WITHOUT_SHARED_MAP("pd_lightning.bsp");
   for (const char* threads : {"1", "4", ""}) {
     SCOPED_TRACE(std::string("LUMO_THREADS=") + threads);
     std::string dir = MakeTempDir();
@@ -88,7 +91,8 @@ TEST(TerminalTest, DisplayShowsAndCtrlCAbortsCleanlyOnOneThreadAndOnSeveralThrea
 namespace {
 
 TEST(TerminalTest, TerminationSignalStillGivesTheTerminalBack) {
-  if (!TmuxAvailable() || !SharedMapExists("pd_lightning.bsp")) GTEST_SKIP() << "needs tmux and the shared maps";
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  SKIP_WITHOUT_SHARED_MAP("pd_lightning.bsp");
   std::string dir = MakeTempDir();
   std::string original = ReadFileBytes(SharedMapPath("pd_lightning.bsp"));
   CopyFileTo(SharedMapPath("pd_lightning.bsp"), dir, "storm.bsp");

@@ -8,6 +8,14 @@
 
 namespace {
 
+// A bar's cells with the blank on each side. Appended, not added up from a
+// literal and a temporary string, on which GCC 12 warns falsely (-Wrestrict).
+std::string BarCells(int filled, int width) {
+  std::string cells = " ";
+  cells.append(filled, '#').append(width - filled, '-').append(" ");
+  return cells;
+}
+
 TEST(ProgressBarTest, FilledCellsForEachValue) {
   DisplayFixture screen;
   screen.Setup();
@@ -19,16 +27,16 @@ TEST(ProgressBarTest, FilledCellsForEachValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_TRUE(screen.display.SetProgress(c.value).ok());
-    EXPECT_EQ(screen.Text(2, 1, 78), " " + std::string(c.filled, '#') + std::string(76 - c.filled, '-') + " ");
+    EXPECT_EQ(screen.Text(2, 1, 78), BarCells(c.filled, 76));
     EXPECT_EQ(screen.ForeColors(2, 2, 77), std::string(c.filled, 'a') + std::string(76 - c.filled, '9'));
     EXPECT_EQ(screen.display.lastProgress(), c.remembered);
   }
 
   EXPECT_TRUE(screen.display.SetSubProgress(300).ok());
-  EXPECT_EQ(screen.Text(3, 39, 78), " " + std::string(38, '#') + " ");
+  EXPECT_EQ(screen.Text(3, 39, 78), BarCells(38, 38));
   EXPECT_EQ(screen.display.lastSubProgress(), 256);
   EXPECT_TRUE(screen.display.SetSubProgress(19).ok());
-  EXPECT_EQ(screen.Text(3, 39, 78), " " + std::string(2, '#') + std::string(36, '-') + " ");
+  EXPECT_EQ(screen.Text(3, 39, 78), BarCells(2, 38));
   EXPECT_EQ(screen.display.lastSubProgress(), 19);
   // The main bar is left as it was.
   EXPECT_EQ(screen.Text(2, 2, 77), std::string(76, '-'));

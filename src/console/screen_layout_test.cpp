@@ -15,12 +15,18 @@ std::string Repeat(const std::string& piece, int times) {
   return out;
 }
 
+// The top or bottom line of the frame. Appended, not added up from a
+// literal and a temporary string, on which GCC 12 warns falsely (-Wrestrict).
+std::string FrameLine(char leftCorner, char rightCorner) {
+  return std::string(1, leftCorner).append(Repeat(kH, 78)).append(1, rightCorner);
+}
+
 TEST(ScreenLayoutTest, FrameSeparatorsClockHeaderAndEmptyBars) {
   DisplayFixture screen;
   screen.Setup();
   ASSERT_EQ(screen.display.ElapsedAtLastClock(), 0);
 
-  EXPECT_EQ(screen.Text(0), "\xda" + Repeat(kH, 78) + "\xbf");
+  EXPECT_EQ(screen.Text(0), FrameLine('\xda', '\xbf'));
   EXPECT_EQ(screen.Text(1), kV + std::string(78, ' ') + kV);
   EXPECT_EQ(screen.Text(2), kV + " " + std::string(76, '-') + " " + kV);
   EXPECT_EQ(screen.Text(3), kV + " Elapsed time: 00:00:00       0 Kbytes " + std::string(38, '-') + " " + kV);
@@ -28,7 +34,7 @@ TEST(ScreenLayoutTest, FrameSeparatorsClockHeaderAndEmptyBars) {
   for (int row = 5; row <= 22; ++row) {
     EXPECT_EQ(screen.Text(row), kV + std::string(44, ' ') + kV + std::string(33, ' ') + kV) << row;
   }
-  EXPECT_EQ(screen.Text(23), "\xc0" + Repeat(kH, 78) + "\xd9");
+  EXPECT_EQ(screen.Text(23), FrameLine('\xc0', '\xd9'));
   EXPECT_EQ(screen.Text(24), std::string(80, ' '));
 
   // Blue background over rows 0 to 23; white frame and separators.

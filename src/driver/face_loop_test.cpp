@@ -392,7 +392,7 @@ std::string MapModeName(const testing::TestParamInfo<MapMode>& info) {
 class MapLightingTest : public ::testing::TestWithParam<MapMode> {
  protected:
   void SetUp() override {
-    if (!SharedMapExists(GetParam().map)) GTEST_SKIP() << "no shared map " << GetParam().map;
+    SKIP_WITHOUT_SHARED_MAP(GetParam().map);
     settings_.extraSampling = std::strcmp(GetParam().mode, "extra") == 0;
     settings_.fastScan = std::strcmp(GetParam().mode, "fast") == 0;
   }

@@ -96,7 +96,7 @@ std::string ByteLine(const char* name, int bytes) {
 
 TEST(PanelFiguresTest, RealMapShowsTheSizesOfItsLumps) {
   const char* const kMap = "prefab_spawner.bsp";
-  if (!SharedMapExists(kMap)) GTEST_SKIP() << "shared maps not present";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
   BspDataPtr bsp = NewBspData();
   PosixDisk disk;
   ASSERT_TRUE(LoadBSPFile(SharedMapPath(kMap), disk, *bsp).ok());

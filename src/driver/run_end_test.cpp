@@ -122,7 +122,7 @@ TEST_F(RunEndTest, InterruptPrintsTheAbortLineAndClosesTheLogWithoutAFooter) {
 }
 
 TEST_F(RunEndTest, SuccessPrintsTheCompletionLineAndEndsTheLogWithTheFooter) {
-  if (!SharedMapExists("brick01.bsp")) GTEST_SKIP() << "no shared map brick01.bsp";
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
   const std::string map = CopyFileTo(SharedMapPath("brick01.bsp"), dir, "brick01.bsp");
   EXPECT_EQ(Run(map), 0);
   const std::string output = Output();

@@ -88,8 +88,8 @@ bool IsStyleLine(const std::string& line) { return line.rfind("\"style\" \"", 0)
 class EntityMapsTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EntityMapsTest, WrittenTextReadsBackAndSecondWriteRestoresOrder) {
+  SKIP_WITHOUT_SHARED_MAP(GetParam());
   std::string path = SharedMapPath(GetParam());
-  if (!SharedMapExists(GetParam())) GTEST_SKIP() << "missing " << path;
   BspDataPtr map = NewBspData();
   PosixDisk disk;
   ASSERT_EQ(LoadBSPFile(path, disk, *map).message(), "");

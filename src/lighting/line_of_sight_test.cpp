@@ -173,6 +173,7 @@ struct LoadedMap : TraceScene {
 class LineOfSightMapTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LineOfSightMapTest, PointsLandInTheLeafTheBspTreeGives) {
+  SKIP_WITHOUT_SHARED_MAP(GetParam());
   LoadedMap map(GetParam());
   ASSERT_FALSE(HasFailure());
   const BspModel& world = map.bsp->models[0];
@@ -196,6 +197,7 @@ TEST_P(LineOfSightMapTest, PointsLandInTheLeafTheBspTreeGives) {
 }
 
 TEST_P(LineOfSightMapTest, LightsSeeThemselvesAndNotTheOutside) {
+  SKIP_WITHOUT_SHARED_MAP(GetParam());
   LoadedMap map(GetParam());
   ASSERT_FALSE(HasFailure());
   const BspModel& world = map.bsp->models[0];
@@ -225,6 +227,7 @@ TEST(LineOfSightTest, SegmentsBetweenLightsOfARealMapAgreeWithThePointsOnThem) {
   // No point of a clear segment lies in solid. A blocked one has a point in
   // solid, or (when it only grazes a corner between the points looked at) a
   // blocked half.
+  SKIP_WITHOUT_SHARED_MAP("pd_start.bsp");
   LoadedMap map("pd_start.bsp");
   ASSERT_FALSE(HasFailure());
   const EntityTable& entities = map.entities;

@@ -143,6 +143,7 @@ TEST_F(SamplePointsTest, FaceWithoutEdgesGetsNoPoints) {
 
 TEST_F(SamplePointsTest, EveryFaceOfARealMapGetsItsGridOneUnitInFront) {
   // As the face loop sets up each face: its plane, negated on the back side.
+  SKIP_WITHOUT_SHARED_MAP("pd_start.bsp");
   PosixDisk disk;
   ASSERT_EQ(LoadBSPFile(SharedMapPath("pd_start.bsp"), disk, *scene.bsp).message(), "");
   const BspData& bsp = *scene.bsp;

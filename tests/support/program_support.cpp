@@ -143,6 +143,12 @@ std::string SharedMapPath(const std::string& name) { return std::string(LUMO_SHA
 
 bool SharedMapExists(const std::string& name) { return access(SharedMapPath(name).c_str(), R_OK) == 0; }
 
+std::string SharedMapMissingNote(const std::string& name) {
+  std::string what = name.empty() ? "the folder of real maps" : "the real map " + name;
+  return "needs " + what + ", not found at " + SharedMapPath(name) +
+         " (configure with -DLUMO_SHARED_MAPS=DIR to use another folder)";
+}
+
 std::vector<std::string> DirectoryListing(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = opendir(directory.c_str());

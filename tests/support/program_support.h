@@ -62,9 +62,20 @@ ProgramResult RunLumo(const std::vector<std::string>& arguments, const std::stri
 // A new empty directory under the system's temporary directory.
 std::string MakeTempDir();
 
-// The path of a real map in the shared maps folder.
+// The path of a real map in the shared maps folder. That folder lies beside
+// the clone, not in it (LUMO_SHARED_MAPS names it), so a clone may lack it.
 std::string SharedMapPath(const std::string& name);
 bool SharedMapExists(const std::string& name);
+std::string SharedMapMissingNote(const std::string& name);
+
+// Skips the current test, with the same note everywhere, when a real map it
+// needs is missing (name "": when the folder is). Only in a test body or
+// SetUp: in a helper it would return from the helper alone and let the test
+// carry on without the map.
+#define SKIP_WITHOUT_SHARED_MAP(name) \
+  if (SharedMapExists(name)) {        \
+  } else                              \
+    GTEST_SKIP() << SharedMapMissingNote(name)
 
 // The names in directory, "." and ".." left out, sorted.
 std::vector<std::string> DirectoryListing(const std::string& directory);

@@ -69,6 +69,7 @@ TEST(ViewProgram, DamagedOrMissingMapEndsWithStatusOneAndNoPicture) {
 }
 
 TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
+  SKIP_WITHOUT_SHARED_MAP("prefab_shadows.bsp");
   std::string dir = MakeTempDir();
   for (const char* view : {"", "--top"}) {
     std::vector<std::string> arguments = {SharedMapPath("prefab_shadows.bsp"), dir + "/view.png", "--size",
@@ -98,6 +99,8 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
 // the camera and hid the rooms below until faces that look into sky or
 // solid were left out.
 TEST(ViewProgram, TopViewOfASkyMapShowsTheLitRoomsMoreThanTints) {
+  SKIP_WITHOUT_SHARED_MAP("pd_keys.bsp");
+  SKIP_WITHOUT_SHARED_MAP("pd_start.bsp");
   std::string dir = MakeTempDir();
   for (const char* map : {"pd_keys.bsp", "pd_start.bsp"}) {
     ProgramResult result = RunView({SharedMapPath(map), dir + "/top.png", "--top", "--size", "160x120"});
@@ -152,6 +155,7 @@ TEST(ViewProgram, AStyleThatNoFaceHasFailsWithoutAPicture) {
 }
 
 TEST(ViewProgram, MapWithEmptiedLightingIsDrawnInTheTintWithANote) {
+  SKIP_WITHOUT_SHARED_MAP("pd_change_dest_unlit.bsp");
   std::string dir = MakeTempDir();
   ProgramResult result =
       RunView({SharedMapPath("pd_change_dest_unlit.bsp"), dir + "/unlit.png", "--size", "80x60", "--top"});
@@ -190,6 +194,8 @@ std::string CopyWithOneLuxelChanged(const std::string& dir) {
 }
 
 TEST(ViewProgram, DiffCountsChangedLuxelsAndRefusesOtherGeometry) {
+  SKIP_WITHOUT_SHARED_MAP("prefab_shadows.bsp");
+  SKIP_WITHOUT_SHARED_MAP("prefab_spawner.bsp");
   std::string dir = MakeTempDir();
   std::string map = SharedMapPath("prefab_shadows.bsp");
   ProgramResult same = RunView({"--diff", map, map, dir + "/same.png", "--size", "80x60"});
@@ -211,6 +217,7 @@ TEST(ViewProgram, DiffCountsChangedLuxelsAndRefusesOtherGeometry) {
 }
 
 TEST(ViewProgram, DiffNamesTheFirstTableOfDifferentGeometry) {
+  SKIP_WITHOUT_SHARED_MAP("prefab_shadows.bsp");
   std::string dir = MakeTempDir();
   std::string map = SharedMapPath("prefab_shadows.bsp");
   const std::string original = ReadFileBytes(map);
