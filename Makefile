@@ -65,12 +65,16 @@ test-fuzz:
 	$(MAKE) fuzz FUZZ_SECONDS=180
 
 # The Release build a packager makes, with each compiler, warnings as errors.
+# The GCC one also runs the suite as a clone without the real maps beside it
+# would: the tests that need them skip, the rest pass.
 GCC_BUILD ?= build-gcc
 CLANG_BUILD ?= build-clang
 
 test-compilers:
-	cmake -S . -B $(GCC_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ $(CMAKE_FLAGS)
+	cmake -S . -B $(GCC_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+	  -DLUMO_SHARED_MAPS=$(CURDIR)/$(GCC_BUILD)/no-real-maps $(CMAKE_FLAGS)
 	cmake --build $(GCC_BUILD) -j $(JOBS)
+	cd $(GCC_BUILD) && ctest -j $(JOBS) --output-on-failure
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
