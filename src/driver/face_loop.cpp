@@ -1,8 +1,8 @@
 #include "driver/face_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <memory>
 
