@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/signals.h"
+#include "driver/thread_count.h"
 #include "lighting/face_light_work.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr std::chrono::milliseconds kWaitSlice{20};
 }  // namespace
 
 FaceLightingThreads::FaceLightingThreads(const LightingInputs& inputs, int32_t faceCount, int32_t threadCount)
-    : inputs_(inputs), window_(faceCount, threadCount * kSlotsPerWorker) {
+    : inputs_(inputs),
+      window_(faceCount, threadCount * kSlotsPerWorker, threadCount < DefaultLightingThreads()) {
   // Signals are for the thread that drives the run; the workers only light.
   OutsideSignalsBlocked blocked;
   workers_.reserve(static_cast<size_t>(threadCount));

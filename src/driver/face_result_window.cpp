@@ -1,13 +1,17 @@
 #include "driver/face_result_window.h"
 
+#include <thread>
+
 namespace {
 
 // How long the storing side keeps looking before it sleeps. On maps of many
 // small faces the next face is done within microseconds, and a sleep with
 // its wake-up costs about as much as lighting one: sleeping at every face
-// made the storing side the slowest part of the loop. Giving the processor
-// away between looks was no better on a busy machine, where another
-// process may then keep it for milliseconds.
+// made the storing side the slowest part of the loop. Where there is a core
+// to spare it stays busy looking: giving the core away between looks lets
+// another process keep it for milliseconds on a busy machine. Where every
+// core has a worker, the looks give way, or the storing side would take a
+// worker's core.
 constexpr std::chrono::microseconds kLookingTime{500};
 constexpr int kLooksBetweenClockReadings = 64;
 
@@ -20,8 +24,8 @@ inline void PauseBetweenLooks() {
 
 }  // namespace
 
-FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount)
-    : slotCount_(slotCount), slots_(static_cast<size_t>(slotCount)),
+FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount, bool coreToSpare)
+    : slotCount_(slotCount), coreToSpare_(coreToSpare), slots_(static_cast<size_t>(slotCount)),
       publishedFace_(new std::atomic<int32_t>[static_cast<size_t>(slotCount)]), endFace_(faceCount) {
   for (int32_t slot = 0; slot < slotCount; ++slot) publishedFace_[slot].store(-1);
 }
@@ -70,7 +74,11 @@ bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) 
   const auto stopLooking = std::chrono::steady_clock::now() + kLookingTime;
   do {
     for (int look = 0; look < kLooksBetweenClockReadings; ++look) {
-      PauseBetweenLooks();
+      if (coreToSpare_) {
+        PauseBetweenLooks();
+      } else {
+        std::this_thread::yield();
+      }
       if (Published(face)) return true;
     }
   } while (std::chrono::steady_clock::now() < stopLooking);

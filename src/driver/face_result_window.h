@@ -33,7 +33,10 @@ struct FaceResult {
 // sleeper.
 class FaceResultWindow {
  public:
-  FaceResultWindow(int32_t faceCount, int32_t slotCount);
+  // With a core to spare (fewer workers than cores), the storing side may
+  // keep a core busy while it looks for the next face; without one it gives
+  // the core to a worker between looks.
+  FaceResultWindow(int32_t faceCount, int32_t slotCount, bool coreToSpare = true);
 
   // The worker's side. Claim sets *face to the next face to light, waiting
   // for room if the window is full; false once every face is handed out or
@@ -59,6 +62,7 @@ class FaceResultWindow {
   void WakeSleepingWorkers();
 
   const int32_t slotCount_;
+  const bool coreToSpare_;
   std::vector<FaceResult> slots_;
   // Per slot: the face whose result it holds once published, -1 before.
   std::unique_ptr<std::atomic<int32_t>[]> publishedFace_;
