@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,12 +37,6 @@
 namespace {
 
 std::string workDir;
-
-double ProcessSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A map loaded up to the face loop, as the run has it when the loop starts.
 struct LoadedMap {

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,12 +30,6 @@ const LightMode kModes[] = {LightMode::kNormal, LightMode::kExtra, LightMode::kF
 
 std::string workDir;
 constexpr int kRepeats = 3;  // each figure is the mean processor time of this many runs
-
-double ProcessSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct Row {
   int32_t faces = 0;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ struct Outcome {
 // nothing else may differ.
 std::string Comparable(std::string text, const std::string& dir) {
   for (size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "DIR");
-  return std::regex_replace(text, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
+  return WithoutClockTimes(text);
 }
 
 Outcome Collect(int status, const std::string& dir, const std::string& name, const std::string& output) {
@@ -44,10 +43,7 @@ Outcome RunInProcess(const std::string& dir, const std::string& name, const std:
   RunEnvironment environment{disk, nullptr, output, 0};
   std::string path = dir + "/" + name;
   int status = RunLumo(settings, path.c_str(), environment);
-  std::fflush(output);
-  std::rewind(output);
-  std::string lines;
-  for (int c; (c = std::fgetc(output)) != EOF;) lines += static_cast<char>(c);
+  std::string lines = StreamText(output);
   std::fclose(output);
   return Collect(status, dir, name, lines);
 }

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -222,10 +221,6 @@ TEST(TerminalScreenTest, CtrlZGivesTheTerminalBackAndFgDrawsTheDisplayAgain) {
   shell.ExpectUsableTerminal();
 }
 
-std::string WithoutTimes(const std::string& text) {
-  return std::regex_replace(text, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
-}
-
 TEST(TerminalScreenTest, SmallAndDumbTerminalsGetNoDisplayAndTheRunOfNoTerminal) {
   if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
   // The run without a terminal that each must match.
@@ -233,7 +228,7 @@ TEST(TerminalScreenTest, SmallAndDumbTerminalsGetNoDisplayAndTheRunOfNoTerminal)
   ASSERT_EQ(BuildSceneMap(kFiveStylesScene, plainDir).run.exitStatus, 0);
   ProgramResult plain = RunLumo({"scene"}, plainDir, {"LUMO_PAUSE=0"});
   ASSERT_EQ(plain.exitStatus, 0) << plain.standardOutput;
-  const std::string plainLog = WithoutTimes(ReadFileBytes(plainDir + "/scene.log"));
+  const std::string plainLog = WithoutClockTimes(ReadFileBytes(plainDir + "/scene.log"));
 
   struct Case {
     const char* what;
@@ -267,8 +262,8 @@ TEST(TerminalScreenTest, SmallAndDumbTerminalsGetNoDisplayAndTheRunOfNoTerminal)
 
     screen = pane.WaitFor("LUMO-EXIT=", 120);
     EXPECT_NE(screen.find("LUMO-EXIT=0"), std::string::npos) << screen;
-    EXPECT_EQ(WithoutTimes(ReadFileBytes(dir + "/scene.log")), plainLog);
-    EXPECT_EQ(WithoutTimes(ReadFileBytes(dir + "/out.txt")), WithoutTimes(plain.standardOutput));
+    EXPECT_EQ(WithoutClockTimes(ReadFileBytes(dir + "/scene.log")), plainLog);
+    EXPECT_EQ(WithoutClockTimes(ReadFileBytes(dir + "/out.txt")), WithoutClockTimes(plain.standardOutput));
     EXPECT_TRUE(ReadFileBytes(dir + "/scene.bsp") == ReadFileBytes(plainDir + "/scene.bsp")) << "the maps differ";
   }
 }

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,10 +27,6 @@ const char kWarningScene[] =
     "light 64 68 8 40 style 4 target nowhere\n";
 constexpr int kWarningPauses = 2;
 
-std::string WithoutTimes(const std::string& text) {
-  return std::regex_replace(text, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
-}
-
 struct Lit {
   int status;
   std::string map;
@@ -51,12 +46,10 @@ Lit LightInProcess(const char* pauseText, std::vector<int32_t>* sleeps) {
   environment.sleep = [sleeps](int32_t milliseconds) { sleeps->push_back(milliseconds); };
   RunSettings settings;
   int status = RunLumo(settings, built.mapPath.c_str(), environment);
-  std::rewind(output);
-  std::string lines;
-  for (int c; (c = std::fgetc(output)) != EOF;) lines += static_cast<char>(c);
+  std::string lines = StreamText(output);
   std::fclose(output);
   std::string logPath = built.mapPath.substr(0, built.mapPath.size() - 4) + ".log";
-  return {status, ReadFileBytes(built.mapPath), WithoutTimes(ReadFileBytes(logPath)), WithoutTimes(lines)};
+  return {status, ReadFileBytes(built.mapPath), WithoutClockTimes(ReadFileBytes(logPath)), WithoutClockTimes(lines)};
 }
 
 TEST(WarningPauseTest, NoPauseGivesTheSameMapLogAndLinesWithoutSleeping) {
@@ -103,8 +96,8 @@ TEST(WarningPauseTest, TheBinaryTakesLumoPauseAndSaysWhenItCannot) {
     EXPECT_EQ(run.standardError, c.note);
     EXPECT_GE(took.count(), c.leastSeconds);
     std::string logPath = built.mapPath.substr(0, built.mapPath.size() - 4) + ".log";
-    results.push_back({run.exitStatus, ReadFileBytes(built.mapPath), WithoutTimes(ReadFileBytes(logPath)),
-                       WithoutTimes(run.standardOutput)});
+    results.push_back({run.exitStatus, ReadFileBytes(built.mapPath), WithoutClockTimes(ReadFileBytes(logPath)),
+                       WithoutClockTimes(run.standardOutput)});
   }
   for (const Lit& result : results) {
     EXPECT_TRUE(result.map == results[0].map);

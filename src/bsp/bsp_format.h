@@ -45,6 +45,7 @@ constexpr int MAX_MAP_SURFEDGES = 512000;
 constexpr int MAX_MAP_MODELS = 256;
 
 constexpr int32_t CONTENTS_SOLID = -2;
+constexpr int32_t CONTENTS_SKY = -6;
 constexpr int32_t TEX_SPECIAL = 1;  // texinfo flag bit 0: no light data
 
 struct LumpEntry {

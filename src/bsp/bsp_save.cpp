@@ -1,6 +1,5 @@
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "bsp/bsp_byte_order.h"
 #include "bsp/bsp_file.h"

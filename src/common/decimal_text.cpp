@@ -7,9 +7,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The same white space that the standard conversion skips in the C locale.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 const char* SkipDigits(const char* at) {
   while (IsDigit(*at)) ++at;
   return at;
@@ -22,7 +19,7 @@ double DecimalFromText(const char* text) { return DecimalFromText(text, nullptr)
 double DecimalFromText(const char* text, const char** end) {
   if (end) *end = text;
   const char* start = text;
-  while (IsSpace(*start)) ++start;
+  while (IsDecimalSpace(*start)) ++start;
   const char* at = start;
   if (*at == '+' || *at == '-') ++at;
   const char* digits = at;

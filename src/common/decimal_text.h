@@ -11,3 +11,7 @@ double DecimalFromText(const char* text);
 // The same, and *end is set just past the number (to text itself when there
 // is none), so that a caller can tell whether the whole text was a number.
 double DecimalFromText(const char* text, const char** end);
+
+// The white space that the conversion skips before a number (in the C
+// locale): for callers that allow it after the number too.
+inline bool IsDecimalSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

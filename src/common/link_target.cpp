@@ -13,10 +13,6 @@ namespace {
 // it would refuse to open is refused here as well.
 constexpr int kMostLinksFollowed = 40;
 
-Status OpenError(const std::string& path, int error) {
-  return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(error));
-}
-
 // The text of the link at path, however long it is.
 bool ReadLinkText(const std::string& path, std::string* text) {
   std::vector<char> buffer(256);
@@ -55,4 +51,8 @@ Status FollowSymbolicLinks(const std::string& path, std::string* target) {
   }
   *target = current;
   return Status();
+}
+
+Status OpenError(const std::string& path, int error) {
+  return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(error));
 }

@@ -14,3 +14,7 @@
 // many links as the system itself follows, or when a name cannot be looked
 // at.
 Status FollowSymbolicLinks(const std::string& path, std::string* target);
+
+// "Error opening PATH: REASON", the message of every file lumo cannot open,
+// with the reason for the system error number.
+Status OpenError(const std::string& path, int error);

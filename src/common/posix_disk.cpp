@@ -15,10 +15,6 @@
 
 namespace {
 
-Status OpenError(const std::string& path, int error) {
-  return Status::Error("Error opening %s: %s", path.c_str(), std::strerror(error));
-}
-
 class DescriptorCloser {
  public:
   explicit DescriptorCloser(int descriptor) : descriptor_(descriptor) {}

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Colour index (0 to 7) to the console's 16-colour value.
 const int foreColors[8] = {0, 12, 10, 14, 9, 13, 11, 15};
 const int backColors[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-namespace {
 
 constexpr int kTextCapacity = 1024;
 

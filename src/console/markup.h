@@ -5,10 +5,6 @@
 
 #include "console/console.h"
 
-// Colour index (0 to 7) to the console's 16-colour value.
-extern const int foreColors[8];
-extern const int backColors[8];
-
 // The part of the console that the display uses: 80 columns, 24 rows.
 constexpr int32_t kScreenWidth = 80;
 constexpr int32_t kScreenHeight = 24;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "driver/face_light_source.h"
 #include "driver/face_lighting_threads.h"
 #include "lighting/face_light_work.h"
 
@@ -28,17 +29,8 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataS
 
 namespace {
 
-// Where the storing loop gets the light of each face: lit there and then on
-// the loop's own thread, or waited for from the workers.
-class FaceLightSource {
- public:
-  virtual ~FaceLightSource() = default;
-  // The light of face; whileWaiting runs while the source has to wait.
-  virtual Status Take(int32_t face, const std::function<Status()>& whileWaiting,
-                      const FaceLightmap** lightmap) = 0;
-  virtual void Release(int32_t face) = 0;
-};
-
+// One face after another on the loop's own thread: one thread asked for, or
+// no worker could be started.
 class LightOnThisThread : public FaceLightSource {
  public:
   explicit LightOnThisThread(const LightingInputs& inputs) : inputs_(inputs) {}
@@ -56,41 +48,28 @@ class LightOnThisThread : public FaceLightSource {
   std::unique_ptr<FaceLightmap> lightmap_{new FaceLightmap};
 };
 
-class LightOnWorkers : public FaceLightSource {
- public:
-  LightOnWorkers(const LightingInputs& inputs, int32_t faceCount, int32_t threadCount)
-      : threads_(inputs, faceCount, threadCount) {}
-  bool running() const { return threads_.started() > 0; }
-  Status Take(int32_t face, const std::function<Status()>& whileWaiting,
-              const FaceLightmap** lightmap) override {
-    return threads_.Take(face, whileWaiting, lightmap);
-  }
-  void Release(int32_t face) override { threads_.Release(face); }
-
- private:
-  FaceLightingThreads threads_;
-};
-
 // Stores the faces in index order, whoever lit them: the progress bar, the
 // warnings with their pauses, the light data and the face box move exactly
 // as they would with one thread lighting one face after another.
 Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& store, Reporter& reporter,
                       FaceLoopStatistics& statistics) {
   const int32_t faceCount = bsp.faceCount;
+  int32_t progress = 0;
+  // While a face is still being lit elsewhere, the bar's check keeps the
+  // clock going and Ctrl+C answered.
+  const std::function<Status()> showProgress = [&] { return reporter.SetProgress(progress); };
   for (;;) {
     int32_t face = statistics.nextFace;
     statistics.nextFace += 1;
     // A map without faces shows a full bar instead of dividing by zero. The
     // bar's clock check also ends the run promptly on Ctrl+C, once a face.
-    const int32_t progress = faceCount > 0 ? face * 256 / faceCount : 256;
-    if (Status s = reporter.SetProgress(progress); !s.ok()) return s;
+    progress = faceCount > 0 ? face * 256 / faceCount : 256;
+    if (Status s = showProgress(); !s.ok()) return s;
     std::fflush(stdout);
     if (face >= faceCount) break;
 
-    // While a face is still being lit elsewhere, the same check keeps the
-    // clock going and Ctrl+C answered.
     const FaceLightmap* lightmap = nullptr;
-    if (Status s = source.Take(face, [&] { return reporter.SetProgress(progress); }, &lightmap); !s.ok()) return s;
+    if (Status s = source.Take(face, showProgress, &lightmap); !s.ok()) return s;
     if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
     statistics.gridLineTests += lightmap->gridLineTests;
     statistics.contributionLineTests += lightmap->contributionLineTests;
@@ -113,8 +92,8 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   // More workers than faces would only wait.
   const int32_t threads = std::min(inputs.settings.threads, faceCount);
   if (threads > 1) {
-    LightOnWorkers workers(inputs, faceCount, threads);
-    if (workers.running()) return StoreEveryFace(workers, bsp, store, reporter, statistics);
+    FaceLightingThreads workers(inputs, faceCount, threads);
+    if (workers.started() > 0) return StoreEveryFace(workers, bsp, store, reporter, statistics);
   }
   LightOnThisThread here(inputs);
   return StoreEveryFace(here, bsp, store, reporter, statistics);

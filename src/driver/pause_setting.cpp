@@ -2,19 +2,13 @@
 
 #include "common/decimal_text.h"
 
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
-
 bool PauseMillisecondsFromText(const char* text, int32_t* milliseconds) {
   *milliseconds = kDefaultPauseMilliseconds;
   if (!text || *text == '\0') return true;
   const char* end = text;
   double seconds = DecimalFromText(text, &end);
   if (end == text) return false;
-  while (IsSpace(*end)) ++end;
+  while (IsDecimalSpace(*end)) ++end;
   if (*end != '\0') return false;
   // Written this way round, a not-a-number would fail too.
   if (!(seconds >= 0 && seconds <= kLongestPauseSeconds)) return false;

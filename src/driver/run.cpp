@@ -122,7 +122,8 @@ class Run {
       LogMarkup(log_, "%s", "");
       LogMarkup(log_, "%s", "*** Error ***");
       LogMarkupAndText(log_, "", message.c_str());  // it may name the map, or hold text from it
-      std::fputs("-------------------------------------------\n\n", log_);
+      std::fputs(kLogRule, log_);
+      std::fputs("\n", log_);
       CloseLog();
     }
     RestoreScreen();

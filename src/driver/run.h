@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/disk.h"
+#include "driver/pause_setting.h"
 #include "driver/run_settings.h"
 
 class Terminal;
@@ -13,7 +14,7 @@ struct RunEnvironment {
   Disk& disk;
   Terminal* terminal = nullptr;  // the display is drawn there too when set
   std::FILE* output = stdout;    // the completion, error and abort lines
-  int32_t pauseMilliseconds = 1000;  // after each warning
+  int32_t pauseMilliseconds = kDefaultPauseMilliseconds;  // after each warning
   // How a pause sleeps, a slice at a time; empty for the system's sleep.
   std::function<void(int32_t milliseconds)> sleep = nullptr;
 };

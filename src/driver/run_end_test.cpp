@@ -69,13 +69,7 @@ struct RunEndTest : ::testing::Test {
   }
   int Run(const std::string& argument) { return Run(argument, posixDisk); }
 
-  std::string Output() {
-    std::fflush(output);
-    std::rewind(output);
-    std::string text;
-    for (int c; (c = std::fgetc(output)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
+  std::string Output() { return StreamText(output); }
 };
 
 TEST_F(RunEndTest, FailureEndsTheLogWithTheErrorBlockAndPrintsThreeLines) {

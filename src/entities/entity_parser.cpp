@@ -14,16 +14,6 @@ namespace {
 constexpr int32_t kMaxClassnameLength = sizeof(Entity::classname) - 1;
 constexpr int32_t kMaxTargetLength = sizeof(Entity::target) - 1;
 
-// Two names cut to the same prefix would match each other, so a text too
-// long for its field ends the run instead of being cut.
-Status RequireValueFits(int32_t entityNumber, const char* key, int32_t length, int32_t limit, const char* what) {
-  if (length > limit) {
-    return Status::Error("LoadEntities: entity %d key \"%s\" has a value of %d characters; %s may have at most %d",
-                         entityNumber, key, length, what, limit);
-  }
-  return Status();
-}
-
 Status DecodeKey(Entity* entity, int32_t entityNumber, const char* key, const char* value) {
   const int32_t valueLength = static_cast<int32_t>(std::strlen(value));
   if (std::strcmp(key, "classname") == 0) {

@@ -8,8 +8,7 @@ Entity* EntityTable::Add() {
 }
 
 Status EntityTable::PrependPair(Entity& entity, const char* key, const char* value, Reporter& reporter) {
-  EntityPair& pair = pairs_.emplace_back();
-  std::memset(&pair, 0, sizeof pair);
+  EntityPair& pair = pairs_.emplace_back();  // all zeros
   std::strcpy(pair.key, key);
   std::strcpy(pair.value, value);
   pair.next = entity.pairs;

@@ -36,13 +36,7 @@ Status ReadPairs(const char** position, int32_t entityNumber, EntityTextListener
     *position = NextToken(*position, token);
     if (!*position) return Status::Error("LoadEntities: EOF without closing brace");
     if (token.text[0] == '}') return Status::Error("LoadEntities: closing brace without data");
-    // Every pair is written back, so a value too long for its field ends the
-    // run instead of being cut.
-    if (token.length > kMaxValueLength) {
-      return Status::Error(
-          "LoadEntities: entity %d key \"%s\" has a value of %d characters; values may have at most %d",
-          entityNumber, key, token.length, kMaxValueLength);
-    }
+    if (Status s = RequireValueFits(entityNumber, key, token.length, kMaxValueLength, "values"); !s.ok()) return s;
     if (HoldsQuote(token)) {
       return Status::Error(
           "LoadEntities: entity %d key \"%s\" has a value holding a double quote; values may not hold one",
@@ -64,4 +58,12 @@ Status ReadEntityText(const char* text, EntityTextListener& listener) {
     if (Status s = listener.BeginEntity(entityNumber); !s.ok()) return s;
     if (Status s = ReadPairs(&position, entityNumber, listener); !s.ok()) return s;
   }
+}
+
+Status RequireValueFits(int32_t entityNumber, const char* key, int32_t length, int32_t limit, const char* what) {
+  if (length > limit) {
+    return Status::Error("LoadEntities: entity %d key \"%s\" has a value of %d characters; %s may have at most %d",
+                         entityNumber, key, length, what, limit);
+  }
+  return Status();
 }

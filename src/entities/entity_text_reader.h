@@ -23,3 +23,9 @@ class EntityTextListener {
 // and a key or value that could not be stored or written back as it is,
 // fail with a message.
 Status ReadEntityText(const char* text, EntityTextListener& listener);
+
+// Fails, naming the entity, the key and what the value is, when a value of
+// length characters is longer than limit. A text too long for its field
+// ends the run instead of being cut: every pair is written back, and two
+// names cut to the same prefix would match each other.
+Status RequireValueFits(int32_t entityNumber, const char* key, int32_t length, int32_t limit, const char* what);

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/display.h"
+#include "program_support.h"
 #include "screen_pictures.h"
 
 struct DisplayFixture {
@@ -49,12 +50,5 @@ struct TemporaryLog {
   ~TemporaryLog() {
     if (file) std::fclose(file);
   }
-  std::string Text() const {
-    std::fflush(file);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    std::fseek(file, 0, SEEK_END);
-    return text;
-  }
+  std::string Text() const { return StreamText(file); }
 };

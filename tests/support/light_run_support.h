@@ -1,8 +1,10 @@
 #pragma once
 
 // Lights a BSP file in-process the way a run does and reports what the line
-// tests cost. Shared by the byte-identity test and the lighting benchmark;
-// header only so that the benchmark needs nothing from the test executable.
+// tests cost. Shared by the byte-identity test and the lighting benchmarks;
+// header only so that the benchmarks need nothing from the test executable.
+
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,13 @@
 #include "driver/map_job.h"
 
 enum class LightMode { kNormal, kExtra, kFast };
+
+// The processor seconds the process has used so far, all threads together.
+inline double ProcessSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 inline const char* LightModeName(LightMode mode) {
   switch (mode) {

@@ -3,6 +3,8 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,4 +101,21 @@ inline std::string ErrorBlock(const std::string& message) {
 }
 inline bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Everything written to a stream so far (a tmpfile standing in for a log or
+// for standard output); the stream is left at its end for further writes.
+inline std::string StreamText(std::FILE* stream) {
+  std::fflush(stream);
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  std::fseek(stream, 0, SEEK_END);
+  return text;
+}
+
+// The text with every clock reading (hh:mm:ss) masked, for comparing runs
+// that took different times.
+inline std::string WithoutClockTimes(const std::string& text) {
+  return std::regex_replace(text, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
 }

@@ -25,7 +25,6 @@ class RecordingReporter : public Reporter {
   int32_t pauses = 0;
   int64_t memoryBytes = 0;  // the sizes counted, without headers
   std::vector<int32_t> progress;
-  int32_t faceBoxCount = -1;  // the face count of the last box drawn
   std::vector<ShownFace> faces;
   int32_t marks = 0;
   // When 0 or more: the number of calls that could see an interrupt (lines,
@@ -48,7 +47,7 @@ class RecordingReporter : public Reporter {
     progress.push_back(value);
     return Checkpoint();
   }
-  void ShowFaceBox(int32_t faceCount) override { faceBoxCount = faceCount; }
+  void ShowFaceBox(int32_t) override {}
   void ShowFace(int32_t face, int32_t brightness, int32_t level) override { faces.push_back({face, brightness, level}); }
   void MarkFace() override { ++marks; }
 

@@ -136,7 +136,7 @@ LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vec
   lit.faces.assign(bsp.faces, bsp.faces + bsp.faceCount);
   int64_t end = status.ok() ? bsp.lightDataSize : 0;
   for (const BspFace& face : lit.faces) {
-    if (face.lightOffset >= 0) end = std::max<int64_t>(end, int64_t{face.lightOffset} + 4 * 18 * 18);
+    if (face.lightOffset >= 0) end = std::max<int64_t>(end, int64_t{face.lightOffset} + MAX_STYLE_SLOTS * kMostLuxels);
   }
   end = std::min<int64_t>(end, MAX_MAP_LIGHTING);
   lit.lightBytes.assign(bsp.lightData, bsp.lightData + end);

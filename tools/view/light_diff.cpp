@@ -39,13 +39,6 @@ const uint8_t* MapOfStyle(const LitFaces& lit, int32_t faceIndex, int style) {
   return nullptr;
 }
 
-bool HasStyle(const FaceLight& light, int style) {
-  for (int slot = 0; slot < light.mapCount; slot++) {
-    if (light.styles[slot] == style) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 const char* FirstGeometryDifference(const BspData& a, const BspData& b) {

@@ -45,10 +45,7 @@ bool WorldHasStyle(const BspData& bsp, const LitFaces& lit, int style) {
   const BspModel& world = bsp.models[0];
   for (int32_t i = 0; i < world.numFaces; i++) {
     const FaceLight& light = lit.faces[world.firstFace + i];
-    if (!HasLightData(light)) continue;
-    for (int slot = 0; slot < light.mapCount; slot++) {
-      if (light.styles[slot] == style) return true;
-    }
+    if (HasLightData(light) && HasStyle(light, style)) return true;
   }
   return false;
 }

@@ -36,6 +36,14 @@ inline bool HasLightData(const FaceLight& light) {
   return !light.special && light.lightOffset != -1 && light.mapCount > 0;
 }
 
+// One of the face's light maps is of style.
+inline bool HasStyle(const FaceLight& light, int style) {
+  for (int slot = 0; slot < light.mapCount; slot++) {
+    if (light.styles[slot] == style) return true;
+  }
+  return false;
+}
+
 // Whether some face of the world (model 0 of bsp, which lit was captured
 // from) has a light map of style that the views draw.
 bool WorldHasStyle(const BspData& bsp, const LitFaces& lit, int style);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kContentsSky = -6;
-
 // The face's centre lies on its own plane and may lie on others; within this
 // distance of a plane the point is taken to be on it.
 constexpr double kOnPlane = 0.01;
@@ -42,5 +40,5 @@ bool FaceLooksIntoOpenSpace(const BspData& bsp, const BspFace& face) {
   for (const Vec3& corner : corners) centre = Plus(centre, corner);
   centre = Times(centre, 1.0 / static_cast<double>(corners.size()));
   int32_t contents = ContentsInFront(bsp, centre, PlaneOfFace(bsp, face).normal);
-  return contents != CONTENTS_SOLID && contents != kContentsSky;
+  return contents != CONTENTS_SOLID && contents != CONTENTS_SKY;
 }
