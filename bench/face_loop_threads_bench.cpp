@@ -91,7 +91,8 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
   }
   BspData& bsp = *map->job.bsp;
   LightSettings settings = SettingsFor(LightMode::kExtra, false, threads);
-  const LightingInputs inputs{bsp, map->job.entities, map->job.tree, settings};
+  const LightSet lights = ClassicLightsOf(map->job.entities);
+  const LightingInputs inputs{bsp, lights, map->job.tree, settings};
   Row& row = rows[name][threads];
   if (std::find(mapOrder.begin(), mapOrder.end(), name) == mapOrder.end()) mapOrder.push_back(name);
   for (auto _ : state) {

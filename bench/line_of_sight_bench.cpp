@@ -51,6 +51,7 @@ std::vector<Segment> SegmentsOfMap(const std::string& name, LoadedMap& map) {
   Require(BuildTraceTree(*map.bsp, map.tree, reporter));
   const BspData& bsp = *map.bsp;
   const LightSettings settings;
+  const LightSet lights = ClassicLightsOf(map.entities);
   auto work = std::make_unique<FaceLightWork>();
   std::vector<Segment> segments;
   for (int32_t f = 0; f < bsp.faceCount; ++f) {
@@ -60,9 +61,8 @@ std::vector<Segment> SegmentsOfMap(const std::string& name, LoadedMap& map) {
     Require(SetupTextureProjection(bsp, *work));
     Require(MeasureFaceExtents(bsp, *work));
     PlaceSamplePoints(map.tree, settings, *work);
-    for (int32_t e = 0; e < map.entities.count(); ++e) {
-      const Entity& light = map.entities[e];
-      if (light.lightLevel == 0 || !LightFacesPlane(light, settings.distanceScale, *work)) continue;
+    for (const PointLight& light : lights.points) {
+      if (!LightFacesPlane(light, settings.distanceScale, *work)) continue;
       for (int32_t i = 0; i < work->pointCount; ++i) segments.push_back(Segment{light.origin, work->samplePoints[i]});
     }
   }

@@ -52,7 +52,10 @@ struct LitTriangle {
     light->lightLevel = 300;
   }
 
-  Status Light() { return BuildFaceLightmap(LightingInputs{*bsp, entities, tree, settings}, 0, *work, *lightmap); }
+  Status Light() {
+    const LightSet lights = ClassicLightsOf(entities);
+    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings}, 0, *work, *lightmap);
+  }
 
   BspDataPtr bsp = NewBspData();
   EntityTable entities;

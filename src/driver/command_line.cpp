@@ -26,6 +26,8 @@ bool ReadCommandLine(int argumentCount, char** arguments, RunSettings* settings,
       settings->lighting.extraSampling = true;
     } else if (std::strcmp(argument, "-fast") == 0) {
       settings->lighting.fastScan = true;
+    } else if (std::strcmp(argument, "-modern") == 0) {
+      settings->lighting.model = LightModel::kModern;
     } else if (std::strcmp(argument, "-v") == 0) {
       settings->runSeer = true;
     } else if (std::strcmp(argument, "-vf") == 0) {

@@ -85,7 +85,8 @@ struct FaceLoopMap {
   }
 
   Status Light(Reporter& reporter) {
-    const LightingInputs inputs{*bsp, entities, tree, settings};
+    const LightSet lights = ClassicLightsOf(entities);
+    const LightingInputs inputs{*bsp, lights, tree, settings};
     return LightAllFaces(inputs, *bsp, reporter, statistics);
   }
 };
@@ -212,7 +213,8 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     DisplayFixture screen;
     TemporaryLog log;
     screen.display.SetLog(log.file);
-    const LightingInputs inputs{*map.bsp, noLights, map.tree, map.settings};
+    const LightSet lights = ClassicLightsOf(noLights);
+    const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings};
     ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, map.statistics).ok());
     EXPECT_EQ(screen.display.lastProgress(), 256);
     EXPECT_EQ(map.bsp->lightDataSize, 0);
@@ -407,7 +409,8 @@ class MapLightingTest : public ::testing::TestWithParam<MapMode> {
     if (status.ok()) status = LoadEntities(bsp, job->entities, reporter);
     if (status.ok()) status = BuildTraceTree(bsp, job->tree, reporter);
     if (status.ok()) {
-      const LightingInputs inputs{bsp, job->entities, job->tree, settings_};
+      const LightSet lights = ClassicLightsOf(job->entities);
+      const LightingInputs inputs{bsp, lights, job->tree, settings_};
       status = LightAllFaces(inputs, bsp, reporter, job->statistics);
     }
     EXPECT_TRUE(status.ok()) << status.message();

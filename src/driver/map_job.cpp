@@ -3,6 +3,7 @@
 #include "bsp/bsp_file.h"
 #include "entities/entity_parser.h"
 #include "entities/entity_text.h"
+#include "entities/targets.h"
 #include "lighting/face_lightmap.h"
 
 Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
@@ -12,9 +13,14 @@ Status LightMapFile(const std::string& bspPath, const LightSettings& settings, D
   // A map that cannot be replaced is refused now rather than after the
   // lighting; the save checks again, as the folder may change meanwhile.
   if (Status s = disk.CheckReplaceable(bspPath); !s.ok()) return s;
-  if (Status s = LoadEntities(bsp, job.entities, reporter); !s.ok()) return s;
+  if (Status s = ReadEntities(bsp, job.entities, reporter); !s.ok()) return s;
+  if (settings.model == LightModel::kModern) {
+    if (Status s = reporter.PrintMessage("Using the modern light model."); !s.ok()) return s;
+  }
+  if (Status s = LinkTargets(job.entities, reporter); !s.ok()) return s;
+  if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
-  const LightingInputs inputs{bsp, job.entities, job.tree, settings};
+  const LightingInputs inputs{bsp, job.lights, job.tree, settings};
   if (Status s = LightAllFaces(inputs, bsp, reporter, job.statistics); !s.ok()) return s;
   if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;
   return SaveBSPFile(bsp, bspPath, disk);

@@ -8,6 +8,7 @@
 #include "common/status.h"
 #include "driver/face_loop.h"
 #include "entities/entity.h"
+#include "lighting/light_set.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 
@@ -17,6 +18,7 @@ struct MapJob {
   BspDataPtr bsp = NewBspData();
   EntityTable entities;
   TraceTree tree;
+  LightSet lights;
   FaceLoopStatistics statistics;
 };
 

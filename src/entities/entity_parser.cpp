@@ -88,11 +88,15 @@ class TableFiller : public EntityTextListener {
 }  // namespace
 
 Status LoadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) {
+  if (Status s = ReadEntities(bsp, table, reporter); !s.ok()) return s;
+  return LinkTargets(table, reporter);
+}
+
+Status ReadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) {
   // A lump that fills its table without a zero byte ends at the table's end;
   // the copy gives the tokenizer the terminating zero it relies on.
   std::string text(bsp.entityText, strnlen(bsp.entityText, sizeof bsp.entityText));
   TableFiller filler(table, reporter);
   if (Status s = ReadEntityText(text.c_str(), filler); !s.ok()) return s;
-  if (Status s = reporter.PrintMessage("%d entities read", table.count()); !s.ok()) return s;
-  return LinkTargets(table, reporter);
+  return reporter.PrintMessage("%d entities read", table.count());
 }

@@ -10,3 +10,7 @@
 // switchable lights; then reports "N entities read" and links the targets.
 // Malformed text, or a text too long for its field, fails with a message.
 Status LoadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter);
+
+// The same without the linking of targets, for a run that reports more
+// between the two.
+Status ReadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter);

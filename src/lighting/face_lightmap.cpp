@@ -8,6 +8,7 @@
 #include "common/signals.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_reach.h"
+#include "lighting/sky_contribution.h"
 
 namespace {
 
@@ -41,6 +42,39 @@ void StartEmpty(FaceLightmap& lightmap) {
   lightmap.brightness = 0;
   lightmap.gridLineTests = 0;
   lightmap.contributionLineTests = 0;
+}
+
+// A face with a minimum light gets a style-0 slot for it when it has none
+// and a slot is free; without one the minimum has nowhere to go.
+void OpenMinimumSlot(FaceLightWork& work) {
+  for (int32_t k = 0; k < work.usedSlots; ++k) {
+    if (work.slotStyles[k] == 0) return;
+  }
+  if (work.usedSlots == MAX_STYLE_SLOTS) return;
+  const int32_t slot = work.usedSlots;
+  // The workspace comes from the face before: every sample is cleared.
+  for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
+  work.slotStyles[slot] = 0;
+  work.usedSlots += 1;
+}
+
+// Every light of the face beyond its point lights, in their fixed order.
+Status AddLightBeyondPoints(const LightingInputs& inputs, FaceLightWork& work) {
+  const LightSet& lights = inputs.lights;
+  for (const Sun& sun : lights.suns) {
+    if (InterruptPending()) return Status::Interrupted();
+    AddSunToFace(sun, inputs.tree, inputs.settings, work);
+  }
+  if (lights.skyAbove.brightness > 0) {
+    if (InterruptPending()) return Status::Interrupted();
+    AddSkyToFace(lights.skyAbove, true, inputs.tree, inputs.settings, work);
+  }
+  if (lights.skyBelow.brightness > 0) {
+    if (InterruptPending()) return Status::Interrupted();
+    AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
+  }
+  if (lights.MinimumOf(work.faceIndex) > 0) OpenMinimumSlot(work);
+  return Status();
 }
 
 }  // namespace
@@ -80,7 +114,8 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   // something. Elsewhere the face keeps no points: every light then adds
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
-  if (settings.literalStepOrder || AnyLightMayLightFace(inputs.entities, settings, work)) {
+  if (settings.literalStepOrder || inputs.lights.HasLightBeyondPoints(faceIndex) ||
+      AnyLightMayLightFace(inputs.lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
   } else {
     work.pointCount = 0;
@@ -100,21 +135,19 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
 
   // Taken out of the loop: the compiler cannot know that the calls leave the
   // table alone, and this loop runs for every light on every face.
-  const Entity* entities = inputs.entities.data();
-  const int32_t entityCount = inputs.entities.count();
+  const PointLight* lights = inputs.lights.points.data();
+  const int32_t lightCount = static_cast<int32_t>(inputs.lights.points.size());
   const TraceTree& tree = inputs.tree;
   // A face under many lights in a deep tree can take minutes; Ctrl+C is
-  // looked for within the face too, before every run of entities: a light
+  // looked for within the face too, before every run of lights: a light
   // costs at most its luxels times the tree's depth, some milliseconds.
-  constexpr int32_t kEntitiesBetweenLooks = 8;
-  for (int32_t first = 0; first < entityCount; first += kEntitiesBetweenLooks) {
+  constexpr int32_t kLightsBetweenLooks = 8;
+  for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
     if (InterruptPending()) return Status::Interrupted();
-    const int32_t end = entityCount - first < kEntitiesBetweenLooks ? entityCount : first + kEntitiesBetweenLooks;
-    for (int32_t e = first; e < end; ++e) {
-      const Entity& light = entities[e];
-      if (light.lightLevel != 0) AddLightToFace(light, tree, settings, work);
-    }
+    const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
+    for (int32_t e = first; e < end; ++e) AddLightToFace(lights[e], tree, settings, work);
   }
+  if (Status s = AddLightBeyondPoints(inputs, work); !s.ok()) return s;
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;
   lightmap.gridLineTests = work.gridLineTests;
@@ -129,11 +162,16 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
+  const double minimum = inputs.lights.MinimumOf(faceIndex);
   for (int32_t k = 0; k < work.usedSlots; ++k) {
     if (work.slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
+    // The minimum holds for the steady light only.
+    const double least = work.slotStyles[k] == 0 ? minimum : 0;
     for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
       for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
-        uint8_t luxel = LuxelByte(LuxelValue(work, settings.extraSampling, k, t, s));
+        double value = LuxelValue(work, settings.extraSampling, k, t, s);
+        if (least > 0 && value < least) value = least;
+        uint8_t luxel = LuxelByte(value);
         *out++ = luxel;
         faceBrightness += luxel;
         brightnessCount += 1;

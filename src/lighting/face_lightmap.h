@@ -4,8 +4,8 @@
 
 #include "bsp/bsp_data.h"
 #include "common/status.h"
-#include "entities/entity.h"
 #include "lighting/face_light_work.h"
+#include "lighting/light_set.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 
@@ -13,7 +13,7 @@
 // are lit, so a face's light maps depend on nothing else.
 struct LightingInputs {
   const BspData& bsp;
-  const EntityTable& entities;
+  const LightSet& lights;
   const TraceTree& tree;
   const LightSettings& settings;
 };

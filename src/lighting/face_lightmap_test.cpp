@@ -70,7 +70,8 @@ class FaceLightmapTest : public ::testing::Test {
 
   // The message of the failure, or "".
   std::string Light(int32_t face) {
-    return BuildFaceLightmap(LightingInputs{*bsp, entities, tree, settings}, face, *work, lightmap).message();
+    const LightSet lights = ClassicLightsOf(entities);
+    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings}, face, *work, lightmap).message();
   }
 
   void ExpectNoLightData() {

@@ -5,53 +5,66 @@
 
 #include "common/vec3.h"
 #include "lighting/light_reach.h"
+#include "lighting/style_slot.h"
 
 namespace {
 
 const float angleSoftening = 0.5f;
-const double kDefaultSpotHalfAngle = 0.3490658503988659;  // 20 degrees
-const double kPi = 3.141592653589793;
 
 Vec3 Difference(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-// Slot holding style, or usedSlots when the face has none for it yet.
-int32_t FindStyleSlot(const FaceLightWork& work, int32_t style) {
-  for (int32_t k = 0; k < work.usedSlots; ++k) {
-    if (work.slotStyles[k] == style) return k;
+// The value before the clamp at scaled distance r, one formula per falloff.
+inline double LinearValue(int32_t level, double r, double cosine) { return (level - r) * cosine; }
+
+inline double InverseDistanceValue(int32_t level, double r, double cosine) {
+  return (static_cast<double>(WrappingProduct(level, kInverseDistanceFactor)) / r) * cosine;
+}
+
+inline double InverseSquareValue(int32_t level, double r, double cosine) {
+  return (static_cast<double>(WrappingProduct(level, kInverseSquareFactor)) / (r * r)) * cosine;
+}
+
+inline double ConstantValue(int32_t level, double, double cosine) { return level * cosine; }
+
+// Inline and chosen per point: the branch follows the light, so it costs
+// next to nothing, where a call through a pointer would not be inlined.
+inline double FalloffValueAt(Falloff falloff, int32_t level, double r, double cosine) {
+  switch (falloff) {
+    case Falloff::kLinear:
+      return LinearValue(level, r, cosine);
+    case Falloff::kInverseDistance:
+      return InverseDistanceValue(level, r, cosine);
+    case Falloff::kInverseSquare:
+      return InverseSquareValue(level, r, cosine);
+    case Falloff::kConstant:
+      return ConstantValue(level, r, cosine);
   }
-  return work.usedSlots;
+  return LinearValue(level, r, cosine);
+}
+
+// Between the inner cone and the cone's edge the value falls off with the
+// cosine from the axis, to 0 at the edge. towardLightOnAxis: u . a, negative
+// inside the cone.
+double InSoftCone(const PointLight& light, double towardLightOnAxis, double value) {
+  const double c = -towardLightOnAxis;
+  if (c < light.softConeCosine) value = value * ((c - light.coneCosine) / (light.softConeCosine - light.coneCosine));
+  return value;
 }
 
 }  // namespace
 
-void AddLightToFace(const Entity& light, const TraceTree& tree, const LightSettings& settings, FaceLightWork& work) {
+void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightSettings& settings,
+                    FaceLightWork& work) {
   const double scale = settings.distanceScale;
+  const double factor = light.distanceFactor;
   const bool fastScan = settings.fastScan;
-  const int32_t level = light.lightLevel;
-  const bool isSpotlight = light.targetEntity != nullptr;
+  const int32_t level = light.level;
 
   // Both early exits cost one dot product and come before any line test.
   if (!LightFacesPlane(light, settings.distanceScale, work)) return;
 
-  Vec3 spotAxis{};
-  double coneLimit = 0;
-  if (isSpotlight) {
-    spotAxis = Difference(light.targetEntity->origin, light.origin);
-    Vec3Normalize(spotAxis);
-    double halfAngle = light.angle == 0 ? kDefaultSpotHalfAngle : (static_cast<double>(light.angle) / 2) * (kPi / 180);
-    coneLimit = -std::cos(halfAngle);
-  }
-
-  int32_t slot = FindStyleSlot(work, light.style);
-  const bool isNewSlot = slot == work.usedSlots;
-  if (isNewSlot) {
-    if (slot == MAX_STYLE_SLOTS) {
-      work.styleWarnings += 1;
-      return;
-    }
-    // A row left behind by a light that did not keep its slot.
-    for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
-  }
+  const StyleSlot slot = OpenStyleSlot(work, light.style);
+  if (slot.index < 0) return;
 
   // The line test decides only whether a point gets its value, so it is made
   // last, and only where the value would be added. That needs the distance
@@ -60,20 +73,19 @@ void AddLightToFace(const Entity& light, const TraceTree& tree, const LightSetti
   // point. Other scales keep the plain order.
   const bool testLast = !settings.literalStepOrder && scale > 0;
 
-  const bool softenedLinear =
-      light.angle != 2 && (isSpotlight || (light.angle != 1 && light.angle != 3));
+  const bool softenedLinear = light.falloff == Falloff::kLinear && light.softenedCosine;
   const double clamp = 2.0 * level;
-  double* values = work.slotValues[slot];
+  double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
     double r;
     if (testLast) {
       // The distance RayDistance gives a point that the light sees.
-      r = PointDistance(light.origin, point) * scale;
+      r = PointDistance(light.origin, point) * scale * factor;
     } else {
       if (!fastScan) work.contributionLineTests += 1;
-      r = RayDistance(tree, fastScan, light.origin, point) * scale;
+      r = RayDistance(tree, fastScan, light.origin, point) * scale * factor;
       if (r < 0) continue;
     }
 
@@ -85,21 +97,15 @@ void AddLightToFace(const Entity& light, const TraceTree& tree, const LightSetti
     if (testLast && softenedLinear && level - r < 0 && Vec3Dot(toLight, work.planeNormal) >= 0) continue;
     Vec3Normalize(toLight);
     double cosine = Vec3Dot(toLight, work.planeNormal);
-    if (isSpotlight && Vec3Dot(toLight, spotAxis) > coneLimit) continue;
-    if (light.angle != 2) cosine = (1 - angleSoftening) + angleSoftening * cosine;
-
-    double value;
-    if (isSpotlight || light.angle == 0) {
-      value = (level - r) * cosine;
-    } else if (light.angle == 1) {
-      value = (static_cast<double>(WrappingProduct(level, kInverseSquareFactor)) / (r * r)) * cosine;
-    } else if (light.angle == 2) {
-      value = level * cosine;
-    } else if (light.angle == 3) {
-      value = (static_cast<double>(WrappingProduct(level, kInverseDistanceFactor)) / r) * cosine;
-    } else {
-      value = (level - r) * cosine;
+    double onAxis = 0;
+    if (light.spotlight) {
+      onAxis = Vec3Dot(toLight, light.spotAxis);
+      if (onAxis > light.coneLimit) continue;
     }
+    if (light.softenedCosine) cosine = (1 - angleSoftening) + angleSoftening * cosine;
+
+    double value = FalloffValueAt(light.falloff, level, r, cosine);
+    if (light.softCone) value = InSoftCone(light, onAxis, value);
     // NaN is not below 0 and is added, as in the plain order.
     if (value < 0) continue;
     if (testLast && !fastScan) {
@@ -107,14 +113,12 @@ void AddLightToFace(const Entity& light, const TraceTree& tree, const LightSetti
       if (TestLineOfSight(tree, light.origin, point) == 0) continue;
     }
     if (value > clamp) value = clamp;
+    value = value * light.brightnessFactor;
 
     values[i] += value;
     if (values[i] > 1) litFace = true;
   }
 
   // A light too weak to lift any point above 1 on its own does not get a slot.
-  if (isNewSlot && litFace) {
-    work.slotStyles[slot] = light.style;
-    work.usedSlots += 1;
-  }
+  CloseStyleSlot(work, slot, light.style, litFace);
 }

@@ -100,44 +100,46 @@ bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings,
 }
 
 // False only when the light can give nothing to any point of the region.
-bool LightMayLightRegion(const Entity& light, float distanceScale, const FaceLightWork& work,
+bool LightMayLightRegion(const PointLight& light, float distanceScale, const FaceLightWork& work,
                          const SampleRegion& region) {
   if (!ModestPoint(light.origin)) return true;
 
   // A light at least one unit above the plane through every point meets every
   // point at a cosine clearly above 0, so its softened cosine, and the plain
-  // one, is positive: the value then has the sign of its first factor.
+  // one, is positive: the value then has the sign of its first factor. A soft
+  // cone's share is never negative and does not change that sign.
   double lightPlaneDistance = Vec3Dot(light.origin, work.planeNormal) - work.planeDist;
   if (!(lightPlaneDistance > region.highestPlaneDistance + 1)) return true;
 
-  const int32_t level = light.lightLevel;
-  const bool linear = light.targetEntity != nullptr ||
-                      (light.angle != 1 && light.angle != 2 && light.angle != 3);
-  if (linear) {
-    if (level < 0) return false;
-    // (L - r) * cosine: below 0 at every point farther than L, with a unit
-    // to spare for rounding.
-    double nearest = DistanceToBox(light.origin, region.low, region.high) * distanceScale;
-    return !(nearest > static_cast<double>(level) + 1);
+  const int32_t level = light.level;
+  switch (light.falloff) {
+    case Falloff::kLinear: {
+      if (level < 0) return false;
+      // (L - r) * cosine: below 0 at every point farther than L, with a unit
+      // to spare for rounding.
+      double nearest = DistanceToBox(light.origin, region.low, region.high) * distanceScale * light.distanceFactor;
+      return !(nearest > static_cast<double>(level) + 1);
+    }
+    case Falloff::kInverseSquare:
+      return WrappingProduct(level, kInverseSquareFactor) >= 0;
+    case Falloff::kInverseDistance:
+      return WrappingProduct(level, kInverseDistanceFactor) >= 0;
+    case Falloff::kConstant:
+      return level >= 0;
   }
-  if (light.angle == 1) return WrappingProduct(level, kInverseSquareFactor) >= 0;
-  if (light.angle == 3) return WrappingProduct(level, kInverseDistanceFactor) >= 0;
-  return level >= 0;  // angle 2: L * cosine
+  return true;
 }
 
 }  // namespace
 
-bool AnyLightMayLightFace(const EntityTable& entities, const LightSettings& settings, const FaceLightWork& work) {
+bool AnyLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work) {
   // The region is the face's, the same for every light: worked out once, and
   // only when some light passes the plane test.
   SampleRegion region{};
   bool regionKnown = false;
   bool judgeable = false;
-  const Entity* lights = entities.data();
-  const int32_t lightCount = entities.count();
-  for (int32_t e = 0; e < lightCount; ++e) {
-    const Entity& light = lights[e];
-    if (light.lightLevel == 0 || !LightFacesPlane(light, settings.distanceScale, work)) continue;
+  for (const PointLight& light : lights.points) {
+    if (!LightFacesPlane(light, settings.distanceScale, work)) continue;
     if (!regionKnown) {
       judgeable = JudgeableRegionOf(work, settings, region);
       regionKnown = true;

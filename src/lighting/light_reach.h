@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "entities/entity.h"
 #include "lighting/face_light_work.h"
+#include "lighting/light_set.h"
 #include "lighting/light_settings.h"
 
 // The factors of the inverse-square and inverse-distance falloffs.
@@ -32,12 +32,12 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling);
 // The plane test and, for lights that have one, the range test: false when the
 // light lies on or behind the face's plane or too far from it to reach it.
 // Inline: it runs twice for every light on every face.
-inline bool LightFacesPlane(const Entity& light, float distanceScale, const FaceLightWork& work) {
-  double planeDistance = (Vec3Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale;
+inline bool LightFacesPlane(const PointLight& light, float distanceScale, const FaceLightWork& work) {
+  double planeDistance =
+      (Vec3Dot(light.origin, work.planeNormal) - work.planeDist) * distanceScale * light.distanceFactor;
   if (planeDistance <= 0) return false;
   // A light of level L reaches L units: a plane exactly L away passes.
-  bool rangeTested = light.angle == 0 || light.targetEntity != nullptr;
-  return !(rangeTested && planeDistance > light.lightLevel);
+  return !(light.rangeTested && planeDistance > light.level);
 }
 
 // False only when no light can give anything to any sample point of the
@@ -45,5 +45,6 @@ inline bool LightFacesPlane(const Entity& light, float distanceScale, const Face
 // plane test, every point is too far for a light that fades linearly, or the
 // light's factor is negative, while the light stands clearly in front of
 // every point. Needs the projection and the extents of the face, not its
-// sample points. True whenever that cannot be shown.
-bool AnyLightMayLightFace(const EntityTable& entities, const LightSettings& settings, const FaceLightWork& work);
+// sample points. True whenever that cannot be shown. Only the point lights
+// are judged: a face that other light reaches is never asked about.
+bool AnyLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work);

@@ -2,8 +2,14 @@
 
 #include <cstdint>
 
+// Which rules turn a map's entities into lights. The classic model reads
+// point lights alone; the modern model also reads the keys of today's maps
+// (colour, falloff delays, suns, sky light, minimum light).
+enum class LightModel { kClassic, kModern };
+
 // How the faces are lit; fixed for the whole lighting of a map.
 struct LightSettings {
+  LightModel model = LightModel::kClassic;  // "-modern"
   bool extraSampling = false;  // "-extra": 2 x 2 samples per luxel
   bool fastScan = false;       // "-fast": no line-of-sight tests
   float distanceScale = 1.0f;  // "-dist": multiplies every light distance

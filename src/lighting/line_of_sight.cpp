@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kFixedStackEntries = 64;
 constexpr int kStackFull = -1;
+constexpr int kMetSky = 2;
 
 // The far half of a split segment, still to be walked.
 struct TraceStackEntry {
@@ -43,7 +44,10 @@ struct GrowingStack {
   const TraceStackEntry* Pop() { return depth > 0 ? &entries[--depth] : nullptr; }
 };
 
-template <typename Stack>
+// Leaves are met in order along the segment. The line test passes through
+// every leaf but a solid one; the sky test stops at the first solid or sky
+// leaf and tells which.
+template <typename Stack, bool kStopAtSky>
 int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
   const TraceNode* traceNodes = tree.nodes.data();
   float s[3] = {start[0], start[1], start[2]};
@@ -91,6 +95,7 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
     }
 
     if (n == CONTENTS_SOLID) return 0;
+    if (kStopAtSky && n == CONTENTS_SKY) return kMetSky;
     std::memcpy(s, e, sizeof s);
     const TraceStackEntry* popped = stack.Pop();
     if (!popped) return 1;
@@ -109,7 +114,15 @@ int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
   // still be deeper; such a walk is made again from the start on a heap stack
   // bounded only by the tree's depth. The walk is deterministic, so the
   // answer is the same.
-  int visible = Walk<FixedStack>(tree, s, e);
-  if (visible == kStackFull) visible = Walk<GrowingStack>(tree, s, e);
+  int visible = Walk<FixedStack, false>(tree, s, e);
+  if (visible == kStackFull) visible = Walk<GrowingStack, false>(tree, s, e);
   return visible;
+}
+
+bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+  const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
+  const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
+  int met = Walk<FixedStack, true>(tree, s, e);
+  if (met == kStackFull) met = Walk<GrowingStack, true>(tree, s, e);
+  return met == kMetSky;
 }

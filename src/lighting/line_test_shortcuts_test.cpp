@@ -54,7 +54,7 @@ Outcome LightOnePoint(const Entity& light, double x, const TraceTree& tree, Ligh
   work.samplePoints[0] = Vec3{x, 0, 1};
   for (int32_t& style : work.slotStyles) style = 255;
   settings.literalStepOrder = literal;
-  AddLightToFace(light, tree, settings, work);
+  AddLightToFace(ClassicPointLight(light), tree, settings, work);
   return Outcome{work.contributionLineTests, work.slotValues[0][0], work.usedSlots};
 }
 
@@ -175,7 +175,8 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   LightSettings settings;
   settings.literalStepOrder = literal;
   auto lightmap = std::make_unique<FaceLightmap>();
-  EXPECT_EQ(BuildFaceLightmap(LightingInputs{*bsp, entities, tree, settings}, face, work, *lightmap).message(), "");
+  const LightSet classic = ClassicLightsOf(entities);
+  EXPECT_EQ(BuildFaceLightmap(LightingInputs{*bsp, classic, tree, settings}, face, work, *lightmap).message(), "");
   FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);
   out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());

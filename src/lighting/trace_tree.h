@@ -28,6 +28,10 @@ Status BuildTraceTree(const BspData& bsp, TraceTree& tree, Reporter& reporter);
 // 1 when the segment crosses no solid leaf, 0 when it is blocked.
 int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
+// True when the segment, followed from start, enters a sky leaf before any
+// solid one; water, slime and lava let it through.
+bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end);
+
 // The distance between two points, 1 for equal points.
 inline double PointDistance(const Vec3& from, const Vec3& to) {
   double dx = to.x - from.x;

@@ -22,6 +22,8 @@
 #include "entities/entity_parser.h"
 #include "entities/entity_test_support.h"
 #include "entities/entity_text.h"
+#include "lighting/light_set.h"
+#include "lighting/sky_directions.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_data_store.h"
 #include "lighting/trace_tree.h"
@@ -45,10 +47,14 @@ class QuietReporter : public RecordingReporter {
   Status Line(LineKind, const char*) override { return Status(); }
 };
 
-int64_t CountLights(const EntityTable& entities) {
-  int64_t lights = 0;
-  for (int32_t e = 0; e < entities.count(); ++e) lights += entities[e].lightLevel != 0;
-  return lights;
+// The line tests of one sample point: one per point light, one per
+// direction of every sun's disc, and one per sky direction of each dome.
+int64_t TestsPerPoint(const LightSet& lights) {
+  int64_t tests = static_cast<int64_t>(lights.points.size());
+  for (const Sun& sun : lights.suns) tests += static_cast<int64_t>(sun.towardSun.size());
+  if (lights.skyAbove.brightness > 0) tests += kSkyDirections;
+  if (lights.skyBelow.brightness > 0) tests += kSkyDirections;
+  return tests;
 }
 
 // Children always come after their parent in the pre-order array.
@@ -68,7 +74,7 @@ int64_t TreeDepth(const TraceTree& tree) {
 int64_t FacesWithinBudget(const LightingInputs& inputs) {
   const int64_t samplesPerLuxel = inputs.settings.extraSampling ? 4 : 1;
   const int64_t walk = inputs.settings.fastScan ? 1 : TreeDepth(inputs.tree) + 1;
-  const int64_t perFace = (CountLights(inputs.entities) + 6) * walk * kMostLuxels * samplesPerLuxel;
+  const int64_t perFace = (TestsPerPoint(inputs.lights) + 6) * walk * kMostLuxels * samplesPerLuxel;
   return kLineTestBudget / perFace;
 }
 
@@ -100,7 +106,7 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   LightSettings literal = inputs.settings;
   literal.literalStepOrder = true;
   QuietReporter reporter;
-  Status status = LightFaces(LightingInputs{inputs.bsp, inputs.entities, inputs.tree, literal}, bsp, reporter);
+  Status status = LightFaces(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal}, bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
   bool same = status.ok() && bsp.lightDataSize == size &&
               (size == 0 || std::memcmp(bsp.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
@@ -152,8 +158,8 @@ bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
   one.threads = 1;
   LightSettings several = inputs.settings;
   several.threads = 3;
-  LitFaces single = LightAndKeep(LightingInputs{inputs.bsp, inputs.entities, inputs.tree, one}, bsp, unlit);
-  LitFaces threaded = LightAndKeep(LightingInputs{inputs.bsp, inputs.entities, inputs.tree, several}, bsp, unlit);
+  LitFaces single = LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one}, bsp, unlit);
+  LitFaces threaded = LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several}, bsp, unlit);
   if (!(single == threaded)) {
     std::fprintf(stderr, "lumo-fuzz: three threads light the map differently from one (%s, %s)\n",
                  single.outcome.c_str(), threaded.outcome.c_str());
@@ -185,17 +191,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.fastScan = mode == 2;
   const bool checkStepOrder = size > 0 && data[size - 1] / 3 % 2 == 1;
   const bool checkThreads = size > 0 && data[size - 1] / 6 % 2 == 1;
+  if (size > 0 && data[size - 1] / 12 % 2 == 1) settings.model = LightModel::kModern;
 
   BspDataPtr bsp = NewBspData();
   EntityTable entities;
   TraceTree tree;
+  LightSet lights;
   QuietReporter reporter;
   std::vector<uint8_t> saved;
   {
     if (!ReadBSPFile(data, static_cast<int32_t>(size), kInputName, *bsp).ok()) return 0;
     if (!LoadEntities(*bsp, entities, reporter).ok()) return 0;
+    if (!BuildLightSet(*bsp, entities, settings, reporter, lights).ok()) return 0;
     if (!BuildTraceTree(*bsp, tree, reporter).ok()) return 0;
-    const LightingInputs inputs{*bsp, entities, tree, settings};
+    const LightingInputs inputs{*bsp, lights, tree, settings};
     const bool lit = checkThreads && bsp->faceCount <= FacesWithinBudget(inputs)
                          ? LightOnOneAndOnSeveralThreads(inputs, *bsp)
                          : LightFaces(inputs, *bsp, reporter).ok();

@@ -1,0 +1,54 @@
+#include <cmath>
+
+#include "lighting/light_set.h"
+#include "lighting/point_light_shape.h"
+
+PointLight ClassicPointLight(const Entity& entity) {
+  PointLight light{};
+  light.origin = entity.origin;
+  light.level = entity.lightLevel;
+  light.style = entity.style;
+  light.distanceFactor = 1;
+  light.brightnessFactor = 1;
+  if (entity.targetEntity != nullptr) {
+    Vec3 axis{entity.targetEntity->origin.x - entity.origin.x, entity.targetEntity->origin.y - entity.origin.y,
+              entity.targetEntity->origin.z - entity.origin.z};
+    Vec3Normalize(axis);
+    MakeSpotlight(light, axis, entity.angle);
+    light.falloff = Falloff::kLinear;
+    light.rangeTested = true;
+  } else if (entity.angle == 0) {
+    light.falloff = Falloff::kLinear;
+    light.rangeTested = true;
+  } else if (entity.angle == 1) {
+    light.falloff = Falloff::kInverseSquare;
+  } else if (entity.angle == 2) {
+    light.falloff = Falloff::kConstant;
+  } else if (entity.angle == 3) {
+    light.falloff = Falloff::kInverseDistance;
+  } else {
+    light.falloff = Falloff::kLinear;
+  }
+  light.softenedCosine = entity.angle != 2;
+  return light;
+}
+
+LightSet ClassicLightsOf(const EntityTable& entities) {
+  LightSet lights;
+  for (int32_t e = 0; e < entities.count(); ++e) {
+    if (entities[e].lightLevel != 0) lights.points.push_back(ClassicPointLight(entities[e]));
+  }
+  return lights;
+}
+
+Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
+                     Reporter& reporter, LightSet& lights) {
+  switch (settings.model) {
+    case LightModel::kClassic:
+      lights = ClassicLightsOf(entities);
+      return Status();
+    case LightModel::kModern:
+      return ModernLightsOf(bsp, entities, reporter, lights);
+  }
+  return Status();
+}

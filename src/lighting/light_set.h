@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bsp/bsp_data.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "common/vec3.h"
+#include "entities/entity.h"
+#include "lighting/light_settings.h"
+
+// How a point light's value falls off with the scaled distance r.
+enum class Falloff {
+  kLinear,           // (L - r) * cosine
+  kInverseDistance,  // (L * 80) / r * cosine
+  kInverseSquare,    // (L * 8192) / r^2 * cosine
+  kConstant,         // L * cosine
+};
+
+// One point light as the face lighting reads it, worked out once per map
+// from its entity by the model's rules.
+struct PointLight {
+  Vec3 origin;
+  int32_t level;  // L
+  int32_t style;
+  Falloff falloff;
+  // Only such a light is skipped where the face's plane lies beyond its
+  // level.
+  bool rangeTested;
+  // (1 - 0.5) + 0.5 * cosine instead of the plain cosine.
+  bool softenedCosine;
+  bool spotlight;
+  Vec3 spotAxis;     // unit, along the beam
+  double coneHalfAngle;  // radians
+  double coneLimit;  // -cos(half-angle): a direction toward the light above it lies outside the cone
+  // Within the inner cone the full value; between it and the cone's edge a
+  // share that falls to 0 at the edge.
+  bool softCone;
+  double softConeCosine;  // cos of the inner half-angle
+  double coneCosine;      // cos of the cone's half-angle
+  // Multiplies the light's distances after the distance scale; 1 for none.
+  double distanceFactor;
+  // Multiplies the clamped value: how bright the light's colour looks; 1 for
+  // white.
+  double brightnessFactor;
+};
+
+// Parallel light from far away, reaching the points that see the sky toward
+// it.
+struct Sun {
+  int32_t style;
+  double brightness;        // a fully lit point facing the sun gets this
+  double brightnessFactor;  // of its colour
+  // Unit directions from a point toward the sun: one for a sharp sun, a fixed
+  // set across its disc for a soft one. A point gets the mean over the set.
+  std::vector<Vec3> towardSun;
+};
+
+// Light from the whole sky above (or below): a point gets the brightness
+// times the cosine-weighted share of its view that is open sky on that side.
+struct SkyDome {
+  double brightness = 0;  // 0: none
+  double brightnessFactor = 1;
+};
+
+// Every light of a map, in the order a face adds them: the point lights in
+// entity order, then the suns, then the sky above and the sky below, and
+// last the minimum light.
+struct LightSet {
+  std::vector<PointLight> points;
+  std::vector<Sun> suns;
+  SkyDome skyAbove;
+  SkyDome skyBelow;
+  // The least light of a style-0 luxel: the world's, raised per face by the
+  // brush models it belongs to. Empty when only the world's applies.
+  int32_t worldMinimum = 0;
+  std::vector<uint8_t> faceMinimum;
+
+  int32_t MinimumOf(int32_t face) const {
+    return faceMinimum.empty() ? worldMinimum : faceMinimum[static_cast<size_t>(face)];
+  }
+  // Light that reaches a face whatever its point lights do: such a face is
+  // never skipped as out of every light's reach.
+  bool HasLightBeyondPoints(int32_t face) const {
+    return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0 || MinimumOf(face) > 0;
+  }
+};
+
+// The point light of an entity by the classic rules; the modern model starts
+// from it.
+PointLight ClassicPointLight(const Entity& entity);
+
+// The classic model: every entity whose light level is not 0 is a point
+// light; its angle chooses its falloff, and a matched target makes it a
+// spotlight.
+LightSet ClassicLightsOf(const EntityTable& entities);
+
+// The modern model: the keys of today's maps on top of the classic ones.
+// Each malformed value is named in a note and counts as no key at all.
+Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights);
+
+// The lights of the map by the settings' model.
+Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
+                     Reporter& reporter, LightSet& lights);

@@ -1,0 +1,259 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/vec3.h"
+#include "entities/number_text.h"
+#include "lighting/light_keys.h"
+#include "lighting/light_set.h"
+#include "lighting/point_light_shape.h"
+#include "lighting/sky_directions.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The direction of a "yaw pitch roll" triple in degrees: pitch -90 points
+// straight down. Roll turns nothing that a light or a sun has.
+Vec3 MangleDirection(const double mangle[3]) {
+  const double yaw = mangle[0] * (kPi / 180);
+  const double pitch = mangle[1] * (kPi / 180);
+  return Vec3{std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
+}
+
+// How bright light of colour "r g b" looks: fractions when all three are at
+// most 1, else parts of 255, each held to 0..1 and weighted as the eye
+// weighs them.
+double ColourBrightness(const double colour[3]) {
+  const bool fractions = colour[0] <= 1 && colour[1] <= 1 && colour[2] <= 1;
+  double c[3];
+  for (int k = 0; k < 3; ++k) c[k] = std::clamp(fractions ? colour[k] : colour[k] / 255, 0.0, 1.0);
+  return ((2126 * c[0] + 7152 * c[1]) + 722 * c[2]) / 10000;
+}
+
+// A colour key's brightness factor; 1 without the key.
+Status ColourFactor(LightKeys& keys, const char* key, double* factor) {
+  double colour[3];
+  bool present = false;
+  if (Status s = keys.Triple(key, colour, &present); !s.ok()) return s;
+  *factor = present ? ColourBrightness(colour) : 1;
+  return Status();
+}
+
+// A minimum light: held to 0..255, then cut toward zero.
+int32_t HeldMinimum(double value) { return TruncateToInt32(std::clamp(value, 0.0, 255.0)); }
+
+bool IsWorld(const Entity& entity) { return std::strcmp(entity.classname, "worldspawn") == 0; }
+
+// The model k of a brush entity's "*k", from 1 to modelCount - 1; 0 for any
+// other value.
+int32_t BrushModelOf(const char* model, int32_t modelCount) {
+  if (model == nullptr || model[0] != '*' || model[1] == 0) return 0;
+  int64_t k = 0;
+  for (const char* c = model + 1; *c != 0; ++c) {
+    if (*c < '0' || *c > '9') return 0;
+    k = k * 10 + (*c - '0');
+    if (k >= modelCount) return 0;
+  }
+  return k >= 1 ? static_cast<int32_t>(k) : 0;
+}
+
+// The falloff that a "delay" of d chooses, whatever the angle says.
+void ApplyDelay(double delay, PointLight& light) {
+  const bool chosen = delay > -1 && delay < 4;
+  const int32_t t = chosen ? static_cast<int32_t>(delay) : -1;
+  light.rangeTested = t == 0;
+  switch (t) {
+    case 0:
+      light.falloff = Falloff::kLinear;
+      break;
+    case 1:
+      light.falloff = Falloff::kInverseDistance;
+      break;
+    case 2:
+      light.falloff = Falloff::kInverseSquare;
+      break;
+    case 3:
+      light.falloff = Falloff::kConstant;
+      break;
+    default:
+      light.falloff = Falloff::kLinear;
+      break;
+  }
+}
+
+Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light) {
+  light = ClassicPointLight(entity);
+
+  double mangle[3];
+  bool hasMangle = false;
+  if (Status s = keys.Triple("mangle", mangle, &hasMangle); !s.ok()) return s;
+  if (!light.spotlight && hasMangle) {
+    MakeSpotlight(light, MangleDirection(mangle), entity.angle);
+    light.falloff = Falloff::kLinear;
+    light.rangeTested = true;
+  }
+
+  double delay = 0;
+  bool hasDelay = false;
+  if (Status s = keys.Number("delay", &delay, &hasDelay); !s.ok()) return s;
+  if (hasDelay) ApplyDelay(delay, light);
+
+  double wait = 0;
+  bool hasWait = false;
+  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
+  const float waitFactor = static_cast<float>(wait);
+  if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) light.distanceFactor = waitFactor;
+
+  double softAngle = 0;
+  bool hasSoftAngle = false;
+  if (Status s = keys.Number("_softangle", &softAngle, &hasSoftAngle); !s.ok()) return s;
+  if (light.spotlight && hasSoftAngle) {
+    const double inner = (static_cast<double>(static_cast<float>(softAngle)) / 2) * (kPi / 180);
+    if (inner > 0 && inner < light.coneHalfAngle) {
+      light.softCone = true;
+      light.softConeCosine = std::cos(inner);
+    }
+  }
+  return ColourFactor(keys, "_color", &light.brightnessFactor);
+}
+
+// A light entity with "_sun": a sun of its own level, travelling toward its
+// target or along its mangle, straight down without either.
+Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
+  Vec3 travel{0, 0, -1};
+  double mangle[3];
+  bool hasMangle = false;
+  if (Status s = keys.Triple("mangle", mangle, &hasMangle); !s.ok()) return s;
+  if (entity.targetEntity != nullptr) {
+    travel = Vec3{entity.targetEntity->origin.x - entity.origin.x, entity.targetEntity->origin.y - entity.origin.y,
+                  entity.targetEntity->origin.z - entity.origin.z};
+  } else if (hasMangle) {
+    travel = MangleDirection(mangle);
+  }
+  if (!(entity.lightLevel > 0)) return keys.Note("_sun", keys.Text("_sun"), "on a light of level 0 or less gives no sun");
+  if (!(Vec3Length(travel) > 0) || !std::isfinite(Vec3Length(travel))) {
+    return keys.Note("_sun", keys.Text("_sun"), "aimed at its own origin gives no sun");
+  }
+  Vec3Normalize(travel);
+  Sun sun;
+  sun.style = entity.style;
+  sun.brightness = entity.lightLevel;
+  if (Status s = ColourFactor(keys, "_color", &sun.brightnessFactor); !s.ok()) return s;
+  sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, 0);
+  lights.suns.push_back(std::move(sun));
+  return Status();
+}
+
+Status WorldSun(LightKeys& keys, LightSet& lights) {
+  double brightness = 0;
+  bool present = false;
+  if (Status s = keys.Number("_sunlight", &brightness, &present); !s.ok()) return s;
+  if (!present) return Status();
+  if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
+
+  double mangle[3] = {0, -90, 0};
+  bool hasMangle = false;
+  if (Status s = keys.Triple("_sun_mangle", mangle, &hasMangle); !s.ok()) return s;
+  if (!hasMangle) mangle[0] = 0, mangle[1] = -90, mangle[2] = 0;
+  const Vec3 travel = MangleDirection(mangle);
+
+  double penumbra = 0;
+  bool hasPenumbra = false;
+  if (Status s = keys.Number("_sunlight_penumbra", &penumbra, &hasPenumbra); !s.ok()) return s;
+  if (hasPenumbra && (penumbra < 0 || penumbra > 90)) {
+    if (Status s = keys.Note("_sunlight_penumbra", keys.Text("_sunlight_penumbra"), "is held to 0..90 degrees");
+        !s.ok()) {
+      return s;
+    }
+    penumbra = std::clamp(penumbra, 0.0, 90.0);
+  }
+
+  Sun sun;
+  sun.style = 0;
+  sun.brightness = brightness;
+  if (Status s = ColourFactor(keys, "_sunlight_color", &sun.brightnessFactor); !s.ok()) return s;
+  sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, hasPenumbra ? penumbra : 0);
+  lights.suns.push_back(std::move(sun));
+  return Status();
+}
+
+Status WorldSky(LightKeys& keys, const char* key, const char* colourKey, SkyDome& sky) {
+  double brightness = 0;
+  bool present = false;
+  if (Status s = keys.Number(key, &brightness, &present); !s.ok()) return s;
+  if (!present) return Status();
+  if (!(brightness > 0)) return keys.Note(key, keys.Text(key), "gives no sky light");
+  sky.brightness = brightness;
+  return ColourFactor(keys, colourKey, &sky.brightnessFactor);
+}
+
+// _minlight, or without it the world's classic light level.
+Status WorldMinimum(const Entity& world, LightKeys& keys, int32_t* minimum) {
+  double value = 0;
+  bool present = false;
+  if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
+  *minimum = present ? HeldMinimum(value) : std::clamp(world.lightLevel, 0, 255);
+  return Status();
+}
+
+// Raises the minimum of the faces of model k; the largest of several wins.
+void RaiseModelMinimum(const BspData& bsp, int32_t k, int32_t minimum, LightSet& lights) {
+  if (lights.faceMinimum.empty()) {
+    lights.faceMinimum.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)),
+                              static_cast<uint8_t>(lights.worldMinimum));
+  }
+  const BspModel& model = bsp.models[k];
+  const int64_t first = std::max<int64_t>(model.firstFace, 0);
+  const int64_t end = std::min<int64_t>(int64_t{model.firstFace} + model.numFaces, bsp.faceCount);
+  for (int64_t f = first; f < end; ++f) {
+    uint8_t& m = lights.faceMinimum[static_cast<size_t>(f)];
+    m = static_cast<uint8_t>(std::max<int32_t>(m, minimum));
+  }
+}
+
+}  // namespace
+
+Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights) {
+  lights = LightSet();
+  int32_t worldIndex = -1;
+  for (int32_t e = 0; e < entities.count() && worldIndex < 0; ++e) {
+    if (IsWorld(entities[e])) worldIndex = e;
+  }
+  if (worldIndex >= 0) {
+    LightKeys keys(entities[worldIndex], worldIndex, reporter);
+    if (Status s = WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum); !s.ok()) return s;
+    if (Status s = WorldSun(keys, lights); !s.ok()) return s;
+    if (Status s = WorldSky(keys, "_sunlight2", "_sunlight2_color", lights.skyAbove); !s.ok()) return s;
+    if (Status s = WorldSky(keys, "_sunlight3", "_sunlight3_color", lights.skyBelow); !s.ok()) return s;
+  }
+
+  for (int32_t e = 0; e < entities.count(); ++e) {
+    if (e == worldIndex) continue;
+    const Entity& entity = entities[e];
+    LightKeys keys(entity, e, reporter);
+
+    if (const int32_t k = BrushModelOf(keys.Text("model"), bsp.modelCount); k > 0) {
+      double value = 0;
+      bool present = false;
+      if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
+      if (present) RaiseModelMinimum(bsp, k, HeldMinimum(value), lights);
+    }
+
+    double sun = 0;
+    bool isSun = false;
+    if (Status s = keys.Number("_sun", &sun, &isSun); !s.ok()) return s;
+    if (isSun && TruncateToInt32(sun) != 0) {
+      if (Status s = SunOfLight(entity, keys, lights); !s.ok()) return s;
+      continue;
+    }
+    const char* surface = keys.Text("_surface");
+    if (surface != nullptr && surface[0] != 0) continue;  // a template of surface lights, not a point light
+    if (entity.lightLevel == 0) continue;
+
+    PointLight light{};
+    if (Status s = ModernPointLight(entity, keys, light); !s.ok()) return s;
+    lights.points.push_back(light);
+  }
+  return Status();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "lighting/face_light_work.h"
+#include "lighting/light_set.h"
+#include "lighting/light_settings.h"
+#include "lighting/trace_tree.h"
+
+// How far a sample point looks for the sky: beyond the largest map the file
+// format can describe, so the line always leaves the map.
+constexpr double kSkyReach = 131072;
+
+// Adds a sun to every sample point: its brightness times the plain cosine
+// toward it, where the line toward it meets sky before solid (without
+// -fast), averaged over the directions of its disc. A sun counts as one
+// light for the slots and the warning of a fifth style.
+void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& settings, FaceLightWork& work);
+
+// Adds the light of the sky above (upward true) or below to every sample
+// point, on style 0: the brightness times the share of the directions about
+// the face's normal that lead upward (downward) and meet sky before solid.
+void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const LightSettings& settings,
+                  FaceLightWork& work);

@@ -1,0 +1,62 @@
+#include "lighting/sky_directions.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Two unit vectors that make a right-handed frame with the unit normal; the
+// same normal always gives the same frame.
+void FrameAbout(const Vec3& normal, Vec3& first, Vec3& second) {
+  const Vec3 helper = std::fabs(normal.z) < 0.9 ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+  first = Vec3{helper.y * normal.z - helper.z * normal.y, helper.z * normal.x - helper.x * normal.z,
+               helper.x * normal.y - helper.y * normal.x};
+  Vec3Normalize(first);
+  second = Vec3{normal.y * first.z - normal.z * first.y, normal.z * first.x - normal.x * first.z,
+                normal.x * first.y - normal.y * first.x};
+}
+
+// Point j of n on the unit disc.
+void DiscPoint(int j, int n, double& radius, double& turn) {
+  const double goldenAngle = kPi * (3 - std::sqrt(5.0));
+  radius = std::sqrt((j + 0.5) / n);
+  turn = j * goldenAngle;
+}
+
+Vec3 InFrame(const Vec3& axis, const Vec3& first, const Vec3& second, double along, double across, double turn) {
+  const double a = across * std::cos(turn);
+  const double b = across * std::sin(turn);
+  Vec3 d{along * axis.x + a * first.x + b * second.x, along * axis.y + a * first.y + b * second.y,
+         along * axis.z + a * first.z + b * second.z};
+  Vec3Normalize(d);
+  return d;
+}
+
+}  // namespace
+
+void HemisphereAbout(const Vec3& normal, Vec3 directions[kSkyDirections]) {
+  Vec3 first, second;
+  FrameAbout(normal, first, second);
+  for (int j = 0; j < kSkyDirections; ++j) {
+    double radius, turn;
+    DiscPoint(j, kSkyDirections, radius, turn);
+    directions[j] = InFrame(normal, first, second, std::sqrt(1 - radius * radius), radius, turn);
+  }
+}
+
+std::vector<Vec3> SunDisc(const Vec3& towardSun, double diameterDegrees) {
+  if (!(diameterDegrees > 0)) return {towardSun};
+  Vec3 first, second;
+  FrameAbout(towardSun, first, second);
+  const double angularRadius = (diameterDegrees / 2) * (kPi / 180);
+  std::vector<Vec3> directions;
+  directions.reserve(kSunDiscDirections);
+  for (int j = 0; j < kSunDiscDirections; ++j) {
+    double radius, turn;
+    DiscPoint(j, kSunDiscDirections, radius, turn);
+    const double angle = radius * angularRadius;
+    directions.push_back(InFrame(towardSun, first, second, std::cos(angle), std::sin(angle), turn));
+  }
+  return directions;
+}

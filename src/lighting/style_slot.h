@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "lighting/face_light_work.h"
+
+// A light's place among the face's four style slots. A light of a style the
+// face has no slot for yet gets the next one, cleared, but keeps it only
+// when it lifts some point above 1 on its own; a light that finds all four
+// slots taken by other styles is left out and counted as a warning.
+struct StyleSlot {
+  int32_t index;  // -1: left out
+  bool isNew;
+};
+
+inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
+  for (int32_t k = 0; k < work.usedSlots; ++k) {
+    if (work.slotStyles[k] == style) return StyleSlot{k, false};
+  }
+  const int32_t slot = work.usedSlots;
+  if (slot == MAX_STYLE_SLOTS) {
+    work.styleWarnings += 1;
+    return StyleSlot{-1, false};
+  }
+  // A row left behind by a light that did not keep its slot.
+  for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
+  return StyleSlot{slot, true};
+}
+
+// litFace: some point's sum rose above 1 while the light was added.
+inline void CloseStyleSlot(FaceLightWork& work, const StyleSlot& slot, int32_t style, bool litFace) {
+  if (slot.isNew && litFace) {
+    work.slotStyles[slot.index] = style;
+    work.usedSlots += 1;
+  }
+}
