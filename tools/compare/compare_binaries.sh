@@ -2,11 +2,15 @@
 # Runs two lumo binaries on the same maps and requires the same outputs from
 # both: the map file, the log and standard output (elapsed times left out)
 # and the exit status. The maps: every shared map, the example scenes and the
-# room grids of bench/scaling.sh, each in the three modes and with a distance
-# scale, and a few damaged files for the error paths. Pauses after warnings
-# are cut to nothing (a preloaded nanosleep), which changes no output.
+# room grids of bench/scaling.sh, each in the classic model's three modes and
+# with a distance scale, and in the modern model plain and with -extra; and a
+# few damaged files for the error paths. Pauses after warnings are cut to
+# nothing (a preloaded nanosleep), which changes no output.
 #
 #   tools/compare/compare_binaries.sh OLD_LUMO NEW_LUMO MAPBUILD [SHARED_MAPS]
+#
+# MAPBUILD builds every scene once, and both binaries light those very files:
+# give the newest builder, which reads every scene of this tree.
 set -eu
 
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
@@ -49,9 +53,12 @@ compared=0
 differed=0
 for input in "$work"/inputs/*.bsp; do
   name=$(basename "$input" .bsp)
-  for mode in "" -extra -fast "-dist 2"; do
+  for mode in "" -extra -fast "-dist 2" -modern "-modern -extra"; do
     label="$name ${mode:-normal}"
+    # One folder per mode: the options' spaces become underscores, so
+    # "-modern -extra" gets a folder of its own beside "-modern" and "-extra".
     folder=$(echo "$name$mode" | tr ' ' '_')
+    [ ! -e "$work/new/$folder" ] || { echo "compare_binaries.sh: two runs share the folder $folder" >&2; exit 1; }
     run "$old" "$input" "$mode" "$work/old/$folder" &
     run "$new" "$input" "$mode" "$work/new/$folder" &
     wait

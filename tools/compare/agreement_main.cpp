@@ -1,0 +1,32 @@
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "agreement_run.h"
+#include "common/disk.h"
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    std::fputs(AGREEMENT_USAGE, stdout);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fputs(AGREEMENT_USAGE, stderr);
+    return 2;
+  }
+  PosixDisk disk;
+  Agreement agreement;
+  Status status;
+  try {
+    status = MeasureMapAgreement(argv[1], argv[2], disk, &agreement);
+  } catch (const std::bad_alloc&) {
+    status = Status::Error("Insufficient memory.");
+  }
+  if (!status.ok()) {
+    std::fprintf(stderr, "lumo-agreement: %s\n", status.message().c_str());
+    return 1;
+  }
+  std::fputs(FormatAgreement(agreement).c_str(), stdout);
+  return 0;
+}
