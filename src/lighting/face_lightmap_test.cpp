@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
@@ -70,7 +72,8 @@ class FaceLightmapTest : public ::testing::Test {
 
   // The message of the failure, or "".
   std::string Light(int32_t face) {
-    const LightSet lights = ClassicLightsOf(entities);
+    LightSet lights = ClassicLightsOf(entities);
+    lights.worldMinimum = minimum;
     return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings}, face, *work, lightmap).message();
   }
 
@@ -85,6 +88,7 @@ class FaceLightmapTest : public ::testing::Test {
   EntityTable entities;
   TraceTree tree;
   LightSettings settings;
+  int32_t minimum = 0;  // of every face
   std::unique_ptr<FaceLightWork> work = std::make_unique<FaceLightWork>();
   std::unique_ptr<FaceLightmap> result = std::make_unique<FaceLightmap>();
   FaceLightmap& lightmap = *result;
@@ -220,3 +224,73 @@ TEST_F(FaceLightmapTest, SlotHoldingTheFreeSlotStyleFails) {
 }
 
 }  // namespace
+
+TEST_F(FaceLightmapTest, MinimumLightRaisesTheSteadyLightAndOpensItsSlot) {
+  minimum = 40;
+  int32_t index = AddFiveByThreeFace();
+  ASSERT_EQ(Light(index), "");
+  ASSERT_EQ(lightmap.mapCount, 1) << "a face without light gets a style-0 map of the minimum";
+  EXPECT_EQ(lightmap.styles[0], 0);
+  EXPECT_EQ(lightmap.styles[1], 255);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(lightmap.bytes[i], 40) << i;
+  EXPECT_EQ(lightmap.brightness, 40);
+
+  // A switchable light keeps its map as it is; the minimum comes after it.
+  AddLight(64, 0, 1 + 4, 120, 5);
+  minimum = 0;
+  ASSERT_EQ(Light(index), "");
+  const std::vector<uint8_t> switchable(lightmap.bytes, lightmap.bytes + 15);
+  EXPECT_LT(*std::min_element(switchable.begin(), switchable.end()), 40);
+  minimum = 40;
+  ASSERT_EQ(Light(index), "");
+  ASSERT_EQ(lightmap.mapCount, 2);
+  EXPECT_EQ(lightmap.styles[0], 5);
+  EXPECT_EQ(lightmap.styles[1], 0);
+  EXPECT_EQ(std::vector<uint8_t>(lightmap.bytes, lightmap.bytes + 15), switchable)
+      << "the minimum holds for style 0 only";
+  for (int i = 15; i < 30; ++i) EXPECT_EQ(lightmap.bytes[i], 40) << i;
+}
+
+TEST_F(FaceLightmapTest, MinimumLightLiftsOnlyLuxelsBelowIt) {
+  minimum = 200;
+  int32_t index = AddFiveByThreeFace();
+  AddLight(0, 0, 1 + 45.125, 300, 0);  // 254.875 at luxel (0, 0), about 165 at the far corner
+  ASSERT_EQ(Light(index), "");
+  ASSERT_EQ(lightmap.mapCount, 1);
+  EXPECT_EQ(lightmap.bytes[0], 254);
+  EXPECT_GT(lightmap.bytes[1], 200);
+  for (int i = 0; i < 15; ++i) EXPECT_GE(lightmap.bytes[i], 200) << i;
+  EXPECT_EQ(lightmap.bytes[14], 200);
+}
+
+TEST_F(FaceLightmapTest, MinimumLightHasNoPlaceBesideFourOtherStyles) {
+  int32_t index = AddFiveByThreeFace();
+  for (int32_t style : {1, 2, 3, 4}) AddLight(32, 16, 101, 300, style);
+  ASSERT_EQ(Light(index), "");
+  const std::vector<uint8_t> without(lightmap.bytes, lightmap.bytes + lightmap.byteCount());
+  minimum = 40;
+  ASSERT_EQ(Light(index), "");
+  EXPECT_EQ(lightmap.mapCount, 4);
+  EXPECT_EQ(std::vector<uint8_t>(lightmap.bytes, lightmap.bytes + lightmap.byteCount()), without);
+  EXPECT_EQ(lightmap.styleWarnings, 0);
+
+  int32_t special = AddFiveByThreeFace(1);
+  ASSERT_EQ(Light(special), "");
+  ExpectNoLightData();
+}
+
+TEST_F(FaceLightmapTest, MinimumLightSlotIsClearedAfterALitFace) {
+  settings.extraSampling = true;
+  int32_t lit = AddFiveByThreeFace();
+  int32_t dark = AddFace({{0, 0}, {64, 0}, {64, 32}, {0, 32}}, 0, 1, 1);  // faces down, the light is above it
+  AddLight(32, 16, 60, 300);
+  minimum = 40;
+  ASSERT_EQ(Light(lit), "");
+  ASSERT_EQ(lightmap.mapCount, 1);
+  EXPECT_GT(lightmap.bytes[7], 200);
+  // The workspace still holds the lit face's values in the row the minimum
+  // now opens.
+  ASSERT_EQ(Light(dark), "");
+  ASSERT_EQ(lightmap.mapCount, 1);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(lightmap.bytes[i], 40) << i;
+}

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entities/entity_test_support.h"
+#include "lighting/light_contribution.h"
+#include "lighting/light_set.h"
+#include "lighting/trace_tree.h"
+
+namespace {
+
+// Too big for the stack.
+FaceLightWork work;
+
+const double kCos45 = std::sqrt(0.5);
+const double kSoftened45 = 0.5 + 0.5 * kCos45;
+const double kDiagonal = std::sqrt(2.0) * 100;  // from (0 0 101) to (100 0 1)
+
+// The modern lights of an entity text whose first entity is the world.
+struct ModernMap {
+  EntityFixture entities;
+  LightSet lights;
+  RecordingReporter reporter;
+
+  explicit ModernMap(const std::string& text, int32_t modelCount = 1, int32_t faceCount = 0) {
+    entities.bsp->modelCount = modelCount;
+    entities.bsp->faceCount = faceCount;
+    EXPECT_EQ(entities.Load(text), "");
+    EXPECT_TRUE(ModernLightsOf(*entities.bsp, entities.table, reporter, lights).ok());
+  }
+
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> notes;
+    for (const auto& line : reporter.lines) notes.push_back(line.text);
+    return notes;
+  }
+};
+
+// The value one light adds to the sample point p on the floor z = 0, with
+// -fast over an empty tree; 0 when it adds nothing.
+double ValueAt(const PointLight& light, const Vec3& p, float scale = 1) {
+  std::memset(&work, 0, sizeof work);
+  work.planeNormal = Vec3{0, 0, 1};
+  work.pointCount = 1;
+  work.samplePoints[0] = p;
+  for (int32_t& style : work.slotStyles) style = 255;
+  LightSettings settings;
+  settings.fastScan = true;
+  settings.distanceScale = scale;
+  TraceTree tree;
+  AddLightToFace(light, tree, settings, work);
+  return work.usedSlots == 1 ? work.slotValues[0][0] : 0;
+}
+
+struct RuleCase {
+  const char* what;
+  const char* keys;  // of a light of level 300 at (0 0 101)
+  Vec3 point;
+  float scale;
+  double expected;
+};
+
+TEST(ModernLightsTest, EachKeyOfAPointLightGivesItsValue) {
+  const Vec3 below{0, 0, 1};
+  const Vec3 aside{100, 0, 1};  // 45 degrees off the vertical, at kDiagonal
+  const double cos30 = std::cos(30 * 3.141592653589793 / 180);
+  const double spot120At45 = (300 - kDiagonal) * kSoftened45;
+  const RuleCase cases[] = {
+      {"no key: linear", "", below, 1, 200},
+      {"delay 0 wins over angle 1", "\"angle\" \"1\" \"delay\" \"0\"", below, 1, 200},
+      {"delay 1: inverse distance", "\"delay\" \"1\"", below, 1, 300.0 * 80 / 100},
+      {"delay 2: inverse square", "\"delay\" \"2\"", below, 1, 300.0 * 8192 / 10000},
+      {"delay 3: no falloff", "\"delay\" \"3\"", below, 1, 300},
+      {"delay 3.9 is cut to 3", "\"delay\" \"3.9\"", below, 1, 300},
+      {"delay -0.5 is cut to 0", "\"angle\" \"1\" \"delay\" \"-0.5\"", below, 1, 200},
+      {"delay 4: linear without range test", "\"angle\" \"1\" \"delay\" \"4\"", below, 1, 200},
+      {"delay -1: linear without range test", "\"angle\" \"3\" \"delay\" \"-1\"", below, 1, 200},
+      {"delay 3 softens the cosine", "\"delay\" \"3\"", aside, 1, 300 * kSoftened45},
+      {"delay 3 with angle 2: the plain cosine", "\"delay\" \"3\" \"angle\" \"2\"", aside, 1, 300 * kCos45},
+      {"wait 2 doubles the distance", "\"wait\" \"2\"", below, 1, 100},
+      {"wait after -dist", "\"wait\" \"2\" \"light\" \"500\"", below, 2, 100},
+      {"wait 0 is ignored", "\"wait\" \"0\"", below, 1, 200},
+      {"negative wait is ignored", "\"wait\" \"-3\"", below, 1, 200},
+      {"wait beyond a float is ignored", "\"wait\" \"1e39\"", below, 1, 200},
+      {"wait of a delay 1 light", "\"wait\" \"2\" \"delay\" \"1\"", below, 1, 300.0 * 80 / 200},
+      {"wait moves the range test", "\"wait\" \"4\" \"light\" \"399\"", below, 1, 0},
+      {"mangle down: a spotlight", "\"mangle\" \"0 -90 0\"", below, 1, 200},
+      {"mangle down: 45 degrees lies outside 20", "\"mangle\" \"0 -90 0\"", aside, 1, 0},
+      {"mangle with angle 120", "\"mangle\" \"0 -90 0\" \"angle\" \"120\"", aside, 1, spot120At45},
+      {"mangle up leaves the floor dark", "\"mangle\" \"0 90 0\"", below, 1, 0},
+      {"mangle yaw 0 pitch -45 aims at the point aside", "\"mangle\" \"0 -45 0\"", aside, 1, spot120At45},
+      {"mangle yaw 180 pitch -45 aims away", "\"mangle\" \"180 -45 0\"", aside, 1, 0},
+      {"mangle spotlight with delay 3", "\"mangle\" \"0 -90 0\" \"delay\" \"3\"", below, 1, 300},
+      {"soft angle: the share toward the edge", "\"mangle\" \"0 -90 0\" \"angle\" \"120\" \"_softangle\" \"60\"",
+       aside, 1, spot120At45 * ((kCos45 - 0.5) / (cos30 - 0.5))},
+      {"soft angle: full value inside", "\"mangle\" \"0 -90 0\" \"angle\" \"120\" \"_softangle\" \"60\"", below, 1,
+       200 * 1.0},
+      {"soft angle as wide as the cone is ignored", "\"mangle\" \"0 -90 0\" \"angle\" \"120\" \"_softangle\" \"120\"",
+       aside, 1, spot120At45},
+      {"soft angle without a spotlight is ignored", "\"_softangle\" \"60\"", aside, 1, (300 - kDiagonal) * kSoftened45},
+      {"colour in parts of 255", "\"_color\" \"255 0 0\"", below, 1, 200 * 0.2126},
+      {"colour in fractions", "\"_color\" \"0.5 0.5 0.5\"", below, 1, 100},
+      {"colour green and blue", "\"_color\" \"0 1 1\"", below, 1, 200 * ((7152 + 722) / 10000.0)},
+      {"colour above 255 is held to 1", "\"_color\" \"510 510 510\"", below, 1, 200},
+      {"colour below 0 is held to 0", "\"_color\" \"-5 0 0\"", below, 1, 0},
+      {"colour after the clamp", "\"delay\" \"2\" \"origin\" \"0 0 3\" \"_color\" \"0.5 0.5 0.5\"", below, 1, 300},
+      {"other keys change nothing", "\"_bounce\" \"3\" \"_dirt\" \"1\" \"spawnflags\" \"2\"", below, 1, 200},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"light\" \"origin\" \"0 0 101\" ") +
+                  c.keys + " }");
+    ASSERT_EQ(map.lights.points.size(), 1u);
+    EXPECT_NEAR(ValueAt(map.lights.points[0], c.point, c.scale), c.expected, 1e-9 * (1 + c.expected));
+    EXPECT_TRUE(map.Notes().empty());
+  }
+}
+
+TEST(ModernLightsTest, ATargetWinsOverMangleAndAnUnmatchedTargetDoesNot) {
+  // The target lies straight below; the mangle points away from the floor.
+  ModernMap matched(
+      "{ \"classname\" \"worldspawn\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 101\" \"mangle\" \"0 90 0\" \"target\" \"t\" }\n"
+      "{ \"classname\" \"info_null\" \"origin\" \"0 0 0\" \"targetname\" \"t\" }");
+  ASSERT_EQ(matched.lights.points.size(), 1u);
+  EXPECT_NEAR(ValueAt(matched.lights.points[0], Vec3{0, 0, 1}), 200, 1e-9);
+
+  ModernMap unmatched(
+      "{ \"classname\" \"worldspawn\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 101\" \"mangle\" \"0 90 0\" \"target\" \"nobody\" }");
+  ASSERT_EQ(unmatched.lights.points.size(), 1u);
+  EXPECT_TRUE(unmatched.lights.points[0].spotlight);
+  EXPECT_EQ(ValueAt(unmatched.lights.points[0], Vec3{0, 0, 1}), 0);
+}
+
+TEST(ModernLightsTest, SunsSurfacesAndTheWorldAreNoPointLights) {
+  ModernMap map(
+      "{ \"classname\" \"worldspawn\" \"light\" \"40\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_sun\" \"1\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_surface\" \"lava1\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_sun\" \"0.9\" \"light\" \"77\" }\n"
+      "{ \"classname\" \"worldspawn\" \"origin\" \"0 0 100\" \"light\" \"55\" }\n");
+  // A _sun that cuts to 0 leaves a point light, and only the first worldspawn
+  // is the world.
+  ASSERT_EQ(map.lights.points.size(), 2u);
+  EXPECT_EQ(map.lights.points[0].level, 77);
+  EXPECT_EQ(map.lights.points[1].level, 55);
+  ASSERT_EQ(map.lights.suns.size(), 1u);
+  EXPECT_EQ(map.lights.suns[0].brightness, 300);
+  ASSERT_EQ(map.lights.suns[0].towardSun.size(), 1u);
+  EXPECT_NEAR(map.lights.suns[0].towardSun[0].z, 1, 1e-12);  // without target or mangle it shines straight down
+  EXPECT_EQ(map.lights.worldMinimum, 40);
+}
+
+struct MinimumCase {
+  const char* world;
+  int32_t expected;
+};
+
+TEST(ModernLightsTest, TheWorldsMinimumLight) {
+  const MinimumCase cases[] = {
+      {"", 0},
+      {"\"_minlight\" \"12.7\"", 12},
+      {"\"_minlight\" \"300\"", 255},
+      {"\"_minlight\" \"-4\"", 0},
+      {"\"light\" \"25\"", 25},
+      {"\"light\" \"400\"", 255},
+      {"\"light\" \"-3\"", 0},
+      {"\"lightning\" \"25\"", 25},  // every key beginning with "light" is the classic level
+      {"\"_minlight\" \"10\" \"light\" \"50\"", 10},
+      {"\"_minlight\" \"1e999\" \"light\" \"50\"", 50},  // a malformed _minlight is no key
+  };
+  for (const MinimumCase& c : cases) {
+    SCOPED_TRACE(c.world);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" ") + c.world + " }");
+    EXPECT_EQ(map.lights.worldMinimum, c.expected);
+    EXPECT_TRUE(map.lights.points.empty());
+  }
+  ModernMap noWorld("{ \"classname\" \"info_null\" \"_minlight\" \"30\" }");
+  EXPECT_EQ(noWorld.lights.worldMinimum, 0);
+}
+
+TEST(ModernLightsTest, BrushModelsRaiseTheMinimumOfTheirFaces) {
+  const std::string world = "{ \"classname\" \"worldspawn\" \"_minlight\" \"10\" }\n";
+  ModernMap map(world +
+                    "{ \"classname\" \"func_wall\" \"model\" \"*1\" \"_minlight\" \"30\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*2\" \"_minlight\" \"50\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*02\" \"_minlight\" \"20\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*3\" \"_minlight\" \"90\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*1a\" \"_minlight\" \"90\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*0\" \"_minlight\" \"90\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*\" \"_minlight\" \"90\" }\n",
+                3, 8);
+  // models[1] holds faces 2-4 and models[2] faces 4-5; model 3 does not exist.
+  map.entities.bsp->models[1].firstFace = 2;
+  map.entities.bsp->models[1].numFaces = 3;
+  map.entities.bsp->models[2].firstFace = 4;
+  map.entities.bsp->models[2].numFaces = 2;
+  LightSet lights;
+  ASSERT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, lights).ok());
+  const int32_t expected[] = {10, 10, 30, 30, 50, 50, 10, 10};
+  for (int32_t f = 0; f < 8; ++f) EXPECT_EQ(lights.MinimumOf(f), expected[f]) << "face " << f;
+}
+
+struct MalformedCase {
+  const char* keys;  // of a light of level 300 at (0 0 101) above the point (0 0 1)
+  const char* note;
+  double expected;
+};
+
+TEST(ModernLightsTest, AMalformedValueIsNoKeyAndGetsANote) {
+  const MalformedCase cases[] = {
+      {"\"_color\" \"1 2\"", "Entity 1: \"_color\" \"1 2\" is not three finite numbers; ignored", 200},
+      {"\"_color\" \"1e999 0 0\"", "Entity 1: \"_color\" \"1e999 0 0\" is not three finite numbers; ignored", 200},
+      {"\"_color\" \"nan 0 0\"", "Entity 1: \"_color\" \"nan 0 0\" is not three finite numbers; ignored", 200},
+      {"\"_color\" \"0 0 1\" \"_color\" \"1\"", "Entity 1: \"_color\" \"1\" is not three finite numbers; ignored", 200},
+      {"\"delay\" \"1e999\"", "Entity 1: \"delay\" \"1e999\" is no finite number; ignored", 200},
+      {"\"delay\" \"-1e999\"", "Entity 1: \"delay\" \"-1e999\" is no finite number; ignored", 200},
+      {"\"wait\" \"1e400\"", "Entity 1: \"wait\" \"1e400\" is no finite number; ignored", 200},
+      {"\"mangle\" \"0 -90\"", "Entity 1: \"mangle\" \"0 -90\" is not three finite numbers; ignored", 200},
+      {"\"mangle\" \"0 inf 0\"", "Entity 1: \"mangle\" \"0 inf 0\" is not three finite numbers; ignored", 200},
+      {"\"_softangle\" \"1e999\"", "Entity 1: \"_softangle\" \"1e999\" is no finite number; ignored", 200},
+      {"\"_sun\" \"1e999\"", "Entity 1: \"_sun\" \"1e999\" is no finite number; ignored", 200},
+      // Text without a number reads as 0 and is no fault.
+      {"\"delay\" \"soon\"", "", 200},
+      {"\"wait\" \"abc\"", "", 200},
+  };
+  for (const MalformedCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"light\" \"origin\" \"0 0 101\" ") +
+                  c.keys + " }");
+    ASSERT_EQ(map.lights.points.size(), 1u);
+    EXPECT_NEAR(ValueAt(map.lights.points[0], Vec3{0, 0, 1}), c.expected, 1e-9);
+    const std::vector<std::string> notes = map.Notes();
+    if (c.note[0] == 0) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0], c.note);
+      EXPECT_EQ(map.reporter.lines[0].kind, Reporter::LineKind::kNote);
+    }
+    EXPECT_EQ(map.reporter.pauses, 0);
+  }
+}
+
+struct SkyKeyCase {
+  const char* world;
+  const char* note;
+  size_t suns;
+  double skyAbove;
+  double skyBelow;
+};
+
+TEST(ModernLightsTest, TheWorldsSunAndSkyKeys) {
+  const SkyKeyCase cases[] = {
+      {"\"_sunlight\" \"200\"", "", 1, 0, 0},
+      {"\"_sunlight\" \"0\"", "Entity 0: \"_sunlight\" \"0\" gives no sun", 0, 0, 0},
+      {"\"_sunlight\" \"-5\"", "Entity 0: \"_sunlight\" \"-5\" gives no sun", 0, 0, 0},
+      {"\"_sunlight\" \"1e999\"", "Entity 0: \"_sunlight\" \"1e999\" is no finite number; ignored", 0, 0, 0},
+      {"\"_sunlight\" \"200\" \"_sun_mangle\" \"0 -90\"",
+       "Entity 0: \"_sun_mangle\" \"0 -90\" is not three finite numbers; ignored", 1, 0, 0},
+      {"\"_sunlight\" \"200\" \"_sunlight_penumbra\" \"200\"",
+       "Entity 0: \"_sunlight_penumbra\" \"200\" is held to 0..90 degrees", 1, 0, 0},
+      {"\"_sunlight\" \"200\" \"_sunlight_color\" \"1 2\"",
+       "Entity 0: \"_sunlight_color\" \"1 2\" is not three finite numbers; ignored", 1, 0, 0},
+      {"\"_sunlight2\" \"60\" \"_sunlight3\" \"20\"", "", 0, 60, 20},
+      {"\"_sunlight2\" \"0\"", "Entity 0: \"_sunlight2\" \"0\" gives no sky light", 0, 0, 0},
+      {"\"_sunlight3\" \"-1\"", "Entity 0: \"_sunlight3\" \"-1\" gives no sky light", 0, 0, 0},
+      {"\"_sunlight2\" \"nan\"", "Entity 0: \"_sunlight2\" \"nan\" gives no sky light", 0, 0, 0},
+      {"\"_sunlight2\" \"60\" \"_sunlight2_color\" \"1 1\"",
+       "Entity 0: \"_sunlight2_color\" \"1 1\" is not three finite numbers; ignored", 0, 60, 0},
+  };
+  for (const SkyKeyCase& c : cases) {
+    SCOPED_TRACE(c.world);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" ") + c.world + " }");
+    EXPECT_EQ(map.lights.suns.size(), c.suns);
+    EXPECT_EQ(map.lights.skyAbove.brightness, c.skyAbove);
+    EXPECT_EQ(map.lights.skyBelow.brightness, c.skyBelow);
+    const std::vector<std::string> notes = map.Notes();
+    if (c.note[0] == 0) {
+      EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0], c.note);
+    }
+  }
+}
+
+TEST(ModernLightsTest, TheSunsDirectionAndDisc) {
+  ModernMap down("{ \"classname\" \"worldspawn\" \"_sunlight\" \"200\" }");
+  ASSERT_EQ(down.lights.suns.size(), 1u);
+  EXPECT_NEAR(down.lights.suns[0].towardSun[0].z, 1, 1e-12);
+
+  // Travelling along yaw 90, pitch -30: toward the sun is -y and up.
+  ModernMap slanted("{ \"classname\" \"worldspawn\" \"_sunlight\" \"200\" \"_sun_mangle\" \"90 -30 0\" }");
+  const Vec3 toward = slanted.lights.suns[0].towardSun[0];
+  EXPECT_NEAR(toward.x, 0, 1e-12);
+  EXPECT_NEAR(toward.y, -std::cos(3.141592653589793 / 6), 1e-12);
+  EXPECT_NEAR(toward.z, 0.5, 1e-12);
+
+  // A soft sun's directions lie within half its width of the centre.
+  ModernMap soft("{ \"classname\" \"worldspawn\" \"_sunlight\" \"200\" \"_sunlight_penumbra\" \"10\" }");
+  const std::vector<Vec3>& disc = soft.lights.suns[0].towardSun;
+  ASSERT_GT(disc.size(), 1u);
+  double widest = 0;
+  for (const Vec3& d : disc) widest = std::max(widest, std::acos(std::min(1.0, d.z)) * 180 / 3.141592653589793);
+  EXPECT_LE(widest, 5 + 1e-9);
+  EXPECT_GT(widest, 4);
+
+  ModernMap self(
+      "{ \"classname\" \"worldspawn\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_sun\" \"1\" \"target\" \"me\" \"targetname\" \"me\" }");
+  EXPECT_TRUE(self.lights.suns.empty());
+  ASSERT_EQ(self.Notes().size(), 1u);
+  EXPECT_EQ(self.Notes()[0], "Entity 1: \"_sun\" \"1\" aimed at its own origin gives no sun");
+}
+
+}  // namespace
