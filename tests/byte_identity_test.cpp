@@ -1,8 +1,8 @@
 // lumo skips the line tests whose answer cannot change a byte, and lights
 // faces on several threads. This lights real maps and built scenes both
-// ways, and on 1, 2, 3 and 16 threads, in every mode, and demands the same
-// file, log and pauses to the byte (and, between thread counts, the same
-// final display).
+// ways, and on 1, 2, 3 and 16 threads, in every mode of both models, and
+// demands the same file, log and pauses to the byte (and, between thread
+// counts, the same final display).
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   EXPECT_EQ(lumo.pauses, plain.pauses);
   EXPECT_EQ(ReadFileBytes(dir + "/lumo.log"), ReadFileBytes(dir + "/plain.log"));
 
-  if (c.mode == LightMode::kFast) {
+  if (c.mode == LightMode::kFast || c.mode == LightMode::kModernFast) {
     EXPECT_EQ(plain.LineTests(), 0);
     EXPECT_EQ(lumo.LineTests(), 0);
   } else {
@@ -147,7 +147,8 @@ std::vector<IdentityCase> AllCases() {
   };
   std::vector<IdentityCase> cases;
   for (const Source& source : sources) {
-    for (LightMode mode : {LightMode::kNormal, LightMode::kExtra, LightMode::kFast}) {
+    for (LightMode mode : {LightMode::kNormal, LightMode::kExtra, LightMode::kFast, LightMode::kModern,
+                           LightMode::kModernExtra, LightMode::kModernFast}) {
       cases.push_back(IdentityCase{source.name, mode, source.heavy});
     }
   }

@@ -17,7 +17,8 @@
 #include "console/display.h"
 #include "driver/map_job.h"
 
-enum class LightMode { kNormal, kExtra, kFast };
+// The command line's modes, in the classic and in the modern model.
+enum class LightMode { kNormal, kExtra, kFast, kModern, kModernExtra, kModernFast };
 
 // The processor seconds the process has used so far, all threads together.
 inline double ProcessSeconds() {
@@ -31,6 +32,9 @@ inline const char* LightModeName(LightMode mode) {
     case LightMode::kNormal: return "normal";
     case LightMode::kExtra: return "extra";
     case LightMode::kFast: return "fast";
+    case LightMode::kModern: return "modern";
+    case LightMode::kModernExtra: return "modern_extra";
+    case LightMode::kModernFast: return "modern_fast";
   }
   return "?";
 }
@@ -56,8 +60,10 @@ inline std::string FileBytes(const std::string& path) {
 inline LightSettings SettingsFor(LightMode mode, bool literal, int32_t threads = 1) {
   LightSettings settings;
   settings.threads = threads;
-  settings.extraSampling = mode == LightMode::kExtra;
-  settings.fastScan = mode == LightMode::kFast;
+  settings.extraSampling = mode == LightMode::kExtra || mode == LightMode::kModernExtra;
+  settings.fastScan = mode == LightMode::kFast || mode == LightMode::kModernFast;
+  const bool modern = mode == LightMode::kModern || mode == LightMode::kModernExtra || mode == LightMode::kModernFast;
+  settings.model = modern ? LightModel::kModern : LightModel::kClassic;
   settings.literalStepOrder = literal;
   return settings;
 }
