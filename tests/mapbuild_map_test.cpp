@@ -227,4 +227,30 @@ TEST(MapbuildRunTest, TwoRunsGiveTheSameBytes) {
   EXPECT_TRUE(bytes == ReadFileBytes(second.mapPath));
 }
 
+// Maps that lumo's tests and comparisons were made with: a change to the
+// builder must leave the scenes that do not use a new line kind or option
+// byte for byte as they were.
+TEST(MapbuildRunTest, ExampleScenesGiveTheBytesTheyAlwaysGave) {
+  struct Golden {
+    const char* scene;
+    size_t size;
+    uint64_t fnv1a;  // 64-bit FNV-1a of the whole file
+  };
+  const Golden cases[] = {
+      {"demo", 34416, 0x07f258c4abb63f15},
+      {"pillar_room", 4532, 0xab8ed259beccec59},
+      {"spotlight", 3476, 0x4bd33be8597277bb},
+      {"styles", 6032, 0xa9846bcd0f91a8f4},
+  };
+  for (const Golden& golden : cases) {
+    BuiltMap built = BuildSceneMap(ReadFileBytes(LUMO_SOURCE_DIR "/examples/" + std::string(golden.scene) + ".scene"));
+    ASSERT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    const std::string bytes = ReadFileBytes(built.mapPath);
+    uint64_t hash = 0xcbf29ce484222325;
+    for (char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3;
+    EXPECT_EQ(bytes.size(), golden.size) << golden.scene;
+    EXPECT_EQ(hash, golden.fnv1a) << golden.scene;
+  }
+}
+
 }  // namespace

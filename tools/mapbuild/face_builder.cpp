@@ -12,21 +12,20 @@ constexpr float kTextureAxes[3][2][3] = {
     {{1, 0, 0}, {0, -1, 0}},  // floors and ceilings
 };
 
-constexpr int kWallTexture = 0;
-constexpr int kSpecialTexture = 1;
-
-int32_t TexInfoFor(FaceBuilder& builder, int axis, bool special) {
-  int& index = builder.texInfoByAxis[axis][special ? 1 : 0];
-  if (index >= 0) return index;
+int32_t TexInfoFor(FaceBuilder& builder, int axis, int texture, bool special) {
+  auto key = std::make_tuple(axis, texture, special);
+  auto found = builder.texInfoByAxisAndLook.find(key);
+  if (found != builder.texInfoByAxisAndLook.end()) return found->second;
   BspTexInfo texInfo{};
   for (int i = 0; i < 2; ++i) {
     for (int k = 0; k < 3; ++k) texInfo.vecs[i][k] = kTextureAxes[axis][i][k];
     texInfo.vecs[i][3] = 0;
   }
-  texInfo.miptex = special ? kSpecialTexture : kWallTexture;
+  texInfo.miptex = texture;
   texInfo.flags = special ? TEX_SPECIAL : 0;
-  index = static_cast<int>(builder.tables.texInfos.size());
+  int32_t index = static_cast<int32_t>(builder.tables.texInfos.size());
   builder.tables.texInfos.push_back(texInfo);
+  builder.texInfoByAxisAndLook.emplace(key, index);
   return index;
 }
 
@@ -60,7 +59,6 @@ int32_t SurfEdgeFor(FaceBuilder& builder, int32_t a, int32_t b) {
 }  // namespace
 
 void StartFaceBuilder(FaceBuilder& builder) {
-  for (auto& pair : builder.texInfoByAxis) pair[0] = pair[1] = -1;
   // Edge 0 cannot be walked backwards (-0 is 0), so it is left unused.
   if (builder.tables.edges.empty()) builder.tables.edges.push_back({{0, 0}});
 }
@@ -79,8 +77,8 @@ int32_t AxialPlane(FaceBuilder& builder, int axis, int coordinate) {
   return index;
 }
 
-void AddRectangleFace(FaceBuilder& builder, int axis, int coordinate, bool facesFront, bool special, int u0, int u1,
-                      int v0, int v1) {
+void AddRectangleFace(FaceBuilder& builder, int axis, int coordinate, bool facesFront, int texture, bool special,
+                      int u0, int u1, int v0, int v1) {
   const int uAxis = (axis + 1) % 3, vAxis = (axis + 2) % 3;
   auto corner = [&](int u, int v) {
     std::array<int, 3> point{};
@@ -105,7 +103,7 @@ void AddRectangleFace(FaceBuilder& builder, int axis, int coordinate, bool faces
   face.side = facesFront ? 0 : 1;
   face.firstEdge = static_cast<int32_t>(builder.tables.surfEdges.size());
   face.numEdges = 4;
-  face.texInfo = static_cast<int16_t>(TexInfoFor(builder, axis, special));
+  face.texInfo = static_cast<int16_t>(TexInfoFor(builder, axis, texture, special));
   for (uint8_t& style : face.styles) style = 255;
   face.lightOffset = -1;
   for (int k = 0; k < 4; ++k) builder.tables.surfEdges.push_back(SurfEdgeFor(builder, vertexes[k], vertexes[(k + 1) % 4]));

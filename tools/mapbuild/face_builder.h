@@ -11,7 +11,7 @@
 
 // Writes faces, with their vertexes, edges, surfedges and texinfos, into the
 // tables. Vertexes and edges are shared between faces; texinfos are made once
-// per (axis, special) pair.
+// per (axis, texture, special) triple.
 // A face as the builder made it, kept beside the face table to find the
 // leafs that it bounds.
 struct FaceRectangle {
@@ -27,7 +27,7 @@ struct FaceBuilder {
   std::map<std::pair<int, int>, int32_t> planeByAxisAndCoordinate;
   std::map<std::tuple<int, int, int>, int32_t> vertexByPoint;
   std::map<std::pair<int32_t, int32_t>, int32_t> edgeByEnds;  // lower vertex first
-  int texInfoByAxis[3][2];  // -1 until made
+  std::map<std::tuple<int, int, bool>, int32_t> texInfoByAxisAndLook;
 };
 
 void StartFaceBuilder(FaceBuilder& builder);
@@ -37,6 +37,7 @@ int32_t AxialPlane(FaceBuilder& builder, int axis, int coordinate);
 
 // Adds one rectangle on the plane axis = coordinate, spanning [u0, u1] on
 // axis (axis + 1) % 3 and [v0, v1] on axis (axis + 2) % 3. facesFront says
-// whether it faces +axis (the front of its plane) or -axis.
-void AddRectangleFace(FaceBuilder& builder, int axis, int coordinate, bool facesFront, bool special, int u0, int u1,
-                      int v0, int v1);
+// whether it faces +axis (the front of its plane) or -axis; texture is the
+// index in the textures lump.
+void AddRectangleFace(FaceBuilder& builder, int axis, int coordinate, bool facesFront, int texture, bool special,
+                      int u0, int u1, int v0, int v1);

@@ -1,5 +1,6 @@
 // lumo-mapbuild SCENE OUT.bsp: builds a BSP file of version 29 from a scene
-// of boxes and point entities (the language is described in scene_parser.h).
+// of boxes, point entities and brush entities (the language is described in
+// scene_parser.h).
 
 #include <cstdio>
 #include <fstream>
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   std::string summary =
       Counted(tables.faces.size(), "face", "faces") + ", " + Counted(tables.nodes.size(), "node", "nodes") + ", " +
       Counted(tables.leafs.size(), "leaf", "leafs") + ", " + Counted(CountLights(scene), "light", "lights");
+  // Only when there are any, so the line of a scene without them stays as it was.
+  if (!scene.brushModels.empty()) summary += ", " + Counted(scene.brushModels.size(), "brush model", "brush models");
   std::printf("%s: %s\n", outPath.c_str(), summary.c_str());
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "map_build.h"
 
+#include <algorithm>
+
 #include "bsp/bsp_lumps.h"
 #include "cell_grid.h"
 #include "entity_lump.h"
@@ -30,6 +32,8 @@ bool CheckLimits(const MapTables& tables, std::string& error) {
       {"surfedges", tables.surfEdges.size(), CapacityOf(LUMP_SURFEDGES)},
       {"mark surfaces", tables.markSurfaces.size(), 65535},  // leafs hold 16-bit first indexes
       {"texinfos", tables.texInfos.size(), CapacityOf(LUMP_TEXINFO)},
+      {"models", tables.models.size(), CapacityOf(LUMP_MODELS)},
+      {"bytes of textures", tables.textures.size(), CapacityOf(LUMP_TEXTURES)},
       {"bytes of entity text", tables.entityText.size() + 1, CapacityOf(LUMP_ENTITIES)},
   };
   for (const Limit& limit : limits) {
@@ -42,10 +46,39 @@ bool CheckLimits(const MapTables& tables, std::string& error) {
   return true;
 }
 
+// Brush model k: its boxes, clipped to the world box, with a tree of their
+// own that the world's tree (node 0) does not reach, so they cast no shadow
+// in it.
+void AddBrushModel(const Scene& scene, int model, FaceBuilder& faces) {
+  MapTables& tables = faces.tables;
+  CellGrid grid;
+  BuildBrushCellGrid(scene, model, grid);
+  BspModel record{};
+  record.firstFace = static_cast<int32_t>(tables.faces.size());
+  // The grid always holds the boxes and space around them, so the root is a node.
+  record.headNodes[0] = BuildTree(grid, faces);
+  record.numFaces = static_cast<int32_t>(tables.faces.size()) - record.firstFace;
+  for (int axis = 0; axis < 3; ++axis) {
+    record.mins[axis] = static_cast<float>(scene.worldMax[axis]);
+    record.maxs[axis] = static_cast<float>(scene.worldMin[axis]);
+    for (const SceneBox& box : scene.brushModels[model - 1]) {
+      const int low = std::max(box.min[axis], scene.worldMin[axis]);
+      const int high = std::min(box.max[axis], scene.worldMax[axis]);
+      record.mins[axis] = std::min(record.mins[axis], static_cast<float>(low));
+      record.maxs[axis] = std::max(record.maxs[axis], static_cast<float>(high));
+    }
+  }
+  tables.models.push_back(record);
+}
+
 }  // namespace
 
 bool BuildMap(const Scene& scene, MapTables& tables, std::string& error) {
   tables = MapTables{};
+  // Checked first: the grids number the kinds of cell in 16 bits, and there
+  // are at most three for each texture.
+  tables.textures = BuildTextureLump(scene.textures);
+  if (!CheckLimits(tables, error)) return false;
   CellGrid grid;
   BuildCellGrid(scene, grid);
   FaceBuilder faces{tables, {}, {}, {}, {}, {}};
@@ -62,12 +95,14 @@ bool BuildMap(const Scene& scene, MapTables& tables, std::string& error) {
     world.maxs[axis] = static_cast<float>(scene.worldMax[axis]);
   }
   world.headNodes[0] = 0;
-  world.visLeafCount = static_cast<int32_t>(tables.leafs.size()) - 1;  // every leaf but the solid one
+  world.visLeafCount = static_cast<int32_t>(tables.leafs.size()) - 1;  // every leaf of the world but the solid one
   world.firstFace = 0;
   world.numFaces = static_cast<int32_t>(tables.faces.size());
   tables.models.push_back(world);
+  for (int model = 1; model <= static_cast<int>(scene.brushModels.size()); ++model) {
+    AddBrushModel(scene, model, faces);
+  }
 
-  tables.textures = BuildTextureLump();
   tables.entityText = BuildEntityText(scene);
   return CheckLimits(tables, error);
 }

@@ -30,10 +30,10 @@ inline BuiltMap BuildSceneMap(const std::string& sceneText, const std::string& d
   return built;
 }
 
-// The leaf of node 0's tree that holds the point; a point on a plane goes to
-// the front.
-inline int LeafAt(const BspData& bsp, const std::array<double, 3>& point) {
-  int child = 0;
+// The leaf of the tree from node head (node 0: the world's) that holds the
+// point; a point on a plane goes to the front.
+inline int LeafAt(const BspData& bsp, const std::array<double, 3>& point, int head = 0) {
+  int child = head;
   while (child >= 0) {
     const BspNode& node = bsp.nodes[child];
     const BspPlane& plane = bsp.planes[node.planeIndex];

@@ -109,16 +109,77 @@ bool ParseWorld(LineContext& context, const std::vector<std::string>& tokens, Sc
   return true;
 }
 
-bool ParseBox(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+// The name goes into a 16-byte field with its terminating zero.
+constexpr size_t kTextureNameLimit = 15;
+
+// The texture's index in the scene's list, added on first use.
+int TextureIndex(Scene& scene, const std::string& name) {
+  for (size_t i = 0; i < scene.textures.size(); ++i) {
+    if (scene.textures[i] == name) return static_cast<int>(i);
+  }
+  scene.textures.push_back(name);
+  return static_cast<int>(scene.textures.size()) - 1;
+}
+
+// Reads the words after the coordinates: special, sky and texture NAME, in
+// any order, each at most once.
+bool ReadBoxOptions(LineContext& context, const std::vector<std::string>& tokens, bool inBrush, Scene& scene,
+                    SceneBox& box) {
+  const std::string* textureName = nullptr;
+  for (size_t i = 7; i < tokens.size(); ++i) {
+    const std::string& option = tokens[i];
+    bool given = false;
+    if (option == "special") {
+      given = box.special;
+      box.special = true;
+    } else if (option == "sky") {
+      given = box.sky;
+      box.sky = true;
+    } else if (option == "texture") {
+      given = textureName != nullptr;
+      if (i + 1 >= tokens.size()) return Fail(context, "box option 'texture' needs a name");
+      textureName = &tokens[++i];
+    } else {
+      return Fail(context, "unknown box option '" + option + "' (expected special, sky or texture NAME)");
+    }
+    if (given) return Fail(context, "box option '" + option + "' given twice");
+  }
+  // A brush model's tree holds only solid and open space.
+  if (box.sky && inBrush) return Fail(context, "a brush entity's box cannot be sky");
+  if (textureName) {
+    const std::string& name = *textureName;
+    if (name.empty()) return Fail(context, "empty texture name");
+    if (name.size() > kTextureNameLimit) {
+      return Fail(context, "texture name longer than " + std::to_string(kTextureNameLimit) + " characters: '" +
+                               name + "'");
+    }
+    // The name is what tells a map's reader that a face is sky.
+    if (box.sky && name.compare(0, 3, "sky") != 0) {
+      return Fail(context, "a sky box's texture name must begin with 'sky': '" + name + "'");
+    }
+    box.texture = TextureIndex(scene, name);
+  } else if (box.sky) {
+    box.texture = TextureIndex(scene, "sky1");
+  } else {
+    box.texture = box.special ? kSpecialTexture : kWallTexture;
+  }
+  return true;
+}
+
+// A box line belongs to the brush entity that is open, if any.
+bool ParseBox(LineContext& context, const std::vector<std::string>& tokens, Scene& scene, bool inBrush) {
   SceneBox box{};
   if (!ReadBox(context, tokens, box.min, box.max)) return false;
-  if (tokens.size() > 8) return Fail(context, "box takes six numbers and at most the word 'special'");
-  if (tokens.size() == 8) {
-    if (tokens[7] != "special") return Fail(context, "unknown box flag '" + tokens[7] + "' (only 'special')");
-    box.special = true;
-  }
+  if (!ReadBoxOptions(context, tokens, inBrush, scene, box)) return false;
+  if (box.sky) box.special = true;
   box.line = context.line;
-  scene.boxes.push_back(box);
+  (inBrush ? scene.brushModels.back() : scene.boxes).push_back(box);
+  return true;
+}
+
+bool CheckClassName(LineContext& context, const std::string& name) {
+  if (name.empty()) return Fail(context, "empty class name");
+  if (name == "worldspawn") return Fail(context, "worldspawn comes from the world line");
   return true;
 }
 
@@ -140,8 +201,7 @@ bool ParseLight(LineContext& context, const std::vector<std::string>& tokens, Sc
 
 bool ParseEntity(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
   if (tokens.size() < 5) return Fail(context, "entity needs a class name and x y z");
-  if (tokens[1].empty()) return Fail(context, "empty class name");
-  if (tokens[1] == "worldspawn") return Fail(context, "worldspawn comes from the world line");
+  if (!CheckClassName(context, tokens[1])) return false;
   SceneEntity entity{};
   std::string originText;
   if (!ReadOrigin(context, tokens, 2, entity, originText)) return false;
@@ -153,13 +213,46 @@ bool ParseEntity(LineContext& context, const std::vector<std::string>& tokens, S
   return true;
 }
 
-bool ParseDirective(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+bool ParseBrush(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
+  if (tokens.size() < 2) return Fail(context, "brush needs a class name");
+  if (!CheckClassName(context, tokens[1])) return false;
+  SceneEntity entity{};
+  entity.model = static_cast<int>(scene.brushModels.size()) + 1;
+  entity.pairs.push_back({"classname", tokens[1]});
+  entity.pairs.push_back({"model", "*" + std::to_string(entity.model)});
+  if (!ReadPairs(context, tokens, 2, {"classname", "model"}, entity.pairs)) return false;
+  entity.line = context.line;
+  scene.entities.push_back(entity);
+  scene.brushModels.emplace_back();
+  return true;
+}
+
+// openBrush is the line of the brush entity whose boxes are being read, or 0.
+bool ParseDirective(LineContext& context, const std::vector<std::string>& tokens, Scene& scene, int& openBrush) {
   const std::string& word = tokens[0];
+  if (word == "box") return ParseBox(context, tokens, scene, openBrush != 0);
+  if (word == "end") {
+    if (openBrush == 0) return Fail(context, "end without a brush line");
+    if (tokens.size() > 1) return Fail(context, "end takes nothing after it");
+    if (scene.brushModels.back().empty()) {
+      return Fail(context, "the brush entity of line " + std::to_string(openBrush) + " has no boxes");
+    }
+    openBrush = 0;
+    return true;
+  }
+  if (openBrush != 0) {
+    return Fail(context, "only box lines may stand between brush and end (the brush entity of line " +
+                             std::to_string(openBrush) + " has no end yet)");
+  }
   if (word == "world") return ParseWorld(context, tokens, scene);
-  if (word == "box") return ParseBox(context, tokens, scene);
   if (word == "light") return ParseLight(context, tokens, scene);
   if (word == "entity") return ParseEntity(context, tokens, scene);
-  return Fail(context, "unknown directive '" + word + "' (expected world, box, light or entity)");
+  if (word == "brush") {
+    if (!ParseBrush(context, tokens, scene)) return false;
+    openBrush = context.line;
+    return true;
+  }
+  return Fail(context, "unknown directive '" + word + "' (expected world, box, light, entity, brush or end)");
 }
 
 bool Inside(const Scene& scene, const double point[3]) {
@@ -182,11 +275,19 @@ bool CheckAgainstWorld(const Scene& scene, const std::string& sceneName, std::st
     error = sceneName + ": no world line (world MINX MINY MINZ MAXX MAXY MAXZ)";
     return false;
   }
-  for (const SceneBox& box : scene.boxes) {
-    LineContext context{sceneName, box.line, error};
-    if (!Overlaps(scene, box)) return Fail(context, "box lies wholly outside the world box");
+  auto checkBoxes = [&](const std::vector<SceneBox>& boxes) {
+    for (const SceneBox& box : boxes) {
+      LineContext context{sceneName, box.line, error};
+      if (!Overlaps(scene, box)) return Fail(context, "box lies wholly outside the world box");
+    }
+    return true;
+  };
+  if (!checkBoxes(scene.boxes)) return false;
+  for (const std::vector<SceneBox>& boxes : scene.brushModels) {
+    if (!checkBoxes(boxes)) return false;
   }
   for (const SceneEntity& entity : scene.entities) {
+    if (entity.model != 0) continue;
     LineContext context{sceneName, entity.line, error};
     if (!Inside(scene, entity.origin)) return Fail(context, "origin lies outside the world box");
   }
@@ -200,11 +301,16 @@ bool ParseScene(const std::string& text, const std::string& sceneName, Scene& sc
   std::istringstream lines(text);
   std::string line;
   std::vector<std::string> tokens;
+  int openBrush = 0;
   for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
     LineContext context{sceneName, lineNumber, error};
     if (!SplitSceneLine(line, tokens)) return Fail(context, "unterminated quote");
     if (tokens.empty()) continue;
-    if (!ParseDirective(context, tokens, scene)) return false;
+    if (!ParseDirective(context, tokens, scene, openBrush)) return false;
+  }
+  if (openBrush != 0) {
+    LineContext context{sceneName, openBrush, error};
+    return Fail(context, "brush has no end line");
   }
   return CheckAgainstWorld(scene, sceneName, error);
 }

@@ -11,9 +11,16 @@
 // The language, one directive a line; "#" starts a comment outside quotes;
 // a token with spaces goes in double quotes:
 //   world MINX MINY MINZ MAXX MAXY MAXZ [KEY VALUE]...   (once; extra worldspawn keys)
-//   box MINX MINY MINZ MAXX MAXY MAXZ [special]          (solid; later boxes win)
+//   box MINX MINY MINZ MAXX MAXY MAXZ [OPTION]...        (solid; later boxes win)
 //   light X Y Z LEVEL [KEY VALUE]...                     (a "light" entity)
 //   entity CLASSNAME X Y Z [KEY VALUE]...                (any other point entity)
-// Box coordinates are whole numbers; boxes are clipped to the world box. A
-// "style" on any line must read as 0 to 254, as lumo requires.
+//   brush CLASSNAME [KEY VALUE]...                       (a brush entity of model *k;
+//   box ...                                               its boxes follow,
+//   end                                                   up to the end line)
+// Box options, in any order, each at most once: "special" (no light data),
+// "sky" (sky leafs, special faces, texture "sky1" unless named) and "texture
+// NAME" (at most 15 characters; a sky box's begins with "sky"). A brush
+// entity's boxes cannot be sky. Box coordinates are whole numbers; boxes are
+// clipped to the world box. A "style" on any line must read as 0 to 254, as
+// lumo requires.
 bool ParseScene(const std::string& text, const std::string& sceneName, Scene& scene, std::string& error);

@@ -2,26 +2,25 @@
 
 #include <cstring>
 
+#include "scene.h"
+
 namespace {
 
 constexpr int kTextureSize = 16;
 constexpr int kHeaderSize = 40;
 
-struct TextureKind {
-  const char* name;
-  uint8_t colour;  // a palette index
-};
-
-constexpr TextureKind kTextures[] = {{"wall", 15}, {"special", 244}};
+// Palette indexes. Nothing reads the pixels; they only make a valid texture.
+constexpr uint8_t kSolidColour = 15;
+constexpr uint8_t kSpecialColour = 244;
 
 void AppendWord(std::vector<uint8_t>& bytes, int32_t value) {
   uint32_t bits = static_cast<uint32_t>(value);
   for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(bits >> (8 * k)));
 }
 
-void AppendTexture(std::vector<uint8_t>& bytes, const TextureKind& kind) {
+void AppendTexture(std::vector<uint8_t>& bytes, const std::string& textureName, uint8_t colour) {
   char name[16] = {};
-  std::strncpy(name, kind.name, sizeof name - 1);
+  std::strncpy(name, textureName.c_str(), sizeof name - 1);
   bytes.insert(bytes.end(), name, name + sizeof name);
   AppendWord(bytes, kTextureSize);
   AppendWord(bytes, kTextureSize);
@@ -31,19 +30,20 @@ void AppendTexture(std::vector<uint8_t>& bytes, const TextureKind& kind) {
     int side = kTextureSize >> level;
     offset += side * side;
   }
-  bytes.insert(bytes.end(), static_cast<size_t>(offset - kHeaderSize), kind.colour);
+  bytes.insert(bytes.end(), static_cast<size_t>(offset - kHeaderSize), colour);
 }
 
 }  // namespace
 
-std::vector<uint8_t> BuildTextureLump() {
-  constexpr int count = static_cast<int>(sizeof kTextures / sizeof kTextures[0]);
+std::vector<uint8_t> BuildTextureLump(const std::vector<std::string>& names) {
+  const int count = static_cast<int>(names.size());
   std::vector<uint8_t> bytes;
   AppendWord(bytes, count);
   std::vector<uint8_t> body;
-  for (const TextureKind& kind : kTextures) {
+  for (int i = 0; i < count; ++i) {
+    const bool looksSpecial = i == kSpecialTexture || names[i].compare(0, 3, "sky") == 0;
     AppendWord(bytes, 4 + 4 * count + static_cast<int32_t>(body.size()));
-    AppendTexture(body, kind);
+    AppendTexture(body, names[i], looksSpecial ? kSpecialColour : kSolidColour);
   }
   bytes.insert(bytes.end(), body.begin(), body.end());
   return bytes;

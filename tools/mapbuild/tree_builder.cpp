@@ -18,6 +18,8 @@ struct TreeBuild {
   const CellGrid& grid;
   FaceBuilder& faces;
   MapTables& tables;
+  size_t firstLeaf;  // the leafs and faces of this tree's model start here
+  size_t firstFace;
 };
 
 int16_t ClampToShort(int value) { return static_cast<int16_t>(std::max(-32768, std::min(value, 32767))); }
@@ -34,7 +36,7 @@ void RegionBounds(const CellGrid& grid, const Region& region, int16_t mins[3], i
 }
 
 // Whether the cells just below and just above grid plane p of axis differ in
-// solidity somewhere in the region. Only such planes are worth a node.
+// contents somewhere in the region. Only such planes are worth a node.
 bool PlaneSeparates(const CellGrid& grid, const Region& region, int axis, int p) {
   const int uAxis = (axis + 1) % 3, vAxis = (axis + 2) % 3;
   int below[3], above[3];
@@ -44,7 +46,7 @@ bool PlaneSeparates(const CellGrid& grid, const Region& region, int axis, int p)
     below[vAxis] = above[vAxis] = v;
     for (int u = region.lo[uAxis]; u < region.hi[uAxis]; ++u) {
       below[uAxis] = above[uAxis] = u;
-      if (CellIsSolid(grid, below) != CellIsSolid(grid, above)) return true;
+      if (KindAt(grid, below).contents != KindAt(grid, above).contents) return true;
     }
   }
   return false;
@@ -72,8 +74,8 @@ void ChooseSplit(const CellGrid& grid, const Region& region, int& bestAxis, int&
   }
 }
 
-void AddCutRectangle(TreeBuild& build, int axis, int coordinate, bool facesFront, bool special, int u0, int u1,
-                     int v0, int v1) {
+void AddCutRectangle(TreeBuild& build, int axis, int coordinate, bool facesFront, const CellKind& kind, int u0,
+                     int u1, int v0, int v1) {
   const int uPieces = (u1 - u0 + kMaxFaceLength - 1) / kMaxFaceLength;
   const int vPieces = (v1 - v0 + kMaxFaceLength - 1) / kMaxFaceLength;
   // Equal pieces rather than 240-unit strips and a sliver.
@@ -81,19 +83,22 @@ void AddCutRectangle(TreeBuild& build, int axis, int coordinate, bool facesFront
     int vStart = v0 + (v1 - v0) * j / vPieces, vEnd = v0 + (v1 - v0) * (j + 1) / vPieces;
     for (int i = 0; i < uPieces; ++i) {
       int uStart = u0 + (u1 - u0) * i / uPieces, uEnd = u0 + (u1 - u0) * (i + 1) / uPieces;
-      AddRectangleFace(build.faces, axis, coordinate, facesFront, special, uStart, uEnd, vStart, vEnd);
+      AddRectangleFace(build.faces, axis, coordinate, facesFront, kind.texture, kind.special, uStart, uEnd, vStart,
+                       vEnd);
     }
   }
 }
 
-// Emits the boundary between the cells on either side of plane p inside the
-// region, merged greedily into rectangles of one kind.
+// Emits the boundary between open cells and closed ones on either side of
+// plane p inside the region, merged greedily into rectangles of one kind and
+// direction. Closed cells whose contents are open (the world's solid seen
+// from a brush model) get no faces.
 void AddNodeFaces(TreeBuild& build, const Region& region, int axis, int p) {
   const CellGrid& grid = build.grid;
   const int uAxis = (axis + 1) % 3, vAxis = (axis + 2) % 3;
   const int uCount = region.hi[uAxis] - region.lo[uAxis], vCount = region.hi[vAxis] - region.lo[vAxis];
-  // 0: no face; otherwise 1 + 2 * facesFront + special.
-  std::vector<uint8_t> kinds(static_cast<size_t>(uCount) * vCount, 0);
+  // 0: no face; otherwise 1 + 2 * (the closed side's material) + facesFront.
+  std::vector<uint32_t> looks(static_cast<size_t>(uCount) * vCount, 0);
   int below[3], above[3];
   below[axis] = p - 1;
   above[axis] = p;
@@ -101,43 +106,44 @@ void AddNodeFaces(TreeBuild& build, const Region& region, int axis, int p) {
     below[vAxis] = above[vAxis] = region.lo[vAxis] + v;
     for (int u = 0; u < uCount; ++u) {
       below[uAxis] = above[uAxis] = region.lo[uAxis] + u;
-      uint8_t lower = grid.materials[CellIndex(grid, below[0], below[1], below[2])];
-      uint8_t upper = grid.materials[CellIndex(grid, above[0], above[1], above[2])];
-      if ((lower == CELL_EMPTY) == (upper == CELL_EMPTY)) continue;
-      bool facesFront = lower != CELL_EMPTY;  // the empty side is above
-      uint8_t solid = facesFront ? lower : upper;
-      kinds[static_cast<size_t>(v) * uCount + u] = 1 + 2 * (facesFront ? 1 : 0) + (solid == CELL_SPECIAL ? 1 : 0);
+      const uint16_t lower = grid.materials[CellIndex(grid, below[0], below[1], below[2])];
+      const uint16_t upper = grid.materials[CellIndex(grid, above[0], above[1], above[2])];
+      if ((lower == 0) == (upper == 0)) continue;
+      const bool facesFront = upper == 0;  // the open side is above
+      const uint16_t closed = facesFront ? lower : upper;
+      if (grid.kinds[closed].contents == CONTENTS_OPEN) continue;
+      looks[static_cast<size_t>(v) * uCount + u] = 1 + 2 * uint32_t{closed} + (facesFront ? 1 : 0);
     }
   }
   const int coordinate = grid.coordinates[axis][p];
-  auto kindAt = [&](int u, int v) -> uint8_t& { return kinds[static_cast<size_t>(v) * uCount + u]; };
+  auto lookAt = [&](int u, int v) -> uint32_t& { return looks[static_cast<size_t>(v) * uCount + u]; };
   for (int v = 0; v < vCount; ++v) {
     for (int u = 0; u < uCount; ++u) {
-      const uint8_t kind = kindAt(u, v);
-      if (kind == 0) continue;
+      const uint32_t look = lookAt(u, v);
+      if (look == 0) continue;
       int uEnd = u + 1;
-      while (uEnd < uCount && kindAt(uEnd, v) == kind) ++uEnd;
+      while (uEnd < uCount && lookAt(uEnd, v) == look) ++uEnd;
       int vEnd = v + 1;
       for (; vEnd < vCount; ++vEnd) {
         bool rowMatches = true;
-        for (int k = u; k < uEnd && rowMatches; ++k) rowMatches = kindAt(k, vEnd) == kind;
+        for (int k = u; k < uEnd && rowMatches; ++k) rowMatches = lookAt(k, vEnd) == look;
         if (!rowMatches) break;
       }
       for (int j = v; j < vEnd; ++j) {
-        for (int k = u; k < uEnd; ++k) kindAt(k, j) = 0;
+        for (int k = u; k < uEnd; ++k) lookAt(k, j) = 0;
       }
       const std::vector<int>& uCoordinates = grid.coordinates[uAxis];
       const std::vector<int>& vCoordinates = grid.coordinates[vAxis];
-      AddCutRectangle(build, axis, coordinate, (kind - 1) / 2 == 1, (kind - 1) % 2 == 1,
+      AddCutRectangle(build, axis, coordinate, (look - 1) % 2 == 1, grid.kinds[(look - 1) / 2],
                       uCoordinates[region.lo[uAxis] + u], uCoordinates[region.lo[uAxis] + uEnd],
                       vCoordinates[region.lo[vAxis] + v], vCoordinates[region.lo[vAxis] + vEnd]);
     }
   }
 }
 
-int32_t AddEmptyLeaf(TreeBuild& build, const Region& region) {
+int32_t AddLeaf(TreeBuild& build, const Region& region, int32_t contents) {
   BspLeaf leaf{};
-  leaf.contents = -1;
+  leaf.contents = contents;
   leaf.visOffset = -1;
   RegionBounds(build.grid, region, leaf.mins, leaf.maxs);
   build.tables.leafs.push_back(leaf);
@@ -148,9 +154,13 @@ int32_t AddEmptyLeaf(TreeBuild& build, const Region& region) {
 int32_t BuildRegion(TreeBuild& build, const Region& region) {
   long long volume = 1;
   for (int axis = 0; axis < 3; ++axis) volume *= region.hi[axis] - region.lo[axis];
-  const int32_t solid = SolidCellsIn(build.grid, region.lo, region.hi);
-  if (solid == volume) return -1;  // leaf 0, the shared solid leaf
-  if (solid == 0) return -1 - AddEmptyLeaf(build, region);
+  const int32_t closed = ClosedCellsIn(build.grid, region.lo, region.hi);
+  if (closed == 0) return -1 - AddLeaf(build, region, CONTENTS_OPEN);
+  if (closed == volume) {
+    const int32_t sky = SkyCellsIn(build.grid, region.lo, region.hi);
+    if (sky == 0) return -1;  // leaf 0, the shared solid leaf
+    if (sky == volume) return -1 - AddLeaf(build, region, CONTENTS_SKY);
+  }
 
   int axis = 0, p = 0;
   ChooseSplit(build.grid, region, axis, p);
@@ -186,10 +196,10 @@ bool FaceBoundsLeaf(const FaceRectangle& face, const BspLeaf& leaf) {
 
 void AddMarkSurfaces(TreeBuild& build) {
   std::vector<BspLeaf>& leafs = build.tables.leafs;
-  for (size_t i = 1; i < leafs.size(); ++i) {
+  for (size_t i = build.firstLeaf; i < leafs.size(); ++i) {
     leafs[i].firstMarkSurface = static_cast<uint16_t>(build.tables.markSurfaces.size());
     size_t count = 0;
-    for (size_t f = 0; f < build.faces.rectangles.size(); ++f) {
+    for (size_t f = build.firstFace; f < build.faces.rectangles.size(); ++f) {
       if (!FaceBoundsLeaf(build.faces.rectangles[f], leafs[i])) continue;
       build.tables.markSurfaces.push_back(static_cast<uint16_t>(f));
       ++count;
@@ -200,14 +210,18 @@ void AddMarkSurfaces(TreeBuild& build) {
 
 }  // namespace
 
-void BuildTree(const CellGrid& grid, FaceBuilder& faces) {
-  TreeBuild build{grid, faces, faces.tables};
-  BspLeaf solidLeaf{};
-  solidLeaf.contents = CONTENTS_SOLID;
-  solidLeaf.visOffset = -1;
-  build.tables.leafs.push_back(solidLeaf);
+int32_t BuildTree(const CellGrid& grid, FaceBuilder& faces) {
+  MapTables& tables = faces.tables;
+  if (tables.leafs.empty()) {
+    BspLeaf solidLeaf{};
+    solidLeaf.contents = CONTENTS_SOLID;
+    solidLeaf.visOffset = -1;
+    tables.leafs.push_back(solidLeaf);
+  }
+  TreeBuild build{grid, faces, tables, tables.leafs.size(), tables.faces.size()};
   Region whole{};
   for (int axis = 0; axis < 3; ++axis) whole.hi[axis] = grid.cellCount[axis];
-  BuildRegion(build, whole);
+  const int32_t root = BuildRegion(build, whole);
   AddMarkSurfaces(build);
+  return root;
 }
