@@ -143,7 +143,7 @@ std::vector<IdentityCase> AllCases() {
       {"pd_start.bsp", true},      {"pd_change_dest_unlit.bsp", true},
       {"rooms1", false},           {"rooms2", false},             {"rooms4", false},
       {"rooms8", true},            {"demo", false},               {"pillar_room", false},
-      {"spotlight", false},        {"styles", false},
+      {"spotlight", false},        {"styles", false},             {"courtyard", false},
   };
   std::vector<IdentityCase> cases;
   for (const Source& source : sources) {

@@ -1,0 +1,196 @@
+// The modern model on whole runs: the option and its line in the log, maps
+// without its keys lit to the byte as the classic model lights them, and
+// sunlight and sky light on built scenes, read back from the file that lumo
+// rewrote.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../tools/mapbuild/mapbuild_probe.h"
+#include "bsp/bsp_file.h"
+#include "common/disk.h"
+#include "program_support.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// A built scene lit by lumo with the given options, and the lit map.
+struct LitScene {
+  BuiltMap built;
+  ProgramResult run;
+  BspDataPtr loaded = NewBspData();
+  BspData& map = *loaded;
+
+  LitScene(const std::string& scene, const std::vector<std::string>& options) {
+    built = BuildSceneMap(scene);
+    EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    std::vector<std::string> arguments = options;
+    arguments.push_back(built.mapPath);
+    run = RunLumo(arguments, "", {"LUMO_PAUSE=0"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    PosixDisk disk;
+    EXPECT_EQ(LoadBSPFile(built.mapPath, disk, map).message(), "");
+  }
+
+  // The style-0 luxel of the floor (z = 0) at (x, y); -1 when its face has
+  // no light data. Dark is either.
+  int FloorAt(double x, double y) const {
+    const int face = FaceHolding(map, 2, 0, true, {x, y, 0});
+    EXPECT_GE(face, 0) << "no floor at " << x << " " << y;
+    if (face < 0 || map.faces[face].lightOffset < 0) return -1;
+    EXPECT_EQ(map.faces[face].styles[0], 0);
+    return LuxelAt(map, face, {x, y, 0});
+  }
+};
+
+TEST(ModernRunTest, TheOptionIsKnownAndTheLogSaysWhichModelLitTheMap) {
+  LitScene lit("world 0 0 0 256 256 256\nlight 128 128 128 300\n", {"-modern"});
+  EXPECT_EQ(lit.run.standardError, "");
+  const std::string log = ReadFileBytes(lit.built.mapPath.substr(0, lit.built.mapPath.size() - 4) + ".log");
+  EXPECT_NE(log.find("\t2 entities read\n\tUsing the modern light model.\nStarting lighting thread.\n"),
+            std::string::npos)
+      << log;
+  LitScene classic("world 0 0 0 256 256 256\nlight 128 128 128 300\n", {});
+  const std::string classicLog =
+      ReadFileBytes(classic.built.mapPath.substr(0, classic.built.mapPath.size() - 4) + ".log");
+  EXPECT_NE(classicLog.find("\t2 entities read\nStarting lighting thread.\n"), std::string::npos) << classicLog;
+}
+
+// Maps and scenes that carry none of the modern model's keys.
+TEST(ModernRunTest, AMapWithoutItsKeysIsLitToTheByteAsTheClassicModelLightsIt) {
+  std::vector<std::string> sources;
+  for (const char* name : {"brick01.bsp", "prefab_spawner.bsp", "prefab_styles.bsp"}) {
+    if (SharedMapExists(name)) sources.push_back(SharedMapPath(name));
+  }
+  const std::string dir = MakeTempDir();
+  for (const char* scene : {"demo", "pillar_room", "spotlight", "styles"}) {
+    BuiltMap built = BuildSceneMap(ReadFileBytes(std::string(LUMO_SOURCE_DIR) + "/examples/" + scene + ".scene"),
+                                   MakeTempDir());
+    ASSERT_EQ(built.run.exitStatus, 0);
+    sources.push_back(built.mapPath);
+  }
+  for (const std::string& source : sources) {
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{}, {"-extra"}, {"-fast"}, {"-dist", "2"}}) {
+      SCOPED_TRACE(source + (mode.empty() ? "" : " " + mode[0]));
+      const std::string classic = CopyFileTo(source, dir, "classic.bsp");
+      const std::string modern = CopyFileTo(source, dir, "modern.bsp");
+      std::vector<std::string> classicArguments = mode, modernArguments = mode;
+      classicArguments.push_back(classic);
+      modernArguments.insert(modernArguments.begin(), "-modern");
+      modernArguments.push_back(modern);
+      ASSERT_EQ(RunLumo(classicArguments, "", {"LUMO_PAUSE=0"}).exitStatus, 0);
+      ASSERT_EQ(RunLumo(modernArguments, "", {"LUMO_PAUSE=0"}).exitStatus, 0);
+      EXPECT_TRUE(ReadFileBytes(classic) == ReadFileBytes(modern));
+    }
+  }
+}
+
+// A room whose ceiling, 200 up, has a hole of 64 x 64 over the middle into
+// the sky; a sun of 200.
+std::string HoleScene(const std::string& sunKeys, const std::string& extra = "") {
+  return "world -512 -256 0 512 256 320 _sunlight 200 " + sunKeys +
+         "\n"
+         "box -512 -256 200 512 -32 320\n"
+         "box -512 32 200 512 256 320\n"
+         "box -512 -32 200 -32 32 320\n"
+         "box 32 -32 200 512 32 320\n"
+         "box -32 -32 200 32 32 320 sky\n" +
+         extra;
+}
+
+TEST(ModernSunTest, TheHolesPatchOfSunMovesWithTheSunAndASolidBoxBlocksIt) {
+  // Straight down, the patch lies under the hole: the sample points 1 unit
+  // up see the sky through it with the cosine 1.
+  LitScene down(HoleScene(""), {"-modern"});
+  EXPECT_EQ(down.FloorAt(0, 0), 200);
+  EXPECT_EQ(down.FloorAt(16, -16), 200);
+  EXPECT_LE(down.FloorAt(64, 0), 0);
+  EXPECT_LE(down.FloorAt(-64, 0), 0);
+  EXPECT_LE(down.FloorAt(0, 80), 0);
+
+  // Travelling toward +x, 60 degrees down: the patch moves 199 / tan 60 =
+  // 115 units toward +x, and the floor meets the sun at 60 degrees.
+  LitScene slanted(HoleScene("_sun_mangle \"0 -60 0\""), {"-modern"});
+  const int lit = static_cast<int>(200 * std::sin(kPi / 3));
+  EXPECT_LE(slanted.FloorAt(0, 0), 0);
+  EXPECT_EQ(slanted.FloorAt(112, 0), lit);
+  EXPECT_EQ(slanted.FloorAt(128, 16), lit);
+  EXPECT_LE(slanted.FloorAt(64, 0), 0);
+  EXPECT_LE(slanted.FloorAt(176, 0), 0);
+
+  // Turned by yaw 90 the patch moves toward +y instead.
+  LitScene turned(HoleScene("_sun_mangle \"90 -60 0\""), {"-modern"});
+  EXPECT_LE(turned.FloorAt(112, 0), 0);
+  EXPECT_EQ(turned.FloorAt(0, 112), lit);
+
+  // A slab hung below the hole shades the floor under it.
+  LitScene blocked(HoleScene("", "box -48 -48 150 48 48 160\n"), {"-modern"});
+  EXPECT_LE(blocked.FloorAt(0, 0), 0);
+
+  // -fast tests no line: the whole floor is in the sun.
+  LitScene fast(HoleScene(""), {"-modern", "-fast"});
+  EXPECT_EQ(fast.FloorAt(0, 0), 200);
+  EXPECT_EQ(fast.FloorAt(-400, 200), 200);
+
+  // The classic model lights none of it.
+  LitScene classic(HoleScene(""), {});
+  EXPECT_EQ(classic.FloorAt(0, 0), -1);
+}
+
+// The cosine-weighted share of the sky a floor point at (0, 0, 1) sees
+// under a roof over |x| < halfWidth from z = roofHeight up, in a world of
+// |x| < worldX, |y| < worldY whose sky begins at roofHeight beside the roof:
+// a direction is open when it reaches that height within the world and
+// beside the roof. Integrated finely, apart from lumo's own directions.
+double OpenShareUnderRoof(double halfWidth, double roofHeight, double worldX, double worldY) {
+  const int steps = 1000;
+  const double rise = roofHeight - 1;
+  double open = 0;
+  for (int i = 0; i < steps; ++i) {
+    const double theta = (i + 0.5) / steps * (kPi / 2);
+    const double reach = rise * std::tan(theta);
+    for (int j = 0; j < 4 * steps; ++j) {
+      const double phi = (j + 0.5) / (4 * steps) * 2 * kPi;
+      const double x = std::fabs(reach * std::cos(phi)), y = std::fabs(reach * std::sin(phi));
+      if (x > halfWidth && x < worldX && y < worldY) open += std::cos(theta) * std::sin(theta);
+    }
+  }
+  return open * (kPi / 2 / steps) * (2 * kPi / (4 * steps)) / kPi;
+}
+
+TEST(ModernSkyTest, OpenFloorCoveredWalkAndClosedRoom) {
+  // The sky begins 16 up over a wide world: an open floor sees it all but
+  // for the walls far off at an elevation below one degree.
+  LitScene open("world -1024 -1024 0 1024 1024 32 _sunlight2 100\nbox -1024 -1024 16 1024 1024 32 sky\n",
+                {"-modern"});
+  EXPECT_NEAR(open.FloorAt(0, 0), 100, 1);
+
+  // A walk under a roof 128 up and 128 wide, open to the sky on both sides
+  // along its length.
+  LitScene walk(
+      "world -1024 -256 0 1024 256 192 _sunlight2 100\n"
+      "box -1024 -256 128 -64 256 192 sky\n"
+      "box 64 -256 128 1024 256 192 sky\n"
+      "box -64 -256 128 64 256 192\n",
+      {"-modern"});
+  const double share = 100 * OpenShareUnderRoof(64, 128, 1024, 256);
+  EXPECT_GT(share, 30);
+  EXPECT_NEAR(walk.FloorAt(0, 0), share, 0.05 * share);
+
+  // Two rooms apart: the one without sky gets exactly nothing.
+  LitScene rooms(
+      "world -512 -256 0 512 256 256 _sunlight2 100\n"
+      "box -16 -256 0 16 256 256\n"
+      "box -512 -256 192 -16 256 256 sky\n",
+      {"-modern"});
+  EXPECT_GT(rooms.FloorAt(-256, 0), 50);
+  EXPECT_EQ(rooms.FloorAt(256, 0), -1);
+}
+
+}  // namespace
