@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -191,6 +192,94 @@ TEST(ModernSkyTest, OpenFloorCoveredWalkAndClosedRoom) {
       {"-modern"});
   EXPECT_GT(rooms.FloorAt(-256, 0), 50);
   EXPECT_EQ(rooms.FloorAt(256, 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+struct SceneRuleCase {
+  const char* what;
+  int level;         // of the light at (256 256 101)
+  const char* keys;  // of the light
+  double x;          // the floor luxel at (x 256 0)
+  int expected;
+};
+
+// The rules on whole runs: a light over the middle of a floor, its luxels
+// read back from the lit map.
+TEST(ModernRunTest, EachRuleLightsTheFloorAsItsFormulaSays) {
+  // The luxel at (352 256 0) samples (352 256 1), 96 aside and 100 below.
+  const double r = std::sqrt(96.0 * 96 + 100 * 100);
+  const double aside = (300 - r) * (0.5 + 0.5 * (100 / r));
+  const SceneRuleCase cases[] = {
+      {"no key", 300, "", 256, 200},
+      {"delay 1", 300, "delay 1", 256, 240},
+      {"delay 2", 300, "delay 2", 256, 245},
+      {"delay 3", 200, "delay 3", 256, 200},
+      {"wait 2", 300, "wait 2", 256, 100},
+      {"colour", 300, "_color \"255 0 0\"", 256, 42},
+      {"no spotlight", 300, "", 352, static_cast<int>(aside)},
+      {"mangle: 44 degrees off its axis", 300, "mangle \"0 -90 0\"", 352, 0},
+      {"mangle: on its axis", 300, "mangle \"0 -90 0\"", 256, 200},
+  };
+  for (const SceneRuleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LitScene lit("world 0 0 0 512 512 512\nlight 256 256 101 " + std::to_string(c.level) + " " + c.keys + "\n",
+                 {"-modern"});
+    EXPECT_EQ(std::max(lit.FloorAt(c.x, 256), 0), c.expected);
+  }
+}
+
+TEST(ModernRunTest, MinimumLightOfTheWorldAndOfABrushModel) {
+  LitScene lit(
+      "world 0 0 0 512 512 512 _minlight 30\n"
+      "light 256 256 101 300\n"
+      "brush func_wall _minlight 50\n"
+      "box 400 400 200 448 448 248\n"
+      "end\n",
+      {"-modern"});
+  EXPECT_EQ(lit.FloorAt(256, 256), 200) << "above the minimum";
+  EXPECT_EQ(lit.FloorAt(16, 16), 30) << "out of the light's reach";
+  // The brush box's top faces up at z = 248; the light is 153 below it.
+  const int top = FaceHolding(lit.map, 2, 248, true, {424, 424, 248});
+  ASSERT_GE(top, 0);
+  ASSERT_GE(lit.map.faces[top].lightOffset, 0);
+  EXPECT_EQ(LuxelAt(lit.map, top, {424, 424, 248}), 50);
+}
+
+struct MalformedSceneCase {
+  const char* world;  // keys of the world
+  const char* light;  // keys of the light at (256 256 101)
+  const char* note;
+};
+
+// A malformed value counts as no key: the light data are those of the map
+// without it, and the log names it.
+TEST(ModernRunTest, AMalformedValueLeavesTheLightAsWithoutTheKey) {
+  const MalformedSceneCase cases[] = {
+      {"", "_color \"1 2\"", "Entity 1: \"_color\" \"1 2\" is not three finite numbers; ignored"},
+      {"", "delay 1e999", "Entity 1: \"delay\" \"1e999\" is no finite number; ignored"},
+      {"", "wait 1e400", "Entity 1: \"wait\" \"1e400\" is no finite number; ignored"},
+      {"", "mangle \"0 -90\"", "Entity 1: \"mangle\" \"0 -90\" is not three finite numbers; ignored"},
+      {"", "_softangle 1e999", "Entity 1: \"_softangle\" \"1e999\" is no finite number; ignored"},
+      {"", "_sun 1e999", "Entity 1: \"_sun\" \"1e999\" is no finite number; ignored"},
+      {"_minlight 1e999", "", "Entity 0: \"_minlight\" \"1e999\" is no finite number; ignored"},
+      {"_sunlight 1e999", "", "Entity 0: \"_sunlight\" \"1e999\" is no finite number; ignored"},
+      {"_sunlight2 -1e999", "", "Entity 0: \"_sunlight2\" \"-1e999\" is no finite number; ignored"},
+      {"_sunlight3 1e309", "", "Entity 0: \"_sunlight3\" \"1e309\" is no finite number; ignored"},
+  };
+  LitScene plain("world 0 0 0 512 512 512\nlight 256 256 101 300\n", {"-modern"});
+  const std::string plainLight(plain.map.lightData, plain.map.lightData + plain.map.lightDataSize);
+  for (const MalformedSceneCase& c : cases) {
+    SCOPED_TRACE(std::string(c.world) + c.light);
+    LitScene lit(std::string("world 0 0 0 512 512 512 ") + c.world + "\nlight 256 256 101 300 " + c.light + "\n",
+                 {"-modern"});
+    EXPECT_TRUE(std::string(lit.map.lightData, lit.map.lightData + lit.map.lightDataSize) == plainLight);
+    const std::string log = ReadFileBytes(lit.built.mapPath.substr(0, lit.built.mapPath.size() - 4) + ".log");
+    EXPECT_NE(log.find(std::string("\n") + c.note + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\n*** ", log.find("*** BEGIN LUMO ***") + 1), std::string::npos) << "a note is no warning";
+  }
 }
 
 }  // namespace
