@@ -114,8 +114,10 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   // something. Elsewhere the face keeps no points: every light then adds
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
-  if (settings.literalStepOrder || inputs.lights.HasLightBeyondPoints(faceIndex) ||
-      AnyLightMayLightFace(inputs.lights, settings, work)) {
+  const LightSet& lights = inputs.lights;
+  if (settings.literalStepOrder || lights.MinimumOf(faceIndex) > 0 ||
+      (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
+      AnyLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
   } else {
     work.pointCount = 0;
@@ -135,8 +137,8 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
 
   // Taken out of the loop: the compiler cannot know that the calls leave the
   // table alone, and this loop runs for every light on every face.
-  const PointLight* lights = inputs.lights.points.data();
-  const int32_t lightCount = static_cast<int32_t>(inputs.lights.points.size());
+  const PointLight* pointLights = lights.points.data();
+  const int32_t lightCount = static_cast<int32_t>(lights.points.size());
   const TraceTree& tree = inputs.tree;
   // A face under many lights in a deep tree can take minutes; Ctrl+C is
   // looked for within the face too, before every run of lights: a light
@@ -145,7 +147,7 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
     if (InterruptPending()) return Status::Interrupted();
     const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
-    for (int32_t e = first; e < end; ++e) AddLightToFace(lights[e], tree, settings, work);
+    for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, work);
   }
   if (Status s = AddLightBeyondPoints(inputs, work); !s.ok()) return s;
   lightmap.marked = true;
@@ -162,7 +164,7 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
-  const double minimum = inputs.lights.MinimumOf(faceIndex);
+  const double minimum = lights.MinimumOf(faceIndex);
   for (int32_t k = 0; k < work.usedSlots; ++k) {
     if (work.slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
     // The minimum holds for the steady light only.

@@ -80,11 +80,7 @@ struct LightSet {
   int32_t MinimumOf(int32_t face) const {
     return faceMinimum.empty() ? worldMinimum : faceMinimum[static_cast<size_t>(face)];
   }
-  // Light that reaches a face whatever its point lights do: such a face is
-  // never skipped as out of every light's reach.
-  bool HasLightBeyondPoints(int32_t face) const {
-    return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0 || MinimumOf(face) > 0;
-  }
+  bool HasSunOrSky() const { return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0; }
 };
 
 // The point light of an entity by the classic rules; the modern model starts

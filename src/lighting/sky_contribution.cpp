@@ -7,6 +7,11 @@
 
 namespace {
 
+// Without -fast on a map without sky, nothing can be lit: the light still
+// takes its place among the slots (and the warning of a fifth style), but
+// no line is tested.
+bool SkyOutOfSight(const TraceTree& tree, const LightSettings& settings) { return !settings.fastScan && !tree.anySky; }
+
 bool SeesSky(const TraceTree& tree, bool fastScan, const Vec3& point, const Vec3& direction) {
   if (fastScan) return true;
   Vec3 far;
@@ -14,17 +19,44 @@ bool SeesSky(const TraceTree& tree, bool fastScan, const Vec3& point, const Vec3
   return SegmentMeetsSky(tree, point, far);
 }
 
+bool FacesAnyOf(const std::vector<Vec3>& directions, const Vec3& normal) {
+  for (const Vec3& direction : directions) {
+    if (Vec3Dot(direction, normal) > 0) return true;
+  }
+  return false;
+}
+
+// The directions about the face's normal that lead to the sky's side.
+int32_t SkywardDirections(const Vec3& normal, bool upward, Vec3 skyward[kSkyDirections]) {
+  Vec3 directions[kSkyDirections];
+  HemisphereAbout(normal, directions);
+  int32_t count = 0;
+  for (const Vec3& direction : directions) {
+    if (upward ? direction.z > 0 : direction.z < 0) skyward[count++] = direction;
+  }
+  return count;
+}
+
 }  // namespace
+
+bool SunOrSkyMayReachFace(const LightSet& lights, const TraceTree& tree, const LightSettings& settings,
+                          const FaceLightWork& work) {
+  if (SkyOutOfSight(tree, settings)) return false;
+  for (const Sun& sun : lights.suns) {
+    if (FacesAnyOf(sun.towardSun, work.planeNormal)) return true;
+  }
+  Vec3 skyward[kSkyDirections];
+  if (lights.skyAbove.brightness > 0 && SkywardDirections(work.planeNormal, true, skyward) > 0) return true;
+  return lights.skyBelow.brightness > 0 && SkywardDirections(work.planeNormal, false, skyward) > 0;
+}
 
 void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& settings, FaceLightWork& work) {
   // A face that turns away from every direction of the disc gets nothing and
   // asks for no slot, as a light behind the face's plane.
-  bool facesSun = false;
-  for (const Vec3& direction : sun.towardSun) facesSun = facesSun || Vec3Dot(direction, work.planeNormal) > 0;
-  if (!facesSun) return;
+  if (!FacesAnyOf(sun.towardSun, work.planeNormal)) return;
 
   const StyleSlot slot = OpenStyleSlot(work, sun.style);
-  if (slot.index < 0) return;
+  if (slot.index < 0 || SkyOutOfSight(tree, settings)) return;
   const double count = static_cast<double>(sun.towardSun.size());
   double* values = work.slotValues[slot.index];
   bool litFace = false;
@@ -45,19 +77,14 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
 
 void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const LightSettings& settings,
                   FaceLightWork& work) {
-  Vec3 directions[kSkyDirections];
-  HemisphereAbout(work.planeNormal, directions);
   // Only the directions on the sky's side count; the others see the ground
   // (or the sky of the other dome).
   Vec3 skyward[kSkyDirections];
-  int32_t skywardCount = 0;
-  for (const Vec3& direction : directions) {
-    if (upward ? direction.z > 0 : direction.z < 0) skyward[skywardCount++] = direction;
-  }
+  const int32_t skywardCount = SkywardDirections(work.planeNormal, upward, skyward);
   if (skywardCount == 0) return;
 
   const StyleSlot slot = OpenStyleSlot(work, 0);
-  if (slot.index < 0) return;
+  if (slot.index < 0 || SkyOutOfSight(tree, settings)) return;
   const double share = sky.brightness / kSkyDirections;
   double* values = work.slotValues[slot.index];
   bool litFace = false;

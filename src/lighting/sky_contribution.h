@@ -15,6 +15,12 @@ constexpr double kSkyReach = 131072;
 // light for the slots and the warning of a fifth style.
 void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& settings, FaceLightWork& work);
 
+// False only when no sun and no sky can light any point of the face: the
+// map has no sky to see (without -fast), or the face turns away from every
+// direction of every sun and from every direction of both skies.
+bool SunOrSkyMayReachFace(const LightSet& lights, const TraceTree& tree, const LightSettings& settings,
+                          const FaceLightWork& work);
+
 // Adds the light of the sky above (upward true) or below to every sample
 // point, on style 0: the brightness times the share of the directions about
 // the face's normal that lead upward (downward) and meet sky before solid.

@@ -10,9 +10,9 @@
 // rows or a preferred direction.
 
 // The sky is looked for along this many directions from every sample point.
-constexpr int kSkyDirections = 128;
+constexpr int kSkyDirections = 64;
 // A soft sun's disc is sampled along this many directions.
-constexpr int kSunDiscDirections = 32;
+constexpr int kSunDiscDirections = 16;
 
 // kSkyDirections unit directions over the half space in front of normal,
 // spread by the cosine to it (the disc's points lifted onto the half

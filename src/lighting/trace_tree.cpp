@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "bsp/bsp_format.h"
+
 namespace {
 
 // A BSP node still to be copied, and the slot of its parent that must learn
@@ -45,7 +47,10 @@ Status BuildTraceTree(const BspData& bsp, TraceTree& tree, Reporter& reporter) {
     out.dist = plane.dist;
     for (int side = 0; side < 2; ++side) {
       int32_t child = node.children[side];
-      if (child < 0) out.children[side] = bsp.leafs[-1 - child].contents;
+      if (child < 0) {
+        out.children[side] = bsp.leafs[-1 - child].contents;
+        tree.anySky = tree.anySky || out.children[side] == CONTENTS_SKY;
+      }
     }
     // Element addresses stay put: the array was sized once above.
     if (node.children[1] >= 0) pending.push_back(PendingNode{node.children[1], &out.children[1]});

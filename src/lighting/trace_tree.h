@@ -20,6 +20,9 @@ struct TraceNode {
 struct TraceTree {
   std::vector<TraceNode> nodes;  // in pre-order from the root, element 0
   int32_t nodeCount = 0;         // elements filled; 0 for a map without nodes
+  // Some leaf is sky: without one no line can meet the sky, and sunlight and
+  // sky light need no line test to know it.
+  bool anySky = false;
 };
 
 // Builds the tree from BSP node 0. The tree's block joins the memory figure.
