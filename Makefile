@@ -33,12 +33,17 @@ test-tsan:
 	  ctest -j $(JOBS) -R '$(THREADED_TESTS)' --output-on-failure
 
 # Builds the demo map from its scene, lights it (with the full display when a
-# terminal is attached) and draws a picture of the result.
+# terminal is attached) and draws a picture of the result; then the same for
+# the courtyard, lit by the modern model's sun and sky light.
 demo: all
 	$(BUILD)/lumo-mapbuild examples/demo.scene $(BUILD)/demo.bsp
 	$(BUILD)/lumo $(BUILD)/demo.bsp
 	$(BUILD)/lumo-view $(BUILD)/demo.bsp $(BUILD)/demo.png --top
+	$(BUILD)/lumo-mapbuild examples/courtyard.scene $(BUILD)/courtyard.bsp
+	$(BUILD)/lumo -modern $(BUILD)/courtyard.bsp
+	$(BUILD)/lumo-view $(BUILD)/courtyard.bsp $(BUILD)/courtyard.png
 	@echo "Picture of the lit demo map: $(BUILD)/demo.png"
+	@echo "Picture of the courtyard lit with -modern: $(BUILD)/courtyard.png"
 
 # The fuzzer runs for FUZZ_SECONDS on the example scenes and the small shared
 # maps as seeds; any crash, sanitizer report, leak or time-out fails it.
