@@ -131,7 +131,7 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   } else if (hasMangle) {
     travel = MangleDirection(mangle);
   }
-  if (!(entity.lightLevel > 0)) return keys.Note("_sun", keys.Text("_sun"), "on a light of level 0 or less gives no sun");
+  if (!(entity.lightLevel > 0)) return keys.Note("_sun", keys.Text("_sun"), "with a light level of 0 or less gives no sun");
   if (!(Vec3Length(travel) > 0) || !std::isfinite(Vec3Length(travel))) {
     return keys.Note("_sun", keys.Text("_sun"), "aimed at its own origin gives no sun");
   }
@@ -145,12 +145,12 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   return Status();
 }
 
+// Every key of the world's sun is read, and a malformed one named, whether
+// or not the world has a sun.
 Status WorldSun(LightKeys& keys, LightSet& lights) {
   double brightness = 0;
   bool present = false;
   if (Status s = keys.Number("_sunlight", &brightness, &present); !s.ok()) return s;
-  if (!present) return Status();
-  if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
 
   double mangle[3] = {0, -90, 0};
   bool hasMangle = false;
@@ -161,7 +161,8 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   double penumbra = 0;
   bool hasPenumbra = false;
   if (Status s = keys.Number("_sunlight_penumbra", &penumbra, &hasPenumbra); !s.ok()) return s;
-  if (hasPenumbra && (penumbra < 0 || penumbra > 90)) {
+  if (!hasPenumbra) penumbra = 0;
+  if (penumbra < 0 || penumbra > 90) {
     if (Status s = keys.Note("_sunlight_penumbra", keys.Text("_sunlight_penumbra"), "is held to 0..90 degrees");
         !s.ok()) {
       return s;
@@ -169,11 +170,16 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
     penumbra = std::clamp(penumbra, 0.0, 90.0);
   }
 
+  double factor = 1;
+  if (Status s = ColourFactor(keys, "_sunlight_color", &factor); !s.ok()) return s;
+
+  if (!present) return Status();
+  if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
   Sun sun;
   sun.style = 0;
   sun.brightness = brightness;
-  if (Status s = ColourFactor(keys, "_sunlight_color", &sun.brightnessFactor); !s.ok()) return s;
-  sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, hasPenumbra ? penumbra : 0);
+  sun.brightnessFactor = factor;
+  sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, penumbra);
   lights.suns.push_back(std::move(sun));
   return Status();
 }
@@ -182,10 +188,13 @@ Status WorldSky(LightKeys& keys, const char* key, const char* colourKey, SkyDome
   double brightness = 0;
   bool present = false;
   if (Status s = keys.Number(key, &brightness, &present); !s.ok()) return s;
+  double factor = 1;
+  if (Status s = ColourFactor(keys, colourKey, &factor); !s.ok()) return s;
   if (!present) return Status();
   if (!(brightness > 0)) return keys.Note(key, keys.Text(key), "gives no sky light");
   sky.brightness = brightness;
-  return ColourFactor(keys, colourKey, &sky.brightnessFactor);
+  sky.brightnessFactor = factor;
+  return Status();
 }
 
 // _minlight, or without it the world's classic light level.

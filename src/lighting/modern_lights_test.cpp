@@ -270,6 +270,9 @@ TEST(ModernLightsTest, TheWorldsSunAndSkyKeys) {
       {"\"_sunlight2\" \"0\"", "Entity 0: \"_sunlight2\" \"0\" gives no sky light", 0, 0, 0},
       {"\"_sunlight3\" \"-1\"", "Entity 0: \"_sunlight3\" \"-1\" gives no sky light", 0, 0, 0},
       {"\"_sunlight2\" \"nan\"", "Entity 0: \"_sunlight2\" \"nan\" gives no sky light", 0, 0, 0},
+      {"\"_sun_mangle\" \"0\"", "Entity 0: \"_sun_mangle\" \"0\" is not three finite numbers; ignored", 0, 0, 0},
+      {"\"_sunlight_penumbra\" \"-2\"", "Entity 0: \"_sunlight_penumbra\" \"-2\" is held to 0..90 degrees", 0, 0, 0},
+      {"\"_sunlight3_color\" \"x\"", "Entity 0: \"_sunlight3_color\" \"x\" is not three finite numbers; ignored", 0, 0, 0},
       {"\"_sunlight2\" \"60\" \"_sunlight2_color\" \"1 1\"",
        "Entity 0: \"_sunlight2_color\" \"1 1\" is not three finite numbers; ignored", 0, 60, 0},
   };
