@@ -124,6 +124,37 @@ TEST(MapProtectionTest, AMapIsNeverItsOwnLog) {
   }
 }
 
+// The log takes the place of the last extension only: a copy kept as
+// start.bsp.orig logs to start.bsp.log, never into the map start.bsp beside
+// it, and level.v2.bsp logs to level.v2.log, not to a file level.v2.
+TEST(MapProtectionTest, AMapNameWithTwoDotsNeverLogsIntoAnotherFile) {
+  const std::string other = MapWithAWarning();
+  const std::string map = BuildBspFile(TinyMapLumps());
+  {
+    SCOPED_TRACE("start.bsp.orig beside start.bsp");
+    std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/start.bsp", other);
+    WriteFileBytes(dir + "/start.bsp.orig", map);
+    ProgramResult result = RunIn({"start.bsp.orig"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_TRUE(ReadFileBytes(dir + "/start.bsp") == other) << "the map beside it changed";
+    ExpectSavedLayout(ReadFileBytes(dir + "/start.bsp.orig"));
+    std::string log = ReadFileBytes(dir + "/start.bsp.log");
+    EXPECT_EQ(log.rfind(kBanner, 0), 0u) << log;
+    EXPECT_TRUE(EndsWith(log, "\n" + result.standardOutput + kRule + "\n")) << log;
+    EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"start.bsp", "start.bsp.log", "start.bsp.orig"}));
+  }
+  {
+    SCOPED_TRACE("level.v2.bsp");
+    std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/level.v2.bsp", map);
+    ProgramResult result = RunIn({"level.v2.bsp"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"level.v2.bsp", "level.v2.log"}));
+    EXPECT_EQ(ReadFileBytes(dir + "/level.v2.log").rfind(kBanner, 0), 0u);
+  }
+}
+
 // As `ulimit -f` would: the save's writes pass the limit, and the run ends as
 // on a full disk, not killed half way.
 TEST(MapProtectionTest, AFileSizeLimitEndsTheRunAsAFullDiskDoes) {
