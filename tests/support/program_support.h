@@ -64,6 +64,23 @@ ProgramResult RunLumo(const std::vector<std::string>& arguments, const std::stri
 // A new empty directory under the system's temporary directory.
 std::string MakeTempDir();
 
+// The unprivileged user that tests which need one run as (uid and gid
+// 65534, no other groups), for root, who passes every permission check.
+constexpr uid_t kUnprivilegedUser = 65534;
+// Becomes that user; for ProgramSetup::inChild, or a forked child.
+bool BecomeUnprivilegedUser();
+// Whether that user can reach path: search every folder on the way, and read
+// it (and, for a program, run it).
+bool UnprivilegedUserCanReach(const std::string& path);
+
+// The built lumo as the unprivileged user may run it. A clone may lie in a
+// folder that only its owner can enter (/root, a private home), where that
+// user could not start the build's own binary: then a copy of it, in a new
+// folder under the temporary directory that every user may enter. Empty,
+// with the reason in *whyNot, when that user can reach neither (a private
+// temporary directory); the test then skips with that reason.
+std::string LumoForUnprivilegedUser(std::string* whyNot);
+
 // The path of a real map in the shared maps folder. That folder lies beside
 // the clone, not in it (LUMO_SHARED_MAPS names it), so a clone may lack it.
 std::string SharedMapPath(const std::string& name);
