@@ -1,6 +1,7 @@
 #include "common/signals.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "blocked_call.h"
@@ -76,6 +78,23 @@ TEST(SignalsDeathTest, TerminationRemovesTheHalfWrittenFileAndRestoresTheTermina
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Ended by signal; or, under the sanitizers, which handle the faults
+// themselves, by their report (an exit with a status other than 0), which
+// the handler hands the fault on to.
+std::function<bool(int)> EndedBy(int signal) {
+  return [signal](int status) {
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == signal;
+    return kSanitized && signal != SIGABRT && WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+           WEXITSTATUS(status) != 3 && WEXITSTATUS(status) != 4;
+  };
+}
+
 // A fault, an abort or std::terminate (which aborts) gives the terminal back
 // and leaves no half-written file, and the process still ends by that
 // signal, so that its status shows what happened.
@@ -109,7 +128,7 @@ TEST(SignalsDeathTest, AFaultOrAnAbortRestoresTheTerminalAndStillEndsByItsSignal
           c.end();
           std::_Exit(4);
         },
-        ::testing::KilledBySignal(c.signal), "");
+        EndedBy(c.signal), "");
     EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{"terminal"});
     EXPECT_EQ(ReadFileBytes(terminal), kTerminalResetSequence);
   }
