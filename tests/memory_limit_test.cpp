@@ -32,7 +32,8 @@ const char kMap[] = "pd_start.bsp";
 
 constexpr long kMebibyte = 1024;  // in kilobytes, the unit of `ulimit -v`
 
-// The options of each way of lighting; every one must hold up the same.
+// The options of each way of lighting; every one must hold up the same (a
+// new lighting model adds its options here).
 const std::vector<std::vector<std::string>> kLightings = {{}, {"-extra"}, {"-fast"}};
 
 struct LimitedRun {
