@@ -15,12 +15,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 #define SKIP_UNDER_SANITIZERS()                                                                              \
   if (!kSanitized) {                                                                                         \
   } else                                                                                                     \

@@ -78,12 +78,6 @@ TEST(SignalsDeathTest, TerminationRemovesTheHalfWrittenFileAndRestoresTheTermina
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Ended by signal; or, under the sanitizers, which handle the faults
 // themselves, by their report (an exit with a status other than 0), which
 // the handler hands the fault on to.
@@ -134,12 +128,12 @@ TEST(SignalsDeathTest, AFaultOrAnAbortRestoresTheTerminalAndStillEndsByItsSignal
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A real fault: the handler gives the terminal back, and the fault, met
-// again, ends the process. (Under the sanitizers their own report ends it.)
+// again, ends the process.
 volatile int* const kNowhere = nullptr;
 
 TEST(SignalsDeathTest, ARealFaultRestoresTheTerminalAndStillEndsByItsSignal) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers end a real fault with their own report";
   std::string dir = MakeTempDir();
   std::string terminal = dir + "/terminal";
   EXPECT_EXIT(
@@ -154,7 +148,6 @@ TEST(SignalsDeathTest, ARealFaultRestoresTheTerminalAndStillEndsByItsSignal) {
       ::testing::KilledBySignal(SIGSEGV), "");
   EXPECT_EQ(ReadFileBytes(terminal), kTerminalResetSequence);
 }
-#endif
 
 bool Handles(int signal, void (*disposition)(int)) {
   struct sigaction action;

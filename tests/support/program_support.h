@@ -11,6 +11,14 @@
 
 // Helpers for whole-program tests of the built binaries.
 
+// Whether this build runs under AddressSanitizer or ThreadSanitizer, which
+// make it slower and reserve far more address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct ProgramResult {
   int exitStatus;  // the 8-bit exit status, or 128 + signal number
   std::string standardOutput;
