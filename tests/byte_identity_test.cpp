@@ -17,12 +17,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 struct IdentityCase {
   const char* name;  // a shared map, "rooms<side>" or an example scene
   LightMode mode;

@@ -4,7 +4,6 @@
 // stays a link even where the working directory is too deep to be named.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,14 +31,8 @@ std::string MapWithAWarning() {
 }
 
 ProgramResult RunIn(const std::vector<std::string>& arguments, const std::string& dir,
-                    std::function<bool()> inChild = nullptr) {
-  return StartedProgram(LUMO_BINARY, arguments, {dir, {}, std::move(inChild)}).Finish(120);
-}
-
-// Root may write anywhere; the refusals are seen by an unprivileged user.
-std::function<bool()> AsUnprivilegedUser() {
-  if (geteuid() != 0) return nullptr;
-  return [] { return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0; };
+                    std::function<bool()> inChild = nullptr, const std::string& program = LUMO_BINARY) {
+  return StartedProgram(program, arguments, {dir, {}, std::move(inChild)}).Finish(120);
 }
 
 TEST(MapProtectionTest, AMapThatCannotBeReplacedIsRefusedBeforeTheWork) {
@@ -61,6 +54,15 @@ TEST(MapProtectionTest, AMapThatCannotBeReplacedIsRefusedBeforeTheWork) {
     mode_t mapMode;
   } cases[] = {{"a read-only map", 0777, 0444}, {"a folder that cannot be written", 0555, 0666}};
   const std::string message = "Error opening warned.bsp: Permission denied";
+  // Root may write anywhere; the refusals are seen by an unprivileged user,
+  // who needs a lumo and folders it can reach.
+  const bool asRoot = geteuid() == 0;
+  std::string program = LUMO_BINARY;
+  if (asRoot) {
+    std::string whyNot;
+    program = LumoForUnprivilegedUser(&whyNot);
+    if (program.empty()) GTEST_SKIP() << whyNot;
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = MakeTempDir();
@@ -69,8 +71,13 @@ TEST(MapProtectionTest, AMapThatCannotBeReplacedIsRefusedBeforeTheWork) {
     ASSERT_EQ(chmod((dir + "/warned.bsp").c_str(), c.mapMode), 0);
     ASSERT_EQ(chmod((dir + "/warned.log").c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
+    if (asRoot && !UnprivilegedUserCanReach(dir)) {
+      chmod(dir.c_str(), 0700);
+      GTEST_SKIP() << "the unprivileged user (uid " << kUnprivilegedUser << ") cannot reach " << dir
+                   << "; set TMPDIR to a folder that every user may enter";
+    }
 
-    ProgramResult result = RunIn({"warned"}, dir, AsUnprivilegedUser());
+    ProgramResult result = RunIn({"warned"}, dir, asRoot ? BecomeUnprivilegedUser : nullptr, program);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, ErrorLines(message));
     EXPECT_TRUE(ReadFileBytes(dir + "/warned.bsp") == map) << "the map changed";
@@ -121,6 +128,37 @@ TEST(MapProtectionTest, AMapIsNeverItsOwnLog) {
     EXPECT_EQ(log.rfind(kBanner, 0), 0u) << log;
     EXPECT_TRUE(EndsWith(log, "\n" + result.standardOutput + kRule + "\n")) << log;
     EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"m.log", "m.log.log"}));
+  }
+}
+
+// The log takes the place of the last extension only: a copy kept as
+// start.bsp.orig logs to start.bsp.log, never into the map start.bsp beside
+// it, and level.v2.bsp logs to level.v2.log, not to a file level.v2.
+TEST(MapProtectionTest, AMapNameWithTwoDotsNeverLogsIntoAnotherFile) {
+  const std::string other = MapWithAWarning();
+  const std::string map = BuildBspFile(TinyMapLumps());
+  {
+    SCOPED_TRACE("start.bsp.orig beside start.bsp");
+    std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/start.bsp", other);
+    WriteFileBytes(dir + "/start.bsp.orig", map);
+    ProgramResult result = RunIn({"start.bsp.orig"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_TRUE(ReadFileBytes(dir + "/start.bsp") == other) << "the map beside it changed";
+    ExpectSavedLayout(ReadFileBytes(dir + "/start.bsp.orig"));
+    std::string log = ReadFileBytes(dir + "/start.bsp.log");
+    EXPECT_EQ(log.rfind(kBanner, 0), 0u) << log;
+    EXPECT_TRUE(EndsWith(log, "\n" + result.standardOutput + kRule + "\n")) << log;
+    EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"start.bsp", "start.bsp.log", "start.bsp.orig"}));
+  }
+  {
+    SCOPED_TRACE("level.v2.bsp");
+    std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/level.v2.bsp", map);
+    ProgramResult result = RunIn({"level.v2.bsp"}, dir);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
+    EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"level.v2.bsp", "level.v2.log"}));
+    EXPECT_EQ(ReadFileBytes(dir + "/level.v2.log").rfind(kBanner, 0), 0u);
   }
 }
 

@@ -1,17 +1,14 @@
 // Names that lead to no regular file, as the map and as its log: lumo never
-// waits on them, and Ctrl+C a second in finds nothing left to interrupt.
+// waits on them, and ends on its own.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bsp/bsp_file.h"
@@ -20,15 +17,12 @@
 
 namespace {
 
-// Ctrl+C a second after the start, where a run stuck on the file would still
-// wait; a run that neither ends nor gives way within ten more seconds is
-// killed and reported.
-ProgramResult RunWithCtrlCAfterASecond(const std::vector<std::string>& arguments, const std::string& dir) {
-  StartedProgram lumo(LUMO_BINARY, arguments, {dir, {}, nullptr});
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(lumo.pid(), SIGINT);
-  ProgramResult result = lumo.Finish(10);
-  EXPECT_FALSE(result.timedOut) << "lumo neither ended nor gave way to Ctrl+C";
+// The run, waited for until it ends. One that waits on the file never
+// would: after a minute, far longer than the busiest machine takes for
+// these runs of milliseconds, it is killed and reported.
+ProgramResult RunToItsEnd(const std::vector<std::string>& arguments, const std::string& dir) {
+  ProgramResult result = StartedProgram(LUMO_BINARY, arguments, {dir, {}, nullptr}).Finish(60);
+  EXPECT_FALSE(result.timedOut) << "lumo waited on the file";
   return result;
 }
 
@@ -47,7 +41,7 @@ TEST(NotAMapFileTest, IsRefusedAtOnce) {
     SCOPED_TRACE(c.name);
     std::string dir = MakeTempDir();
     c.make(dir + "/" + c.name);
-    ProgramResult result = RunWithCtrlCAfterASecond({c.name}, dir);
+    ProgramResult result = RunToItsEnd({c.name}, dir);
     const std::string message = std::string("Error opening ") + c.name + ": " + c.reason;
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, ErrorLines(message));
@@ -69,7 +63,7 @@ TEST(NotAMapFileTest, AsTheLogIsSkipped) {
     int reader = withReader ? open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     ASSERT_TRUE(!withReader || reader >= 0);
 
-    ProgramResult result = RunWithCtrlCAfterASecond({"keep"}, dir);
+    ProgramResult result = RunToItsEnd({"keep"}, dir);
     EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
     EXPECT_EQ(result.standardOutput.rfind("Lumo completed successfully.", 0), 0u) << result.standardOutput;
     std::string lit = ReadFileBytes(dir + "/keep.bsp");

@@ -108,6 +108,26 @@ TEST(TerminalTest, TerminationSignalStillGivesTheTerminalBack) {
   EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original);
 }
 
+// An abort (as std::terminate would end in) gives the terminal back too, and
+// the status still shows the abort.
+TEST(TerminalTest, AnAbortStillGivesTheTerminalBack) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  SKIP_WITHOUT_SHARED_MAP("pd_lightning.bsp");
+  std::string dir = MakeTempDir();
+  std::string original = ReadFileBytes(SharedMapPath("pd_lightning.bsp"));
+  CopyFileTo(SharedMapPath("pd_lightning.bsp"), dir, "storm.bsp");
+  Pane pane("ulimit -c 0; " + RunCommandIn(dir, "storm"));
+  pane.WaitFor("Too many light styles", 120);
+
+  std::string shell = pane.Query("#{pane_pid}");
+  shell.erase(shell.find_last_not_of("\n") + 1);
+  ASSERT_EQ(std::system(("pkill -ABRT -P " + shell).c_str()), 0);
+  std::string screen = pane.WaitFor("LUMO-EXIT=", 30);
+  EXPECT_NE(screen.find("LUMO-EXIT=134"), std::string::npos) << screen;  // ended by the abort itself
+  pane.ExpectUsableTerminal();
+  EXPECT_EQ(ReadFileBytes(dir + "/storm.bsp"), original);
+}
+
 }  // namespace
 
 namespace {

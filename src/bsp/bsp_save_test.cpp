@@ -160,7 +160,11 @@ TEST_F(BspSaveTest, EndsWhenNoFileCanBeCreatedBesideTheMap) {
   {
     std::unique_ptr<EffectiveUser> nobody;
     if (geteuid() == 0) {
-      nobody = std::make_unique<EffectiveUser>(65534);
+      if (!UnprivilegedUserCanReach(locked) || !UnprivilegedUserCanReach(dir_)) {
+        GTEST_SKIP() << "the unprivileged user (uid " << kUnprivilegedUser << ") cannot reach " << dir_
+                     << "; set TMPDIR to a folder that every user may enter";
+      }
+      nobody = std::make_unique<EffectiveUser>(kUnprivilegedUser);
       ASSERT_TRUE(nobody->active()) << "cannot drop to an unprivileged user";
     }
     EXPECT_EQ(Save(map), "Error opening " + map + ": Permission denied");

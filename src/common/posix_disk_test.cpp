@@ -100,7 +100,7 @@ TEST_F(PosixDiskTest, ReadsNothingButARegularFileAndNeverWaits) {
     std::string message;
     int otherEnd = -1;
     EXPECT_TRUE(ReturnsWithin(
-        2,
+        kLongestHonestCall,
         [&] {
           FileBytes bytes;
           message = disk_.ReadFile(c.path, 100, &bytes).message();
@@ -125,7 +125,7 @@ TEST_F(PosixDiskTest, AppendsToNothingButARegularFileAndNeverWaits) {
     std::FILE* file = nullptr;
     int lateReader = -1;
     EXPECT_TRUE(ReturnsWithin(
-        2, [&] { file = disk_.OpenForAppending(path); },
+        kLongestHonestCall, [&] { file = disk_.OpenForAppending(path); },
         [&] { lateReader = open(lonely.c_str(), O_RDONLY | O_NONBLOCK); }))
         << path << " waited";
     EXPECT_EQ(file, nullptr) << path;

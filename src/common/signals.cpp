@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -21,16 +22,54 @@ static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<int>:
 
 void RaiseInterruptFlag(int) { interruptPending.store(true); }
 
-// Only async-signal-safe calls here.
-void EndOnTerminationSignal(int signalNumber) {
+// What a signal that ends the process does first: the half-written
+// replacement of the map removed, the user's terminal given back. Only
+// async-signal-safe calls here.
+void LeaveNothingBehind() {
   const char* file = halfWrittenFile.load();
   if (file) unlink(file);
   int terminal = terminalToRestore.load();
   if (terminal >= 0 && write(terminal, kTerminalResetSequence, sizeof kTerminalResetSequence - 1) < 0) {
     // Nothing more can be done from a signal handler.
   }
+}
+
+void EndOnTerminationSignal(int signalNumber) {
+  LeaveNothingBehind();
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
+}
+
+// The signals of a fault or an abort, and what each did before lumo's
+// handler: the default action, or a sanitizer's report.
+constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction fatalSignalActions[std::size(kFatalSignals)];
+
+void EndOnFatalSignal(int signalNumber, siginfo_t* info, void*) {
+  LeaveNothingBehind();
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (kFatalSignals[i] == signalNumber) sigaction(signalNumber, &fatalSignalActions[i], nullptr);
+  }
+  // A fault comes back as soon as the handler returns, now to the action
+  // before; a signal that was sent (abort's, or another process's) is sent
+  // again, and arrives then.
+  if (info->si_code <= 0) raise(signalNumber);
+}
+
+void InstallFatalSignalHandlers() {
+  struct sigaction fatal = {};
+  fatal.sa_sigaction = EndOnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO;
+  sigemptyset(&fatal.sa_mask);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    struct sigaction before;
+    sigaction(kFatalSignals[i], nullptr, &before);
+    // Installed again (a process that runs several times): the action to
+    // come back to stays the one from before the first time.
+    if ((before.sa_flags & SA_SIGINFO) && before.sa_sigaction == EndOnFatalSignal) continue;
+    fatalSignalActions[i] = before;
+    sigaction(kFatalSignals[i], &fatal, nullptr);
+  }
 }
 
 // Its default action kills the process mid-write, without a message and with
@@ -75,6 +114,7 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &termination, nullptr);
   sigaction(SIGHUP, &termination, nullptr);
 
+  InstallFatalSignalHandlers();
   IgnoreFileSizeLimitSignal();
 }
 

@@ -13,6 +13,9 @@
 // SIGTERM and SIGHUP still end the process at once, as they would without a
 // handler, but first remove a half-written replacement of the map and give
 // the user's terminal back.
+// A fault or an abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) does the
+// same before the process ends by that signal, so that its status still
+// shows it.
 // SIGXFSZ is ignored: a write past the file-size limit fails with EFBIG, and
 // the save ends as it does on a full disk.
 

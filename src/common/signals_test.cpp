@@ -1,6 +1,7 @@
 #include "common/signals.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "blocked_call.h"
@@ -73,6 +76,77 @@ TEST(SignalsDeathTest, TerminationRemovesTheHalfWrittenFileAndRestoresTheTermina
     EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{"terminal"});
     EXPECT_EQ(ReadFileBytes(terminal), kTerminalResetSequence);
   }
+}
+
+// Ended by signal; or, under the sanitizers, which handle the faults
+// themselves, by their report (an exit with a status other than 0), which
+// the handler hands the fault on to.
+std::function<bool(int)> EndedBy(int signal) {
+  return [signal](int status) {
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == signal;
+    return kSanitized && signal != SIGABRT && WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
+           WEXITSTATUS(status) != 3 && WEXITSTATUS(status) != 4;
+  };
+}
+
+// A fault, an abort or std::terminate (which aborts) gives the terminal back
+// and leaves no half-written file, and the process still ends by that
+// signal, so that its status shows what happened.
+TEST(SignalsDeathTest, AFaultOrAnAbortRestoresTheTerminalAndStillEndsByItsSignal) {
+  const struct {
+    const char* name;
+    int signal;
+    void (*end)();
+  } cases[] = {
+      {"abort", SIGABRT, [] { std::abort(); }},
+      {"std::terminate", SIGABRT, [] { std::terminate(); }},
+      {"a segmentation fault sent", SIGSEGV, [] { std::raise(SIGSEGV); }},
+      {"a bus error sent", SIGBUS, [] { std::raise(SIGBUS); }},
+      {"an arithmetic fault sent", SIGFPE, [] { std::raise(SIGFPE); }},
+      {"an illegal instruction sent", SIGILL, [] { std::raise(SIGILL); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = MakeTempDir();
+    std::string halfWritten = dir + "/map.bsp.saving-abc123";
+    std::string terminal = dir + "/terminal";
+    WriteFileBytes(halfWritten, "half");
+    EXPECT_EXIT(
+        {
+          InstallSignalHandlers();
+          InstallSignalHandlers();  // a second run in the same process
+          int descriptor = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          if (descriptor < 0) std::_Exit(3);
+          SetHalfWrittenFile(halfWritten.c_str());
+          SetTerminalToRestore(descriptor);
+          c.end();
+          std::_Exit(4);
+        },
+        EndedBy(c.signal), "");
+    EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{"terminal"});
+    EXPECT_EQ(ReadFileBytes(terminal), kTerminalResetSequence);
+  }
+}
+
+// A real fault: the handler gives the terminal back, and the fault, met
+// again, ends the process.
+volatile int* const kNowhere = nullptr;
+
+TEST(SignalsDeathTest, ARealFaultRestoresTheTerminalAndStillEndsByItsSignal) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers end a real fault with their own report";
+  std::string dir = MakeTempDir();
+  std::string terminal = dir + "/terminal";
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        int descriptor = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (descriptor < 0) std::_Exit(3);
+        SetTerminalToRestore(descriptor);
+        *kNowhere = 1;
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EQ(ReadFileBytes(terminal), kTerminalResetSequence);
 }
 
 bool Handles(int signal, void (*disposition)(int)) {

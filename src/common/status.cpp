@@ -13,3 +13,10 @@ Status Status::Error(const char* format, ...) {
 }
 
 Status Status::Interrupted() { return Status(Code::kInterrupted, ""); }
+
+Status Status::OutOfMemory() noexcept {
+  Status status;
+  status.code_ = Code::kError;
+  status.fixedText_ = "Insufficient memory.";
+  return status;
+}

@@ -14,16 +14,23 @@ class [[nodiscard]] Status {
   // printf-style; the message is cut at 1023 characters.
   static Status Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
   static Status Interrupted();
+  // The error "Insufficient memory.", made without allocating: for the paths
+  // where memory has run out, on which a message built in memory would throw
+  // again.
+  static Status OutOfMemory() noexcept;
 
   bool ok() const { return code_ == Code::kOk; }
   bool interrupted() const { return code_ == Code::kInterrupted; }
-  // Empty unless the status is an error.
-  const std::string& message() const { return message_; }
+  // Empty unless the status is an error. text() needs no memory; message()
+  // is a copy.
+  const char* text() const { return fixedText_ ? fixedText_ : message_.c_str(); }
+  std::string message() const { return text(); }
 
  private:
   enum class Code { kOk, kError, kInterrupted };
   Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}
 
   Code code_ = Code::kOk;
+  const char* fixedText_ = nullptr;  // a message that lives as long as the program
   std::string message_;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/signals.h"
 
@@ -18,6 +19,12 @@ constexpr uint8_t kUnknownColor = 0xff;  // no console colour has both nibbles t
 // The alternate screen, plain attributes, every cell blank: where the whole
 // console is drawn, at the start and again whenever the screen is unknown.
 constexpr char kTakeScreenSequence[] = "\x1b[?1049h\x1b[0m\x1b[2J";
+
+// The most one draw sends: the screen taken, every cell with a move (at most
+// "\x1b[25;80H"), a colour (at most "\x1b[0;97;47m") and a character of up
+// to three bytes, the cursor shown and moved; with room for bells.
+constexpr size_t kLongestDraw =
+    sizeof kTakeScreenSequence + kConsoleRows * kConsoleColumns * (8 + 10 + 3) + 6 + 8 + 1024;
 
 // 0 x 0 when the terminal cannot tell.
 TerminalSize SizeOf(int descriptor) {
@@ -76,6 +83,7 @@ Terminal::Terminal(int descriptor) : descriptor_(descriptor), shownColor_(kUnkno
   for (auto& row : shownCells_) {
     for (ConsoleCell& cell : row) cell = {0, kUnknownColor};
   }
+  out_.reserve(kLongestDraw);
   SetTerminalToRestore(descriptor_);
   InstallTerminalSignalHandlers();
   Send(kTakeScreenSequence);
@@ -109,7 +117,20 @@ void Terminal::Draw(Console& console) {
     console.TakeCellChanges();
     return;
   }
-  std::string out;
+  try {
+    BuildChanges(console);
+  } catch (const std::bad_alloc&) {
+    // More bells than the room holds, with no memory for them: what the
+    // terminal shows is no longer known.
+    drawEverything_ = true;
+    return;
+  }
+  if (!out_.empty()) Send(out_);
+}
+
+void Terminal::BuildChanges(Console& console) {
+  std::string& out = out_;
+  out.clear();
   bool cellsChanged = console.TakeCellChanges();
   if (drawEverything_) {
     out = kTakeScreenSequence;
@@ -146,7 +167,6 @@ void Terminal::Draw(Console& console) {
   if (console.cursorVisible() && InsideScreen(console.cursorColumn(), console.cursorRow())) {
     AppendMove(out, console.cursorColumn(), console.cursorRow());
   }
-  if (!out.empty()) Send(out);
 }
 
 // Whatever a resize, a stop or the shell meanwhile did to the screen, the
@@ -182,7 +202,7 @@ void Terminal::Drop() {
 // goes on with the cells in memory only. One that holds a write (output
 // stopped) gives way to Ctrl+C: the rest of the output is left unsent and the
 // run ends at its next look at the flag.
-void Terminal::Send(const std::string& out) {
+void Terminal::Send(std::string_view out) {
   size_t sent = 0;
   while (descriptor_ >= 0 && sent < out.size()) {
     ssize_t written = write(descriptor_, out.data() + sent, out.size() - sent);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -23,7 +24,10 @@ bool TerminalCanShowDisplay(const char* type, TerminalSize size);
 class Terminal {
  public:
   // Takes ownership of the descriptor, switches the terminal to the
-  // alternate screen and takes over the terminal signals.
+  // alternate screen and takes over the terminal signals. Takes the memory
+  // of its output at once (std::bad_alloc when there is none), so that
+  // drawing and giving the terminal back need none later, when memory may
+  // have run out.
   explicit Terminal(int descriptor);
   ~Terminal() { Release(); }
   Terminal(const Terminal&) = delete;
@@ -38,7 +42,8 @@ class Terminal {
   void StartMirroring(int bellCount);
 
   // Sends what changed on the console since the last Draw, or everything
-  // after a resize or a resume.
+  // after a resize or a resume. Throws nothing: a draw that finds no memory
+  // for its output is left out, and the next one sends every cell.
   void Draw(Console& console);
 
   // Leaves the user's terminal usable: attributes reset, cursor visible, the
@@ -46,12 +51,14 @@ class Terminal {
   void Release();
 
  private:
-  void Send(const std::string& out);
+  void Send(std::string_view out);
+  void BuildChanges(Console& console);
   void Drop();
   void AnswerTerminalSignals();
 
 
   int descriptor_;
+  std::string out_;  // what a draw sends; its room is taken once, at the start
   ConsoleCell shownCells_[kConsoleRows][kConsoleColumns];
   bool shownCursorVisible_ = true;
   uint8_t shownColor_;  // the terminal's current attributes

@@ -92,8 +92,9 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   // More workers than faces would only wait.
   const int32_t threads = std::min(inputs.settings.threads, faceCount);
   if (threads > 1) {
-    FaceLightingThreads workers(inputs, faceCount, threads);
-    if (workers.started() > 0) return StoreEveryFace(workers, bsp, store, reporter, statistics);
+    if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads)) {
+      return StoreEveryFace(*workers, bsp, store, reporter, statistics);
+    }
   }
   LightOnThisThread here(inputs);
   return StoreEveryFace(here, bsp, store, reporter, statistics);

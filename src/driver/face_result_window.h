@@ -15,6 +15,9 @@
 struct FaceResult {
   Status status;
   std::unique_ptr<FaceLightmap> lightmap{new FaceLightmap};
+  // The worker found no memory for the face and left it unlit, to be lit
+  // by the storing side.
+  bool leftToStoringSide = false;
 };
 
 // The faces between the workers that light them and the one thread that

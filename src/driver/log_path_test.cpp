@@ -26,6 +26,17 @@ TEST(LogPathTest, TheLogIsNeverTheMapItself) {
   auto file = [](const char* name) { return [=](const std::string& dir) { WriteFileBytes(dir + "/" + name, "map"); }; };
   const Case cases[] = {
       {"the extension replaced", "keep.bsp", file("keep.bsp"), "keep.log"},
+      // Only the last extension is replaced, and .log always takes its place.
+      {"a map with a second extension", "a.bsp.orig", file("a.bsp.orig"), "a.bsp.log"},
+      {"a map with a second extension beside the map of its first", "start.bsp.orig",
+       [&](const std::string& dir) {
+         file("start.bsp.orig")(dir);
+         file("start.bsp")(dir);
+       },
+       "start.bsp.log"},
+      {"a dot inside the name", "level.v2.bsp", file("level.v2.bsp"), "level.v2.log"},
+      {"three parts", "x.y.z", file("x.y.z"), "x.y.log"},
+      {"a map named .bsp.log", "m.bsp.log", file("m.bsp.log"), "m.bsp.log.log"},
       {"a log beside a map of another name", "keep.bsp",
        [](const std::string& dir) {
          WriteFileBytes(dir + "/keep.bsp", "map");

@@ -1,6 +1,9 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "common/disk.h"
 #include "common/signals.h"
@@ -10,7 +13,9 @@
 #include "driver/run.h"
 #include "driver/thread_count.h"
 
-int main(int argumentCount, char** arguments) {
+namespace {
+
+int LightTheMap(int argumentCount, char** arguments) {
   RunSettings settings;
   int fileIndex = 0;
   if (!ReadCommandLine(argumentCount, arguments, &settings, &fileIndex)) return kUsageStatus;
@@ -37,4 +42,24 @@ int main(int argumentCount, char** arguments) {
   RunEnvironment environment{disk, terminal.get()};
   environment.pauseMilliseconds = pauseMilliseconds;
   return RunLumo(settings, arguments[fileIndex], environment);
+}
+
+}  // namespace
+
+int main(int argumentCount, char** arguments) {
+#ifdef M_ARENA_MAX
+  // Every thread takes its memory from the one heap. The C library would
+  // give each thread that allocates a heap of its own, each reserving tens
+  // of megabytes of address space, and a memory limit that holds for one
+  // thread would then fail sixteen.
+  mallopt(M_ARENA_MAX, 1);
+#endif
+  try {
+    return LightTheMap(argumentCount, arguments);
+  } catch (const std::bad_alloc&) {
+    // Out of memory before the run could start (its own failures end
+    // within it): no display and no log yet, only the lines of a failure.
+    std::fputs("*** Error ***\nAborting Marl compile.\nInsufficient memory.\n", stdout);
+    return 1;
+  }
 }

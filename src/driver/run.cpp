@@ -43,10 +43,12 @@ class Run {
     try {
       status = LightMap(fileArgument);
     } catch (const std::bad_alloc&) {
-      status = Status::Error("Insufficient memory.");
+      // Nothing on this path may need memory: the message is a fixed text,
+      // and the end of the run below allocates nothing.
+      status = Status::OutOfMemory();
     }
     if (status.interrupted()) return EndInterrupted();
-    if (!status.ok()) return EndWithError(status.message());
+    if (!status.ok()) return EndWithError(status.text());
     return EndWithSuccess();
   }
 
@@ -117,11 +119,11 @@ class Run {
     return 0;
   }
 
-  int EndWithError(const std::string& message) {
+  int EndWithError(const char* message) {
     if (log_) {
       LogMarkup(log_, "%s", "");
       LogMarkup(log_, "%s", "*** Error ***");
-      LogMarkupAndText(log_, "", message.c_str());  // it may name the map, or hold text from it
+      LogMarkupAndText(log_, "", message);  // it may name the map, or hold text from it
       std::fputs(kLogRule, log_);
       std::fputs("\n", log_);
       CloseLog();
@@ -130,7 +132,7 @@ class Run {
     std::FILE* output = environment_.output;
     std::fprintf(output, "*** Error ***\n");
     std::fprintf(output, "Aborting Marl compile.\n");
-    std::fprintf(output, "%s\n", message.c_str());
+    std::fprintf(output, "%s\n", message);
     std::fflush(output);
     return kFailureStatus;
   }

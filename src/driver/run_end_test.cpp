@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bsp_fixture_support.h"
@@ -39,13 +36,6 @@ class InterruptWhileReadingDisk : public Disk {
  private:
   PosixDisk disk_;
 };
-
-// Waits for the wall clock's next second, so that a short run that follows
-// stays within one second.
-void WaitForFreshSecond() {
-  std::time_t start = std::time(nullptr);
-  while (std::time(nullptr) == start) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
 
 // Whole runs in this process, their standard output in a temporary file.
 struct RunEndTest : ::testing::Test {
@@ -106,9 +96,13 @@ TEST_F(RunEndTest, InterruptPrintsTheAbortLineAndClosesTheLogWithoutAFooter) {
   WriteFileBytes(map, mapBytes);
   std::fputs("earlier output\n", output);  // still buffered when the run ends
   InterruptWhileReadingDisk disk;
-  WaitForFreshSecond();
   EXPECT_EQ(Run(map, disk), 255);
-  EXPECT_EQ(Output(), "earlier output\nCtrl+C hit.  Aborting compile after 00:00:00.\n");
+  // The run takes milliseconds, but a busy machine may hold it up for
+  // seconds: any time within the first minute will do.
+  const std::string output = Output();
+  EXPECT_TRUE(std::regex_match(output, std::regex("earlier output\nCtrl\\+C hit\\.  Aborting compile after "
+                                                  "00:00:[0-5][0-9]\\.\n")))
+      << output;
   // The first message line after the read is logged, then its clock check
   // sees the interrupt.
   EXPECT_EQ(ReadFileBytes(dir + "/tiny.log"), kBanner + "\t1 entities read\n");

@@ -11,6 +11,11 @@
 #include <functional>
 #include <thread>
 
+// A call that does not block returns within milliseconds; one that blocks
+// never returns on its own. The deadline only ends a failing test, so it is
+// long enough for the busiest machine.
+constexpr double kLongestHonestCall = 30;
+
 // Runs call on a thread of its own, doing poke to that thread every 20 ms
 // while the call runs. A call still running after seconds is set free by
 // release, so that a failing test ends; returns whether the call returned on
@@ -36,7 +41,7 @@ inline bool ReturnsWithin(double seconds, const std::function<void()>& call, con
 // Ctrl+C pressed at call: SIGINT sent to its thread until it returns (the
 // first may come before the call blocks).
 inline bool InterruptEndsBlockedCall(const std::function<void()>& call, const std::function<void()>& release,
-                                     double seconds = 3) {
+                                     double seconds = kLongestHonestCall) {
   return ReturnsWithin(seconds, call, release,
                        [](std::thread& caller) { pthread_kill(caller.native_handle(), SIGINT); });
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,6 +138,40 @@ std::string MakeTempDir() {
   if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
   MadeTempDirectories().made.emplace_back(getpid(), buffer.data());
   return buffer.data();
+}
+
+bool BecomeUnprivilegedUser() {
+  return setgroups(0, nullptr) == 0 && setgid(kUnprivilegedUser) == 0 && setuid(kUnprivilegedUser) == 0;
+}
+
+bool UnprivilegedUserCanReach(const std::string& path) {
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    struct stat info;
+    if (!BecomeUnprivilegedUser() || stat(path.c_str(), &info) != 0) _exit(1);
+    int wanted = S_ISDIR(info.st_mode) ? R_OK | X_OK : R_OK;
+    if (S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0) wanted |= X_OK;
+    _exit(access(path.c_str(), wanted) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string LumoForUnprivilegedUser(std::string* whyNot) {
+  if (UnprivilegedUserCanReach(LUMO_BINARY)) return LUMO_BINARY;
+  std::string dir = MakeTempDir();
+  chmod(dir.c_str(), 0755);
+  std::string copy = dir + "/lumo";
+  WriteFileBytes(copy, ReadFileBytes(LUMO_BINARY));
+  chmod(copy.c_str(), 0755);
+  if (UnprivilegedUserCanReach(copy)) return copy;
+  *whyNot = "the unprivileged user (uid " + std::to_string(kUnprivilegedUser) + ") can reach neither " +
+            LUMO_BINARY + " nor a copy of it in " + dir +
+            "; set TMPDIR to a folder that every user may enter";
+  return "";
 }
 
 std::string SharedMapPath(const std::string& name) { return std::string(LUMO_SHARED_MAPS) + "/" + name; }

@@ -11,6 +11,14 @@
 
 // Helpers for whole-program tests of the built binaries.
 
+// Whether this build runs under AddressSanitizer or ThreadSanitizer, which
+// make it slower and reserve far more address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct ProgramResult {
   int exitStatus;  // the 8-bit exit status, or 128 + signal number
   std::string standardOutput;
@@ -63,6 +71,23 @@ ProgramResult RunLumo(const std::vector<std::string>& arguments, const std::stri
 
 // A new empty directory under the system's temporary directory.
 std::string MakeTempDir();
+
+// The unprivileged user that tests which need one run as (uid and gid
+// 65534, no other groups), for root, who passes every permission check.
+constexpr uid_t kUnprivilegedUser = 65534;
+// Becomes that user; for ProgramSetup::inChild, or a forked child.
+bool BecomeUnprivilegedUser();
+// Whether that user can reach path: search every folder on the way, and read
+// it (and, for a program, run it).
+bool UnprivilegedUserCanReach(const std::string& path);
+
+// The built lumo as the unprivileged user may run it. A clone may lie in a
+// folder that only its owner can enter (/root, a private home), where that
+// user could not start the build's own binary: then a copy of it, in a new
+// folder under the temporary directory that every user may enter. Empty,
+// with the reason in *whyNot, when that user can reach neither (a private
+// temporary directory); the test then skips with that reason.
+std::string LumoForUnprivilegedUser(std::string* whyNot);
 
 // The path of a real map in the shared maps folder. That folder lies beside
 // the clone, not in it (LUMO_SHARED_MAPS names it), so a clone may lack it.
