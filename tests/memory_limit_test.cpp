@@ -28,7 +28,7 @@ constexpr long kMebibyte = 1024;  // in kilobytes, the unit of `ulimit -v`
 
 // The options of each way of lighting; every one must hold up the same (a
 // new lighting model adds its options here).
-const std::vector<std::vector<std::string>> kLightings = {{}, {"-extra"}, {"-fast"}};
+const std::vector<std::vector<std::string>> kLightings = {{}, {"-extra"}, {"-fast"}, {"-modern"}, {"-modern", "-extra"}};
 
 struct LimitedRun {
   int status;

@@ -102,7 +102,8 @@ std::unique_ptr<LoadedMap> LoadMap() {
   if (status.ok()) status = LoadEntities(bsp, map->job.entities, reporter);
   if (status.ok()) status = BuildTraceTree(bsp, map->job.tree, reporter);
   EXPECT_TRUE(status.ok()) << status.message();
-  map->inputs = std::make_unique<LightingInputs>(LightingInputs{bsp, map->job.entities, map->job.tree, map->settings});
+  map->job.lights = ClassicLightsOf(map->job.entities);
+  map->inputs = std::make_unique<LightingInputs>(LightingInputs{bsp, map->job.lights, map->job.tree, map->settings});
   return map;
 }
 
