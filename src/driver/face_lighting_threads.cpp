@@ -7,14 +7,9 @@
 #include <new>
 
 #include "common/signals.h"
-#include "driver/thread_count.h"
 #include "lighting/face_light_work.h"
 
 namespace {
-
-// Enough for every worker to have a face in hand and a few done while the
-// storing side is busy with one, at about 5 KB a face.
-constexpr int32_t kSlotsPerWorker = 64;
 
 // How often the storing side looks up from waiting: often enough for the
 // clock and for Ctrl+C to feel immediate.
@@ -39,10 +34,11 @@ bool RoomLeft(size_t bytes) {
 }  // namespace
 
 std::unique_ptr<FaceLightingThreads> FaceLightingThreads::Start(const LightingInputs& inputs, int32_t faceCount,
-                                                                int32_t threadCount, LightFace lightFace) {
-  for (int32_t count = threadCount; count > 0; count /= 2) {
+                                                                int32_t workerCount, LightFace lightFace,
+                                                                FaceResultWindow::Shape shape) {
+  for (int32_t count = workerCount; count > 0; count /= 2) {
     try {
-      auto threads = std::make_unique<FaceLightingThreads>(inputs, faceCount, count, lightFace);
+      auto threads = std::make_unique<FaceLightingThreads>(inputs, faceCount, count, lightFace, shape);
       if (threads->started() == 0) return nullptr;
       return threads;
     } catch (const std::bad_alloc&) {
@@ -52,76 +48,132 @@ std::unique_ptr<FaceLightingThreads> FaceLightingThreads::Start(const LightingIn
   return nullptr;
 }
 
-FaceLightingThreads::FaceLightingThreads(const LightingInputs& inputs, int32_t faceCount, int32_t threadCount,
-                                         LightFace lightFace)
-    : inputs_(inputs),
-      lightFace_(lightFace),
-      window_(faceCount, threadCount * kSlotsPerWorker, threadCount < DefaultLightingThreads()) {
-  workers_.reserve(static_cast<size_t>(threadCount));
-  for (int32_t i = 0; i < threadCount; ++i) {
+FaceLightingThreads::FaceLightingThreads(const LightingInputs& inputs, int32_t faceCount, int32_t workerCount,
+                                         LightFace lightFace, FaceResultWindow::Shape shape)
+    : inputs_(inputs), lightFace_(lightFace) {
+  workers_.reserve(static_cast<size_t>(workerCount));
+  for (int32_t i = 0; i < workerCount; ++i) {
     workers_.push_back(std::make_unique<Worker>());
     workers_.back()->owner = this;
   }
-  if (!RoomLeft(kRoomForTheStoringSide)) throw std::bad_alloc();
 
-  // Signals are for the thread that drives the run; the workers only light.
-  OutsideSignalsBlocked blocked;
-  for (std::unique_ptr<Worker>& worker : workers_) {
-    workersTakingFaces_.fetch_add(1);
-    const bool running = worker->thread.Start(
-        [](void* argument) {
-          Worker& self = *static_cast<Worker*>(argument);
-          self.owner->Work(*self.work);
-        },
-        worker.get());
-    if (!running) {
-      // The workers already started share the faces between them.
-      workersTakingFaces_.fetch_sub(1);
-      break;
+  {
+    // Signals are for the thread that drives the run; the workers only light.
+    OutsideSignalsBlocked blocked;
+    for (std::unique_ptr<Worker>& worker : workers_) {
+      workersTakingFaces_.fetch_add(1);
+      const bool running = worker->thread.Start(
+          [](void* argument) {
+            Worker& self = *static_cast<Worker*>(argument);
+            self.owner->Work(*self.work);
+          },
+          worker.get());
+      if (!running) {
+        // The workers already started share the faces between them.
+        workersTakingFaces_.fetch_sub(1);
+        break;
+      }
+      ++startedWorkers_;
     }
-    ++startedWorkers_;
   }
-  // The memory of the workers that could not start goes back at once.
+  // The memory of the workers that could not start goes back at once, and
+  // the window holds the batches of those that did.
   workers_.resize(static_cast<size_t>(startedWorkers_));
+  if (startedWorkers_ == 0) return;
+  try {
+    if (shape.slots == 0) shape = FaceResultWindow::ShapeFor(faceCount, startedWorkers_ + 1);
+    window_ = std::make_unique<FaceResultWindow>(faceCount, shape.slots, shape.largestBatch, startedWorkers_ + 1);
+    windowSlots_ = shape.slots;
+    if (!RoomLeft(kRoomForTheStoringSide)) throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+    OpenGate(false);
+    throw;  // the workers end at the gate and are joined as the members go
+  }
+  OpenGate(true);
 }
 
 FaceLightingThreads::~FaceLightingThreads() {
-  window_.Stop();
+  if (window_) window_->Stop();
   for (std::unique_ptr<Worker>& worker : workers_) worker->thread.Join();
 }
 
+void FaceLightingThreads::OpenGate(bool withWindow) {
+  std::lock_guard<std::mutex> lock(gateMutex_);
+  gateOpen_ = true;
+  windowMade_ = withWindow;
+  gateOpened_.notify_all();
+}
+
+bool FaceLightingThreads::AwaitWindow() {
+  std::unique_lock<std::mutex> lock(gateMutex_);
+  gateOpened_.wait(lock, [this] { return gateOpen_; });
+  return windowMade_;
+}
+
 void FaceLightingThreads::Work(FaceLightWork& work) {
-  int32_t face = 0;
-  while (window_.Claim(&face)) {
-    FaceResult& result = window_.SlotOf(face);
-    try {
-      result.status = lightFace_(inputs_, face, work, *result.lightmap);
-    } catch (const std::bad_alloc&) {
-      // No memory for this face here: rather than fail a face that one
-      // thread would have lit, the worker leaves it, and every face it
-      // would still have taken, to the others.
-      result.status = Status();
-      result.leftToStoringSide = true;
-      window_.Publish(face);
-      break;
+  if (AwaitWindow()) {
+    FaceResultWindow& window = *window_;
+    int32_t first = 0, count = 0;
+    bool outOfMemory = false;
+    while (!outOfMemory && window.Claim(&first, &count)) {
+      for (int32_t face = first; face < first + count; ++face) {
+        // A face before has failed: the run ends there, and these faces are
+        // never stored.
+        if (!window.Open(face)) break;
+        FaceResult& result = window.SlotOf(face);
+        try {
+          result.status = lightFace_(inputs_, face, work, *result.lightmap);
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+        }
+        if (outOfMemory) {
+          // No memory for this face here: rather than fail a face that one
+          // thread would have lit, the worker leaves it, the rest of its
+          // batch and every face it would still have taken, to the others.
+          for (int32_t left = face; left < first + count; ++left) {
+            window.SlotOf(left).status = Status();
+            window.SlotOf(left).leftToStoringSide = true;
+            window.Publish(left);
+          }
+          break;
+        }
+        window.Publish(face);
+      }
     }
-    window_.Publish(face);
   }
   workersTakingFaces_.fetch_sub(1);
 }
 
+Status FaceLightingThreads::LightOwn(int32_t face) {
+  FaceResult& result = window_->SlotOf(face);
+  try {
+    result.status = lightFace_(inputs_, face, *ownWork_, *result.lightmap);
+  } catch (const std::bad_alloc&) {
+    result.status = Status();
+    result.leftToStoringSide = true;
+    helping_ = false;
+  }
+  const bool interrupted = result.status.interrupted();
+  window_->Publish(face);
+  return interrupted ? Status::Interrupted() : Status();
+}
+
 Status FaceLightingThreads::Take(int32_t face, const std::function<Status()>& whileWaiting,
                                  const FaceLightmap** lightmap) {
-  while (!lightingHere_) {
-    const bool workersLeft = workersTakingFaces_.load() > 0;
-    if (window_.WaitFor(face, workersLeft ? kWaitSlice : std::chrono::milliseconds(0))) break;
-    // Every worker has gone, each after it published its last face: faces
-    // are taken in order, so neither this face nor any after it was.
-    if (!workersLeft) lightingHere_ = true;
+  FaceResultWindow& window = *window_;
+  while (!window.Published(face)) {
+    // Rather than wait, light the next face no one has taken: with every
+    // worker gone, that is this very face.
+    int32_t own = 0;
+    if ((helping_ || workersTakingFaces_.load() == 0) && window.TryClaim(&own)) {
+      if (Status s = LightOwn(own); !s.ok()) return s;
+      continue;
+    }
+    if (window.WaitFor(face, kWaitSlice)) break;
     if (Status s = whileWaiting(); !s.ok()) return s;
   }
-  FaceResult& result = window_.SlotOf(face);
-  if (lightingHere_ || result.leftToStoringSide) {
+  FaceResult& result = window.SlotOf(face);
+  if (result.leftToStoringSide) {
     result.leftToStoringSide = false;
     return LightHere(face, lightmap);
   }
@@ -131,7 +183,7 @@ Status FaceLightingThreads::Take(int32_t face, const std::function<Status()>& wh
 }
 
 Status FaceLightingThreads::LightHere(int32_t face, const FaceLightmap** lightmap) {
-  FaceLightmap& light = *window_.SlotOf(face).lightmap;
+  FaceLightmap& light = *window_->SlotOf(face).lightmap;
   try {
     if (Status s = lightFace_(inputs_, face, *ownWork_, light); !s.ok()) return s;
   } catch (const std::bad_alloc&) {

@@ -89,10 +89,11 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
   reporter.ShowFaceBox(faceCount);
 
-  // More workers than faces would only wait.
+  // More threads than faces would only wait. The loop's own thread is one
+  // of the threads that light.
   const int32_t threads = std::min(inputs.settings.threads, faceCount);
   if (threads > 1) {
-    if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads)) {
+    if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads - 1)) {
       return StoreEveryFace(*workers, bsp, store, reporter, statistics);
     }
   }

@@ -1,31 +1,29 @@
 #include "driver/face_result_window.h"
 
-#include <thread>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
-// How long the storing side keeps looking before it sleeps. On maps of many
-// small faces the next face is done within microseconds, and a sleep with
-// its wake-up costs about as much as lighting one: sleeping at every face
-// made the storing side the slowest part of the loop. Where there is a core
-// to spare it stays busy looking: giving the core away between looks lets
-// another process keep it for milliseconds on a busy machine. Where every
-// core has a worker, the looks give way, or the storing side would take a
-// worker's core.
-constexpr std::chrono::microseconds kLookingTime{500};
-constexpr int kLooksBetweenClockReadings = 64;
+// The largest batch: claims then cost nothing beside the faces, and a batch
+// of small faces still takes only microseconds.
+constexpr int32_t kLargestBatch = 16;
 
-// Tells the processor that this is a wait, so that it spends less on it.
-inline void PauseBetweenLooks() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
+// Each thread's batch is at most this share of what is left, so the last
+// batches are single faces and the threads finish together.
+constexpr int32_t kBatchesPerThreadLeft = 4;
 
 }  // namespace
 
-FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount, bool coreToSpare)
-    : slotCount_(slotCount), coreToSpare_(coreToSpare), slots_(static_cast<size_t>(slotCount)),
+FaceResultWindow::Shape FaceResultWindow::ShapeFor(int32_t faceCount, int32_t lighters) {
+  lighters = std::max(lighters, 1);
+  const int32_t batch = std::clamp(faceCount / (kBatchesPerThreadLeft * 2 * lighters), 1, kLargestBatch);
+  return Shape{2 * batch * lighters + 2, batch};
+}
+
+FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch, int32_t lighters)
+    : slotCount_(slotCount), largestBatch_(std::max(largestBatch, 1)), lighters_(std::max(lighters, 1)),
+      slots_(static_cast<size_t>(slotCount)),
       publishedFace_(new std::atomic<int32_t>[static_cast<size_t>(slotCount)]), endFace_(faceCount) {
   for (int32_t slot = 0; slot < slotCount; ++slot) publishedFace_[slot].store(-1);
 }
@@ -40,16 +38,47 @@ bool FaceResultWindow::MayLight(int32_t face) const {
 
 bool FaceResultWindow::Closed(int32_t face) const { return stopped_.load() || face >= endFace_.load(); }
 
-bool FaceResultWindow::Claim(int32_t* face) {
-  const int32_t claimed = nextFace_.fetch_add(1);
-  if (Closed(claimed)) return false;
-  if (!MayLight(claimed)) {
+// Never more than the window holds: the batch that holds the next face to
+// store must fit, or no one could make room for it.
+int32_t FaceResultWindow::BatchAt(int32_t first) const {
+  const int32_t left = endFace_.load() - first;
+  return std::clamp(left / (kBatchesPerThreadLeft * lighters_), 1, std::min(largestBatch_, slotCount_));
+}
+
+bool FaceResultWindow::Claim(int32_t* first, int32_t* count) {
+  int32_t claimed = nextFace_.load();
+  int32_t batch = 1;
+  do {
+    if (Closed(claimed)) return false;
+    batch = BatchAt(claimed);
+  } while (!nextFace_.compare_exchange_weak(claimed, claimed + batch));
+  const int32_t last = claimed + batch - 1;
+  if (!MayLight(last)) {
+    // Asleep until the release that makes room for the whole batch: the
+    // sleeper says which one, so that releases before it wake no one.
+    const int32_t roomAt = last - slotCount_ + 1;
     std::unique_lock<std::mutex> lock(mutex_);
     sleepingWorkers_.fetch_add(1);
-    roomForClaims_.wait(lock, [&] { return Closed(claimed) || MayLight(claimed); });
+    roomForClaims_.wait(lock, [&] {
+      if (Closed(claimed) || MayLight(last)) return true;
+      int32_t earliest = wakeAt_.load();
+      while (roomAt < earliest && !wakeAt_.compare_exchange_weak(earliest, roomAt)) {
+      }
+      return false;
+    });
     sleepingWorkers_.fetch_sub(1);
     if (Closed(claimed)) return false;
   }
+  *first = claimed;
+  *count = batch;
+  return true;
+}
+
+bool FaceResultWindow::TryClaim(int32_t* face) {
+  int32_t claimed = nextFace_.load();
+  do {
+    if (Closed(claimed) || !MayLight(claimed)) return false;
+  } while (!nextFace_.compare_exchange_weak(claimed, claimed + 1));
   *face = claimed;
   return true;
 }
@@ -71,17 +100,6 @@ void FaceResultWindow::Publish(int32_t face) {
 
 bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) {
   if (Published(face)) return true;
-  const auto stopLooking = std::chrono::steady_clock::now() + kLookingTime;
-  do {
-    for (int look = 0; look < kLooksBetweenClockReadings; ++look) {
-      if (coreToSpare_) {
-        PauseBetweenLooks();
-      } else {
-        std::this_thread::yield();
-      }
-      if (Published(face)) return true;
-    }
-  } while (std::chrono::steady_clock::now() < stopLooking);
   std::unique_lock<std::mutex> lock(mutex_);
   storerSleeping_.store(true);
   const bool ready = published_.wait_for(lock, timeout, [&] { return Published(face); });
@@ -91,7 +109,11 @@ bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) 
 
 void FaceResultWindow::Release(int32_t face) {
   releasedFaces_.store(face + 1, std::memory_order_seq_cst);
-  WakeSleepingWorkers();
+  if (sleepingWorkers_.load() == 0 || face + 1 < wakeAt_.load()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Those that still find no room say again when to wake them.
+  wakeAt_.store(INT32_MAX);
+  roomForClaims_.notify_all();
 }
 
 void FaceResultWindow::Stop() {

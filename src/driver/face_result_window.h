@@ -20,38 +20,58 @@ struct FaceResult {
   bool leftToStoringSide = false;
 };
 
-// The faces between the workers that light them and the one thread that
-// stores them in face order. Workers claim face numbers in order, each into
-// a slot of its own; a face may be lit only while it lies within slotCount
-// faces of the next one to be stored, so results never pile up for more
-// than the window, however far the storing falls behind (a pause after a
-// warning, a slow terminal).
+// The faces between the threads that light them and the one thread that
+// stores them in face order. Faces are handed out in order, in batches of
+// consecutive faces, each face into a slot of its own; a face may be lit
+// only while it lies within slotCount faces of the next one to be stored,
+// so results never pile up for more than the window, however far the
+// storing falls behind (a pause after a warning, a slow terminal).
+//
+// Batches are large while many faces remain and shrink toward the end, so
+// that claims are rare but no thread is left with a long tail of faces
+// while the others have nothing to do.
 //
 // A face that fails closes the window behind it: faces after the first
 // failure are never handed out, since the run will end at that face.
 //
-// Faces take tens of microseconds on many maps, so the common paths (a
-// claim with room to spare, a result that is ready when the storing side
-// looks) touch only atomics; the lock is taken only to sleep and to wake a
-// sleeper.
+// The common paths (a claim with room to spare, a result that is ready when
+// the storing side looks) touch only atomics; the lock is taken only to
+// sleep and to wake a sleeper.
 class FaceResultWindow {
  public:
-  // With a core to spare (fewer workers than cores), the storing side may
-  // keep a core busy while it looks for the next face; without one it gives
-  // the core to a worker between looks.
-  FaceResultWindow(int32_t faceCount, int32_t slotCount, bool coreToSpare = true);
+  // lighters: the threads that claim faces, for the size of the batches,
+  // which never exceed largestBatch nor the window. With fewer slots than
+  // twice largestBatch times lighters the threads take turns waiting for
+  // room; the shape below leaves room for all.
+  FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch = 1, int32_t lighters = 1);
 
-  // The worker's side. Claim sets *face to the next face to light, waiting
-  // for room if the window is full; false once every face is handed out or
-  // the window is stopped. The slot of a claimed face is the worker's until
-  // it publishes it.
-  bool Claim(int32_t* face);
+  // The slots, the batch and the lighters for faceCount faces lit by
+  // lighters threads: batches of up to 16 faces while each thread gets
+  // several, the window twice what every thread can hold.
+  struct Shape {
+    int32_t slots = 0;  // 0: not chosen
+    int32_t largestBatch = 1;
+  };
+  static Shape ShapeFor(int32_t faceCount, int32_t lighters);
+
+  // The workers' side. Claim sets *first and *count to the next batch of
+  // faces to light, waiting (asleep) while the window has no room for it;
+  // false once every face is handed out or the window is stopped. The slots
+  // of a claimed face are the claimer's until it publishes them. A worker
+  // stops lighting its batch at the first face for which Open is false.
+  bool Claim(int32_t* first, int32_t* count);
+  bool Open(int32_t face) const { return !Closed(face); }
   FaceResult& SlotOf(int32_t face) { return slots_[static_cast<size_t>(face % slotCount_)]; }
   void Publish(int32_t face);
 
-  // The storing side, face after face from 0. WaitFor is true once face is
-  // published, false when the time ran out first; Release hands its slot
-  // back after the result has been stored.
+  // The storing side's own share: claims the next face when one is left and
+  // the window has room for it, without waiting.
+  bool TryClaim(int32_t* face);
+
+  // The storing side, face after face from 0. Published is true once face is
+  // ready; WaitFor sleeps until it is, false when the time ran out first;
+  // Release hands its slot back after the result has been stored.
+  bool Published(int32_t face) const;
   bool WaitFor(int32_t face, std::chrono::milliseconds timeout);
   void Release(int32_t face);
 
@@ -59,13 +79,14 @@ class FaceResultWindow {
   void Stop();
 
  private:
-  bool Published(int32_t face) const;
   bool MayLight(int32_t face) const;
   bool Closed(int32_t face) const;
+  int32_t BatchAt(int32_t first) const;
   void WakeSleepingWorkers();
 
   const int32_t slotCount_;
-  const bool coreToSpare_;
+  const int32_t largestBatch_;
+  const int32_t lighters_;
   std::vector<FaceResult> slots_;
   // Per slot: the face whose result it holds once published, -1 before.
   std::unique_ptr<std::atomic<int32_t>[]> publishedFace_;
@@ -82,5 +103,7 @@ class FaceResultWindow {
   std::condition_variable roomForClaims_;
   std::condition_variable published_;
   std::atomic<int32_t> sleepingWorkers_{0};
+  // The earliest release at which a sleeping worker finds room.
+  std::atomic<int32_t> wakeAt_{INT32_MAX};
   std::atomic<bool> storerSleeping_{false};
 };

@@ -141,6 +141,33 @@ Status LightUnlessRefused(const LightingInputs& inputs, int32_t face, FaceLightW
 
 Status RefusedEverywhere(const LightingInputs&, int32_t, FaceLightWork&, FaceLightmap&) { throw std::bad_alloc(); }
 
+// The faces come out as one thread lights them with the window's every
+// shape: one slot and batches larger than the map, and the shape the
+// workers get by default.
+TEST(FaceLightingThreadsTest, EveryWindowShapeLightsAsOneThread) {
+  if (!SharedMapExists(kMap)) GTEST_SKIP() << SharedMapMissingNote(kMap);
+  std::unique_ptr<LoadedMap> map = LoadMap();
+  const std::vector<std::string> expected = LightOnThisThread(*map->inputs);
+  const int32_t faceCount = map->job.bsp->faceCount;
+  for (FaceResultWindow::Shape shape : {FaceResultWindow::Shape{1, faceCount * 2}, FaceResultWindow::Shape{}}) {
+    for (int32_t workers : {1, 3, 15}) {
+      SCOPED_TRACE(testing::Message() << workers << " workers, " << shape.slots << " slots");
+      std::unique_ptr<FaceLightingThreads> threads =
+          FaceLightingThreads::Start(*map->inputs, faceCount, workers, BuildFaceLightmap, shape);
+      ASSERT_TRUE(threads);
+      if (shape.slots == 1) {
+        EXPECT_EQ(threads->windowSlots(), 1);
+      }
+      for (int32_t face = 0; face < faceCount; ++face) {
+        const FaceLightmap* light = nullptr;
+        ASSERT_TRUE(threads->Take(face, [] { return Status(); }, &light).ok());
+        ASSERT_EQ(Described(*light), expected[face]) << "face " << face;
+        threads->Release(face);
+      }
+    }
+  }
+}
+
 TEST(FaceLightingThreadsTest, AWorkerWithoutMemoryLeavesItsFacesToTheOthers) {
   SKIP_WITHOUT_SHARED_MAP(kMap);
   std::unique_ptr<LoadedMap> map = LoadMap();
