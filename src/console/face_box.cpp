@@ -17,19 +17,48 @@ void Display::ShowFaceBox(int32_t faceCount) {
   PrintMarkup(console_, kFaceBox, static_cast<long>(faceCount));
 }
 
+namespace {
+
+// The figure as "%5ld" prints it, straight into the cells at the cursor:
+// this runs for every face, on the thread that stores them, where printf and
+// the markup reader would cost more than lighting a small face on one core.
+void WriteFigure(Console& console, long value) {
+  char digits[24];
+  int length = 0;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[length++] = '-';
+  char text[24];
+  int out = 0;
+  for (int pad = length; pad < 5; ++pad) text[out++] = ' ';
+  while (length > 0) text[out++] = digits[--length];
+  console.Write(text, out);
+}
+
+}  // namespace
+
 void Display::ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) {
   SetForeColor(console_, 2);
   SetBackColor(console_, 4);
   GotoCell(console_, 11, 18);
-  PrintMarkup(console_, "%5i", face);
+  WriteFigure(console_, face);
+  console_.Flush();
   GotoCell(console_, 26, 19);
-  PrintMarkup(console_, "%5i$n%5li$n%5li", face, static_cast<long>(faceBrightness),
-              static_cast<long>(levelBrightness));
+  WriteFigure(console_, face);
+  GotoCell(console_, 26, 20);
+  WriteFigure(console_, faceBrightness);
+  GotoCell(console_, 26, 21);
+  WriteFigure(console_, levelBrightness);
+  console_.Flush();
 }
 
 void Display::MarkFace() {
   SetForeColor(console_, 7);
   SetBackColor(console_, 4);
   GotoCell(console_, 1, 1);
-  PrintMarkup(console_, " ");
+  console_.Write(" ", 1);
+  console_.Flush();
 }

@@ -6,8 +6,16 @@
 namespace {
 
 // The largest batch: claims then cost nothing beside the faces, and a batch
-// of small faces still takes only microseconds.
-constexpr int32_t kLargestBatch = 16;
+// of small faces still takes only microseconds. Faces in one part of a map
+// can take a thousand times as long as elsewhere, and the storing side waits
+// for a batch in face order: larger batches of them would leave the other
+// threads idle at the end of the window.
+constexpr int32_t kLargestBatch = 8;
+
+// The window covers at least this many faces: enough for the other threads
+// to go on for milliseconds past a face that takes long. More slots would
+// cost more fresh pages than they save.
+constexpr int32_t kLeastWindow = 2048;
 
 // Each thread's batch is at most this share of what is left, so the last
 // batches are single faces and the threads finish together.
@@ -17,8 +25,13 @@ constexpr int32_t kBatchesPerThreadLeft = 4;
 
 FaceResultWindow::Shape FaceResultWindow::ShapeFor(int32_t faceCount, int32_t lighters) {
   lighters = std::max(lighters, 1);
-  const int32_t batch = std::clamp(faceCount / (kBatchesPerThreadLeft * 2 * lighters), 1, kLargestBatch);
-  return Shape{2 * batch * lighters + 2, batch};
+  // Many threads take smaller batches rather than a larger window.
+  const int32_t batch =
+      std::clamp(std::min(faceCount / (kBatchesPerThreadLeft * 2 * lighters), kLeastWindow / (4 * lighters)), 1,
+                 kLargestBatch);
+  // No more slots than faces.
+  const int32_t slots = std::min(std::max(4 * batch * lighters + 2, kLeastWindow), std::max(faceCount, 1));
+  return Shape{slots, batch};
 }
 
 FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch, int32_t lighters)
@@ -77,7 +90,11 @@ bool FaceResultWindow::Claim(int32_t* first, int32_t* count) {
 bool FaceResultWindow::TryClaim(int32_t* face) {
   int32_t claimed = nextFace_.load();
   do {
-    if (Closed(claimed) || !MayLight(claimed)) return false;
+    // Past half the window the storing side leaves the faces to the workers:
+    // while it lights one, they must still find room.
+    if (Closed(claimed) || claimed - releasedFaces_.load(std::memory_order_acquire) >= (slotCount_ + 1) / 2) {
+      return false;
+    }
   } while (!nextFace_.compare_exchange_weak(claimed, claimed + 1));
   *face = claimed;
   return true;
@@ -92,7 +109,8 @@ void FaceResultWindow::Publish(int32_t face) {
     WakeSleepingWorkers();
   }
   publishedFace_[face % slotCount_].store(face, std::memory_order_seq_cst);
-  if (storerSleeping_.load()) {
+  // Only the face the storing side sleeps for wakes it.
+  if (storerSleeping_.load() && awaitedFace_.load() == face) {
     std::lock_guard<std::mutex> lock(mutex_);
     published_.notify_one();
   }
@@ -101,6 +119,7 @@ void FaceResultWindow::Publish(int32_t face) {
 bool FaceResultWindow::WaitFor(int32_t face, std::chrono::milliseconds timeout) {
   if (Published(face)) return true;
   std::unique_lock<std::mutex> lock(mutex_);
+  awaitedFace_.store(face);
   storerSleeping_.store(true);
   const bool ready = published_.wait_for(lock, timeout, [&] { return Published(face); });
   storerSleeping_.store(false);

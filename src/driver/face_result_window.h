@@ -45,9 +45,10 @@ class FaceResultWindow {
   // room; the shape below leaves room for all.
   FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch = 1, int32_t lighters = 1);
 
-  // The slots, the batch and the lighters for faceCount faces lit by
-  // lighters threads: batches of up to 16 faces while each thread gets
-  // several, the window twice what every thread can hold.
+  // The slots and the batch for faceCount faces lit by lighters threads:
+  // batches of up to 8 faces while each thread gets several, the window
+  // four times what every thread can hold and no fewer than 2048 faces (nor
+  // more than the map has).
   struct Shape {
     int32_t slots = 0;  // 0: not chosen
     int32_t largestBatch = 1;
@@ -65,7 +66,7 @@ class FaceResultWindow {
   void Publish(int32_t face);
 
   // The storing side's own share: claims the next face when one is left and
-  // the window has room for it, without waiting.
+  // the window is at most half full, without waiting.
   bool TryClaim(int32_t* face);
 
   // The storing side, face after face from 0. Published is true once face is
@@ -106,4 +107,5 @@ class FaceResultWindow {
   // The earliest release at which a sleeping worker finds room.
   std::atomic<int32_t> wakeAt_{INT32_MAX};
   std::atomic<bool> storerSleeping_{false};
+  std::atomic<int32_t> awaitedFace_{-1};
 };

@@ -109,17 +109,24 @@ TEST(FaceResultWindowTest, AWindowOfOneFaceAndABatchLargerThanTheMap) {
 
 TEST(FaceResultWindowTest, BatchesShrinkTowardTheEnd) {
   const FaceResultWindow::Shape shape = FaceResultWindow::ShapeFor(10000, 4);
-  EXPECT_EQ(shape.largestBatch, 16);
-  EXPECT_GE(shape.slots, 2 * 16 * 4);
+  EXPECT_EQ(shape.largestBatch, 8);
+  EXPECT_EQ(shape.slots, 2048);
   FaceResultWindow window(10000, shape.slots, shape.largestBatch, 4);
   int32_t first = 0, batch = 0;
   ASSERT_TRUE(window.Claim(&first, &batch));
   EXPECT_EQ(first, 0);
-  EXPECT_EQ(batch, 16);
+  EXPECT_EQ(batch, 8);
+  // Near the end a quarter of each thread's share of what is left.
+  FaceResultWindow nearEnd(40, 40, 8, 4);
+  ASSERT_TRUE(nearEnd.Claim(&first, &batch));
+  EXPECT_EQ(batch, 2);
+  for (int32_t k = 0; k < 10; ++k) ASSERT_TRUE(nearEnd.Claim(&first, &batch));
+  EXPECT_EQ(batch, 1);
   // Many threads share few faces: single faces, and a window to match.
   const FaceResultWindow::Shape many = FaceResultWindow::ShapeFor(100, 1024);
   EXPECT_EQ(many.largestBatch, 1);
-  EXPECT_LE(many.slots, 2 * 1024 + 2);
+  EXPECT_EQ(many.slots, 100) << "no more slots than faces";
+  EXPECT_EQ(FaceResultWindow::ShapeFor(100000, 1024).slots, 4 * 1024 + 2);
 }
 
 TEST(FaceResultWindowTest, NeverRunsMoreThanTheWindowAhead) {
