@@ -178,7 +178,7 @@ Status FaceLightingThreads::Take(int32_t face, const std::function<Status()>& wh
     return LightHere(face, lightmap);
   }
   if (!result.status.ok()) return result.status;
-  *lightmap = result.lightmap.get();
+  *lightmap = result.lightmap;
   return Status();
 }
 

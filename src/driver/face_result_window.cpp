@@ -36,9 +36,12 @@ FaceResultWindow::Shape FaceResultWindow::ShapeFor(int32_t faceCount, int32_t li
 
 FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch, int32_t lighters)
     : slotCount_(slotCount), largestBatch_(std::max(largestBatch, 1)), lighters_(std::max(lighters, 1)),
-      slots_(static_cast<size_t>(slotCount)),
+      slots_(static_cast<size_t>(slotCount)), lightmaps_(new FaceLightmap[static_cast<size_t>(slotCount)]),
       publishedFace_(new std::atomic<int32_t>[static_cast<size_t>(slotCount)]), endFace_(faceCount) {
-  for (int32_t slot = 0; slot < slotCount; ++slot) publishedFace_[slot].store(-1);
+  for (int32_t slot = 0; slot < slotCount; ++slot) {
+    publishedFace_[slot].store(-1);
+    slots_[static_cast<size_t>(slot)].lightmap = &lightmaps_[static_cast<size_t>(slot)];
+  }
 }
 
 bool FaceResultWindow::Published(int32_t face) const {
@@ -73,11 +76,12 @@ bool FaceResultWindow::Claim(int32_t* first, int32_t* count) {
     std::unique_lock<std::mutex> lock(mutex_);
     sleepingWorkers_.fetch_add(1);
     roomForClaims_.wait(lock, [&] {
-      if (Closed(claimed) || MayLight(last)) return true;
+      // Said before the last look: a release either sees it or made the room
+      // that this look then finds.
       int32_t earliest = wakeAt_.load();
       while (roomAt < earliest && !wakeAt_.compare_exchange_weak(earliest, roomAt)) {
       }
-      return false;
+      return Closed(claimed) || MayLight(last);
     });
     sleepingWorkers_.fetch_sub(1);
     if (Closed(claimed)) return false;

@@ -14,7 +14,7 @@
 // What a worker made of one face: its light, or why it could not be lit.
 struct FaceResult {
   Status status;
-  std::unique_ptr<FaceLightmap> lightmap{new FaceLightmap};
+  FaceLightmap* lightmap = nullptr;  // the window's, one per slot
   // The worker found no memory for the face and left it unlit, to be lit
   // by the storing side.
   bool leftToStoringSide = false;
@@ -89,6 +89,10 @@ class FaceResultWindow {
   const int32_t largestBatch_;
   const int32_t lighters_;
   std::vector<FaceResult> slots_;
+  // All the slots' light in one block, left untouched until a face is lit
+  // into it: a window of thousands of faces costs its pages only as they
+  // are used, on the threads that light.
+  std::unique_ptr<FaceLightmap[]> lightmaps_;
   // Per slot: the face whose result it holds once published, -1 before.
   std::unique_ptr<std::atomic<int32_t>[]> publishedFace_;
 

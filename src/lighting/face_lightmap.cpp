@@ -131,6 +131,9 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
     return Status::Error("Bad lightmap size");
   }
   const int32_t luxelCount = static_cast<int32_t>(luxelCount64);
+  // The extents already hold every face to this; the result has no room
+  // for more.
+  if (luxelCount > MAX_LUXELS) return Status::Error("Bad surface extents");
 
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
   work.usedSlots = 0;

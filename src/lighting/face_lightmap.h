@@ -18,7 +18,12 @@ struct LightingInputs {
   const LightSettings& settings;
 };
 
-// The light of one face, ready to be stored in the map.
+// The largest light map: a face's extents span at most 17 steps of 16
+// texture units on each axis, or it is refused before its light is formed.
+constexpr int MAX_LUXELS = 18 * 18;
+
+// The light of one face, ready to be stored in the map. Kept small: the face
+// loop holds thousands of them at once.
 struct FaceLightmap {
   // The face is no special surface: it leaves its mark on the screen.
   bool marked;
@@ -33,7 +38,7 @@ struct FaceLightmap {
   int64_t gridLineTests;
   int64_t contributionLineTests;
   // mapCount light maps one after the other, each row by row.
-  uint8_t bytes[MAX_STYLE_SLOTS * MAX_SAMPLE_POINTS];
+  uint8_t bytes[MAX_STYLE_SLOTS * MAX_LUXELS];
 
   int32_t byteCount() const { return mapCount * luxelCount; }
 };
