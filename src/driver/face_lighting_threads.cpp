@@ -51,10 +51,12 @@ std::unique_ptr<FaceLightingThreads> FaceLightingThreads::Start(const LightingIn
 FaceLightingThreads::FaceLightingThreads(const LightingInputs& inputs, int32_t faceCount, int32_t workerCount,
                                          LightFace lightFace, FaceResultWindow::Shape shape)
     : inputs_(inputs), lightFace_(lightFace) {
+  workspaces_ = std::make_unique<PopulatedPages<FaceLightWork>>(static_cast<size_t>(workerCount));
   workers_.reserve(static_cast<size_t>(workerCount));
   for (int32_t i = 0; i < workerCount; ++i) {
     workers_.push_back(std::make_unique<Worker>());
     workers_.back()->owner = this;
+    workers_.back()->work = &(*workspaces_)[static_cast<size_t>(i)];
   }
 
   {

@@ -11,6 +11,7 @@
 #include "common/status.h"
 #include "driver/face_light_source.h"
 #include "driver/face_result_window.h"
+#include "driver/populated_pages.h"
 #include "driver/worker_thread.h"
 #include "lighting/face_lightmap.h"
 
@@ -66,7 +67,7 @@ class FaceLightingThreads : public FaceLightSource {
  private:
   struct Worker {
     FaceLightingThreads* owner = nullptr;
-    std::unique_ptr<FaceLightWork> work{new FaceLightWork};
+    FaceLightWork* work = nullptr;  // in workspaces_
     WorkerThread thread;
   };
 
@@ -87,6 +88,7 @@ class FaceLightingThreads : public FaceLightSource {
   int32_t windowSlots_ = 0;
   // For the faces that the storing side lights itself.
   std::unique_ptr<FaceLightWork> ownWork_{new FaceLightWork};
+  std::unique_ptr<PopulatedPages<FaceLightWork>> workspaces_;
   std::vector<std::unique_ptr<Worker>> workers_;
   int32_t startedWorkers_ = 0;
   // Workers still taking faces; each publishes every face it claimed before

@@ -89,11 +89,12 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
   reporter.ShowFaceBox(faceCount);
 
-  // A thread costs about as much to start as lighting a few dozen faces:
-  // a small map gets fewer, and more threads than faces would only wait.
+  // Starting and ending a thread costs about as much processor time as
+  // lighting a few dozen faces (a few hundred without line tests): a small
+  // map gets fewer threads, and more threads than faces would only wait.
   // The loop's own thread is one of the threads that light.
-  constexpr int32_t kFacesPerThread = 32;
-  const int32_t threads = std::min(inputs.settings.threads, std::max(faceCount / kFacesPerThread, 1));
+  const int32_t facesPerThread = inputs.settings.fastScan ? 256 : 48;
+  const int32_t threads = std::min(inputs.settings.threads, std::max(faceCount / facesPerThread, 1));
   if (threads > 1) {
     if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads - 1)) {
       return StoreEveryFace(*workers, bsp, store, reporter, statistics);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/status.h"
+#include "driver/populated_pages.h"
 #include "lighting/face_lightmap.h"
 
 // What a worker made of one face: its light, or why it could not be lit.
@@ -89,10 +90,8 @@ class FaceResultWindow {
   const int32_t largestBatch_;
   const int32_t lighters_;
   std::vector<FaceResult> slots_;
-  // All the slots' light in one block, left untouched until a face is lit
-  // into it: a window of thousands of faces costs its pages only as they
-  // are used, on the threads that light.
-  std::unique_ptr<FaceLightmap[]> lightmaps_;
+  // All the slots' light in one block.
+  PopulatedPages<FaceLightmap> lightmaps_;
   // Per slot: the face whose result it holds once published, -1 before.
   std::unique_ptr<std::atomic<int32_t>[]> publishedFace_;
 
