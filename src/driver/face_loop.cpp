@@ -90,10 +90,12 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   reporter.ShowFaceBox(faceCount);
 
   // Starting and ending a thread costs about as much processor time as
-  // lighting a few dozen faces (a few hundred without line tests): a small
-  // map gets fewer threads, and more threads than faces would only wait.
-  // The loop's own thread is one of the threads that light.
-  const int32_t facesPerThread = inputs.settings.fastScan ? 256 : 48;
+  // lighting a few dozen faces (a few hundred without line tests, a few
+  // under a sky): a small map gets fewer threads, and more threads than
+  // faces would only wait. The loop's own thread is one of the threads that
+  // light.
+  const bool skyLines = inputs.lights.HasSunOrSky() && !inputs.settings.fastScan;
+  const int32_t facesPerThread = skyLines ? 4 : inputs.settings.fastScan ? 256 : 48;
   const int32_t threads = std::min(inputs.settings.threads, std::max(faceCount / facesPerThread, 1));
   if (threads > 1) {
     if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads - 1)) {
