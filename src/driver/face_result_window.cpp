@@ -36,7 +36,7 @@ FaceResultWindow::Shape FaceResultWindow::ShapeFor(int32_t faceCount, int32_t li
 
 FaceResultWindow::FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch, int32_t lighters)
     : slotCount_(slotCount), largestBatch_(std::max(largestBatch, 1)), lighters_(std::max(lighters, 1)),
-      slots_(static_cast<size_t>(slotCount)), lightmaps_(static_cast<size_t>(slotCount)),
+      slots_(static_cast<size_t>(slotCount)), lightmaps_(static_cast<size_t>(slotCount), false),
       publishedFace_(new std::atomic<int32_t>[static_cast<size_t>(slotCount)]), endFace_(faceCount) {
   for (int32_t slot = 0; slot < slotCount; ++slot) {
     publishedFace_[slot].store(-1);

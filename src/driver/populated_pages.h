@@ -17,9 +17,9 @@ class PopulatedPages {
   static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
-  explicit PopulatedPages(size_t count) : bytes_(count * sizeof(T)) {
+  explicit PopulatedPages(size_t count, bool populate = true) : bytes_(count * sizeof(T)) {
     void* memory = mmap(nullptr, bytes_ > 0 ? bytes_ : 1, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                        MAP_PRIVATE | MAP_ANONYMOUS | (populate ? MAP_POPULATE : 0), -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<T*>(memory);
   }
