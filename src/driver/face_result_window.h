@@ -90,7 +90,8 @@ class FaceResultWindow {
   const int32_t largestBatch_;
   const int32_t lighters_;
   std::vector<FaceResult> slots_;
-  // All the slots' light in one block.
+  // All the slots' light in one block, its pages touched only as faces are
+  // lit into them: a map that uses few slots pays for few.
   PopulatedPages<FaceLightmap> lightmaps_;
   // Per slot: the face whose result it holds once published, -1 before.
   std::unique_ptr<std::atomic<int32_t>[]> publishedFace_;

@@ -6,12 +6,12 @@
 #include <new>
 #include <type_traits>
 
-// Room for count objects of a plain type, on pages the system maps and
-// clears up front. Threads that first write to fresh pages side by side
-// queue for the same page-table lock, and on many cores that queue cost
-// more than the lighting of a small map: the workers' memory is therefore
-// faulted in once, by the thread that takes it, before any of them starts.
-// Throws std::bad_alloc when the memory cannot be had.
+// Room for count objects of a plain type, on pages of their own, by default
+// mapped and cleared up front. Threads that first write to fresh pages side
+// by side queue for the same page-table lock, and on many cores that queue
+// cost more than the lighting of a small map: the workers' workspaces are
+// therefore faulted in once, by the thread that takes them, before any
+// worker starts. Throws std::bad_alloc when the memory cannot be had.
 template <typename T>
 class PopulatedPages {
   static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
