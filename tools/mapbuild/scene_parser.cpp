@@ -219,7 +219,11 @@ bool ParseBrush(LineContext& context, const std::vector<std::string>& tokens, Sc
   SceneEntity entity{};
   entity.model = static_cast<int>(scene.brushModels.size()) + 1;
   entity.pairs.push_back({"classname", tokens[1]});
-  entity.pairs.push_back({"model", "*" + std::to_string(entity.model)});
+  // Appended rather than "*" + text: on that sum GCC 12's Release build warns
+  // falsely (-Wrestrict).
+  std::string model = "*";
+  model += std::to_string(entity.model);
+  entity.pairs.push_back({"model", model});
   if (!ReadPairs(context, tokens, 2, {"classname", "model"}, entity.pairs)) return false;
   entity.line = context.line;
   scene.entities.push_back(entity);
