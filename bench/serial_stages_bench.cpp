@@ -67,8 +67,8 @@ double RunMilliseconds(const std::vector<std::string>& arguments) {
 }
 
 struct Stages {
-  double process = 1e9, load = 1e9, entities = 1e9, tree = 1e9, firstFace = 1e9, loop = 1e9, loopOne = 1e9,
-         text = 1e9, save = 1e9, whole = 1e9, wholeOne = 1e9;
+  double load = 1e9, entities = 1e9, tree = 1e9, firstFace = 1e9, loop = 1e9, loopOne = 1e9, text = 1e9, save = 1e9,
+         whole = 1e9;
 };
 
 void Keep(double& best, double value) { best = std::min(best, value); }
@@ -152,6 +152,10 @@ int main(int argc, char** argv) {
   std::printf("| map | load | entities and lights | tree | loop to first face | face loop | face loop, 1 thread | entity text | save | whole run |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const auto& [name, path] : maps) {
+    if (access(path.c_str(), R_OK) != 0) {
+      std::printf("| %s | missing | | | | | | | | |\n", name.c_str());
+      continue;
+    }
     Stages best;
     for (int r = 0; r < rounds; ++r) Measure(path, work, best);
     std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", name.c_str(), best.load,

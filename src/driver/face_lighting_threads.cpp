@@ -78,14 +78,14 @@ FaceLightingThreads::FaceLightingThreads(const LightingInputs& inputs, int32_t f
       ++startedWorkers_;
     }
   }
-  // The memory of the workers that could not start goes back at once, and
-  // the window holds the batches of those that did.
+  // The stacks of the workers that could not start go back at once (their
+  // workspaces stay in the one block), and the window holds the batches of
+  // those that did.
   workers_.resize(static_cast<size_t>(startedWorkers_));
   if (startedWorkers_ == 0) return;
   try {
     if (shape.slots == 0) shape = FaceResultWindow::ShapeFor(faceCount, startedWorkers_ + 1);
     window_ = std::make_unique<FaceResultWindow>(faceCount, shape.slots, shape.largestBatch, startedWorkers_ + 1);
-    windowSlots_ = shape.slots;
     if (!RoomLeft(kRoomForTheStoringSide)) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     OpenGate(false);

@@ -56,7 +56,7 @@ class FaceLightingThreads : public FaceLightSource {
   FaceLightingThreads& operator=(const FaceLightingThreads&) = delete;
 
   int32_t started() const { return startedWorkers_; }
-  int32_t windowSlots() const { return windowSlots_; }
+  int32_t windowSlots() const { return window_->slotCount(); }
 
   // The light of face, the oldest not yet released; lights faces itself
   // while it is not ready.
@@ -85,7 +85,6 @@ class FaceLightingThreads : public FaceLightSource {
   const LightingInputs& inputs_;
   const LightFace lightFace_;
   std::unique_ptr<FaceResultWindow> window_;
-  int32_t windowSlots_ = 0;
   // For the faces that the storing side lights itself.
   std::unique_ptr<FaceLightWork> ownWork_{new FaceLightWork};
   std::unique_ptr<PopulatedPages<FaceLightWork>> workspaces_;

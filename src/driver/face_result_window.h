@@ -64,6 +64,7 @@ class FaceResultWindow {
   bool Claim(int32_t* first, int32_t* count);
   bool Open(int32_t face) const { return !Closed(face); }
   FaceResult& SlotOf(int32_t face) { return slots_[static_cast<size_t>(face % slotCount_)]; }
+  int32_t slotCount() const { return slotCount_; }
   void Publish(int32_t face);
 
   // The storing side's own share: claims the next face when one is left and

@@ -11,8 +11,7 @@ PointLight ClassicPointLight(const Entity& entity) {
   light.distanceFactor = 1;
   light.brightnessFactor = 1;
   if (entity.targetEntity != nullptr) {
-    Vec3 axis{entity.targetEntity->origin.x - entity.origin.x, entity.targetEntity->origin.y - entity.origin.y,
-              entity.targetEntity->origin.z - entity.origin.z};
+    Vec3 axis = ToTarget(entity);
     Vec3Normalize(axis);
     MakeSpotlight(light, axis, entity.angle);
     light.falloff = Falloff::kLinear;
@@ -39,16 +38,4 @@ LightSet ClassicLightsOf(const EntityTable& entities) {
     if (entities[e].lightLevel != 0) lights.points.push_back(ClassicPointLight(entities[e]));
   }
   return lights;
-}
-
-Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
-                     Reporter& reporter, LightSet& lights) {
-  switch (settings.model) {
-    case LightModel::kClassic:
-      lights = ClassicLightsOf(entities);
-      return Status();
-    case LightModel::kModern:
-      return ModernLightsOf(bsp, entities, reporter, lights);
-  }
-  return Status();
 }

@@ -9,6 +9,7 @@
 #include "lighting/light_contribution.h"
 #include "lighting/light_reach.h"
 #include "lighting/sky_contribution.h"
+#include "lighting/style_slot.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ void StartEmpty(FaceLightmap& lightmap) {
 // A face with a minimum light gets a style-0 slot for it when it has none
 // and a slot is free; without one the minimum has nowhere to go.
 void OpenMinimumSlot(FaceLightWork& work) {
-  for (int32_t k = 0; k < work.usedSlots; ++k) {
-    if (work.slotStyles[k] == 0) return;
-  }
-  if (work.usedSlots == MAX_STYLE_SLOTS) return;
+  if (SlotHolding(work, 0) >= 0 || work.usedSlots == MAX_STYLE_SLOTS) return;
   const int32_t slot = work.usedSlots;
   // The workspace comes from the face before: every sample is cleared.
   for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
@@ -59,7 +57,7 @@ void OpenMinimumSlot(FaceLightWork& work) {
 }
 
 // Every light of the face beyond its point lights, in their fixed order.
-Status AddLightBeyondPoints(const LightingInputs& inputs, FaceLightWork& work) {
+Status AddLightBeyondPoints(const LightingInputs& inputs, int32_t minimum, FaceLightWork& work) {
   const LightSet& lights = inputs.lights;
   for (const Sun& sun : lights.suns) {
     if (InterruptPending()) return Status::Interrupted();
@@ -73,7 +71,7 @@ Status AddLightBeyondPoints(const LightingInputs& inputs, FaceLightWork& work) {
     if (InterruptPending()) return Status::Interrupted();
     AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
   }
-  if (lights.MinimumOf(work.faceIndex) > 0) OpenMinimumSlot(work);
+  if (minimum > 0) OpenMinimumSlot(work);
   return Status();
 }
 
@@ -115,7 +113,8 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
   const LightSet& lights = inputs.lights;
-  if (settings.literalStepOrder || lights.MinimumOf(faceIndex) > 0 ||
+  const int32_t minimum = lights.MinimumOf(faceIndex);
+  if (settings.literalStepOrder || minimum > 0 ||
       (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
       AnyLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
@@ -152,7 +151,7 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
     const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
     for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, work);
   }
-  if (Status s = AddLightBeyondPoints(inputs, work); !s.ok()) return s;
+  if (Status s = AddLightBeyondPoints(inputs, minimum, work); !s.ok()) return s;
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;
   lightmap.gridLineTests = work.gridLineTests;
@@ -167,11 +166,10 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
-  const double minimum = lights.MinimumOf(faceIndex);
   for (int32_t k = 0; k < work.usedSlots; ++k) {
     if (work.slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
     // The minimum holds for the steady light only.
-    const double least = work.slotStyles[k] == 0 ? minimum : 0;
+    const double least = work.slotStyles[k] == 0 ? static_cast<double>(minimum) : 0;
     for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
       for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
         double value = LuxelValue(work, settings.extraSampling, k, t, s);

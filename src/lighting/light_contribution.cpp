@@ -47,7 +47,8 @@ inline double FalloffValueAt(Falloff falloff, int32_t level, double r, double co
 // inside the cone.
 double InSoftCone(const PointLight& light, double towardLightOnAxis, double value) {
   const double c = -towardLightOnAxis;
-  if (c < light.softConeCosine) value = value * ((c - light.coneCosine) / (light.softConeCosine - light.coneCosine));
+  const double coneCosine = -light.coneLimit;
+  if (c < light.softConeCosine) value = value * ((c - coneCosine) / (light.softConeCosine - coneCosine));
   return value;
 }
 

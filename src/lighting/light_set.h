@@ -37,8 +37,7 @@ struct PointLight {
   // Within the inner cone the full value; between it and the cone's edge a
   // share that falls to 0 at the edge.
   bool softCone;
-  double softConeCosine;  // cos of the inner half-angle
-  double coneCosine;      // cos of the cone's half-angle
+  double softConeCosine;  // cos of the inner half-angle; the cone's own is -coneLimit
   // Multiplies the light's distances after the distance scale; 1 for none.
   double distanceFactor;
   // Multiplies the clamped value: how bright the light's colour looks; 1 for
@@ -54,7 +53,7 @@ struct Sun {
   double brightnessFactor;  // of its colour
   // Unit directions from a point toward the sun: one for a sharp sun, a fixed
   // set across its disc for a soft one. A point gets the mean over the set.
-  std::vector<Vec3> towardSun;
+  std::vector<Vec3> towardSun;  // at most kSunDiscDirections, as SunDisc makes them
 };
 
 // Light from the whole sky above (or below): a point gets the brightness

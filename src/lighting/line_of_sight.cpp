@@ -104,25 +104,27 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
   }
 }
 
+// Both tests walk in float, from the segment's ends rounded once. Splits
+// happen only where a segment straddles a plane by more than the margin, so
+// real maps stay far below 64 pending halves. A valid tree may still be
+// deeper; such a walk is made again from the start on a heap stack bounded
+// only by the tree's depth. The walk is deterministic, so the answer is the
+// same.
+template <bool kStopAtSky>
+int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+  const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
+  const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
+  int met = Walk<FixedStack, kStopAtSky>(tree, s, e);
+  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky>(tree, s, e);
+  return met;
+}
+
 }  // namespace
 
 int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
-  const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
-  const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-  // Splits happen only where a segment straddles a plane by more than the
-  // margin, so real maps stay far below 64 pending halves. A valid tree may
-  // still be deeper; such a walk is made again from the start on a heap stack
-  // bounded only by the tree's depth. The walk is deterministic, so the
-  // answer is the same.
-  int visible = Walk<FixedStack, false>(tree, s, e);
-  if (visible == kStackFull) visible = Walk<GrowingStack, false>(tree, s, e);
-  return visible;
+  return WalkSegment<false>(tree, start, end);
 }
 
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) {
-  const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
-  const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-  int met = Walk<FixedStack, true>(tree, s, e);
-  if (met == kStackFull) met = Walk<GrowingStack, true>(tree, s, e);
-  return met == kMetSky;
+  return WalkSegment<true>(tree, start, end) == kMetSky;
 }

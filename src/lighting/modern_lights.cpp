@@ -126,8 +126,7 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   bool hasMangle = false;
   if (Status s = keys.Triple("mangle", mangle, &hasMangle); !s.ok()) return s;
   if (entity.targetEntity != nullptr) {
-    travel = Vec3{entity.targetEntity->origin.x - entity.origin.x, entity.targetEntity->origin.y - entity.origin.y,
-                  entity.targetEntity->origin.z - entity.origin.z};
+    travel = ToTarget(entity);
   } else if (hasMangle) {
     travel = MangleDirection(mangle);
   }

@@ -15,5 +15,10 @@ inline void MakeSpotlight(PointLight& light, const Vec3& axis, float angle) {
   double halfAngle = angle == 0 ? kDefaultSpotHalfAngle : (static_cast<double>(angle) / 2) * (kPi / 180);
   light.coneHalfAngle = halfAngle;
   light.coneLimit = -std::cos(halfAngle);
-  light.coneCosine = std::cos(halfAngle);
+}
+
+// From the entity's origin to its matched target's.
+inline Vec3 ToTarget(const Entity& entity) {
+  const Vec3& target = entity.targetEntity->origin;
+  return Vec3{target.x - entity.origin.x, target.y - entity.origin.y, target.z - entity.origin.z};
 }

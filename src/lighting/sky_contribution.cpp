@@ -57,16 +57,26 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
 
   const StyleSlot slot = OpenStyleSlot(work, sun.style);
   if (slot.index < 0 || SkyOutOfSight(tree, settings)) return;
+  // The face is flat: each direction meets every point at the same cosine,
+  // and only those it faces are followed.
+  struct Facing {
+    Vec3 direction;
+    double value;  // brightness times the cosine
+  };
+  Facing facing[kSunDiscDirections];
+  int32_t facingCount = 0;
+  for (const Vec3& direction : sun.towardSun) {
+    const double cosine = Vec3Dot(direction, work.planeNormal);
+    if (cosine > 0) facing[facingCount++] = Facing{direction, sun.brightness * cosine};
+  }
   const double count = static_cast<double>(sun.towardSun.size());
   double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     double sum = 0;
-    for (const Vec3& direction : sun.towardSun) {
-      const double cosine = Vec3Dot(direction, work.planeNormal);
-      if (!(cosine > 0)) continue;
+    for (int32_t d = 0; d < facingCount; ++d) {
       if (!settings.fastScan) work.contributionLineTests += 1;
-      if (SeesSky(tree, settings.fastScan, work.samplePoints[i], direction)) sum += sun.brightness * cosine;
+      if (SeesSky(tree, settings.fastScan, work.samplePoints[i], facing[d].direction)) sum += facing[d].value;
     }
     const double value = (sum / count) * sun.brightnessFactor;
     values[i] += value;

@@ -1,5 +1,6 @@
 #include "lighting/sky_directions.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -24,13 +25,38 @@ void DiscPoint(int j, int n, double& radius, double& turn) {
   turn = j * goldenAngle;
 }
 
-Vec3 InFrame(const Vec3& axis, const Vec3& first, const Vec3& second, double along, double across, double turn) {
-  const double a = across * std::cos(turn);
-  const double b = across * std::sin(turn);
-  Vec3 d{along * axis.x + a * first.x + b * second.x, along * axis.y + a * first.y + b * second.y,
-         along * axis.z + a * first.z + b * second.z};
+// A direction in a frame: along the axis, and across it by a and b on the
+// frame's two other vectors.
+struct FramePoint {
+  double along;
+  double a;
+  double b;
+};
+
+FramePoint OnDisc(double along, double across, double turn) {
+  return FramePoint{along, across * std::cos(turn), across * std::sin(turn)};
+}
+
+Vec3 InFrame(const Vec3& axis, const Vec3& first, const Vec3& second, const FramePoint& p) {
+  Vec3 d{p.along * axis.x + p.a * first.x + p.b * second.x, p.along * axis.y + p.a * first.y + p.b * second.y,
+         p.along * axis.z + p.a * first.z + p.b * second.z};
   Vec3Normalize(d);
   return d;
+}
+
+// The half sphere's directions in any frame, worked out once: every face
+// turns the same set to its normal.
+const std::array<FramePoint, kSkyDirections>& HemisphereInFrame() {
+  static const std::array<FramePoint, kSkyDirections> points = [] {
+    std::array<FramePoint, kSkyDirections> made{};
+    for (int j = 0; j < kSkyDirections; ++j) {
+      double radius, turn;
+      DiscPoint(j, kSkyDirections, radius, turn);
+      made[static_cast<size_t>(j)] = OnDisc(std::sqrt(1 - radius * radius), radius, turn);
+    }
+    return made;
+  }();
+  return points;
 }
 
 }  // namespace
@@ -38,11 +64,8 @@ Vec3 InFrame(const Vec3& axis, const Vec3& first, const Vec3& second, double alo
 void HemisphereAbout(const Vec3& normal, Vec3 directions[kSkyDirections]) {
   Vec3 first, second;
   FrameAbout(normal, first, second);
-  for (int j = 0; j < kSkyDirections; ++j) {
-    double radius, turn;
-    DiscPoint(j, kSkyDirections, radius, turn);
-    directions[j] = InFrame(normal, first, second, std::sqrt(1 - radius * radius), radius, turn);
-  }
+  const std::array<FramePoint, kSkyDirections>& points = HemisphereInFrame();
+  for (int j = 0; j < kSkyDirections; ++j) directions[j] = InFrame(normal, first, second, points[static_cast<size_t>(j)]);
 }
 
 std::vector<Vec3> SunDisc(const Vec3& towardSun, double diameterDegrees) {
@@ -56,7 +79,7 @@ std::vector<Vec3> SunDisc(const Vec3& towardSun, double diameterDegrees) {
     double radius, turn;
     DiscPoint(j, kSunDiscDirections, radius, turn);
     const double angle = radius * angularRadius;
-    directions.push_back(InFrame(towardSun, first, second, std::cos(angle), std::sin(angle), turn));
+    directions.push_back(InFrame(towardSun, first, second, OnDisc(std::cos(angle), std::sin(angle), turn)));
   }
   return directions;
 }

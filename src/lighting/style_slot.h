@@ -13,10 +13,16 @@ struct StyleSlot {
   bool isNew;
 };
 
-inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
+// The slot that holds style, or -1.
+inline int32_t SlotHolding(const FaceLightWork& work, int32_t style) {
   for (int32_t k = 0; k < work.usedSlots; ++k) {
-    if (work.slotStyles[k] == style) return StyleSlot{k, false};
+    if (work.slotStyles[k] == style) return k;
   }
+  return -1;
+}
+
+inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
+  if (const int32_t held = SlotHolding(work, style); held >= 0) return StyleSlot{held, false};
   const int32_t slot = work.usedSlots;
   if (slot == MAX_STYLE_SLOTS) {
     work.styleWarnings += 1;
