@@ -8,10 +8,12 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../tools/mapbuild/mapbuild_probe.h"
+#include "driver/bounce_stage.h"
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 #include "entities/entity_parser.h"
@@ -185,6 +187,36 @@ TEST(BounceTest, ASealedRoomBesideALitOneGetsNothing) {
   }
   EXPECT_GE(darkFaces, 5);
   EXPECT_GT(litHalf, 5);
+}
+
+// The rounds as a run does them: on any number of threads the same light to
+// the bit, the bar moving across every round, and a Ctrl+C seen at the bar
+// ends them.
+TEST(BounceTest, TheRoundsOnThreadsMoveTheBarAndStopAtAnInterrupt) {
+  BounceScene rooms("world 0 0 0 512 256 256 _bounce 3\nbox 240 0 0 272 256 200\nlight 96 128 128 300\n");
+  std::vector<float> single;
+  for (int32_t threads : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    rooms.settings.threads = threads;
+    BouncedLight bounce;
+    RecordingReporter reporter;
+    ASSERT_TRUE(BounceLight(rooms.Inputs(), bounce, reporter).ok());
+    if (threads == 1) single = bounce.total;
+    EXPECT_TRUE(bounce.total == single);
+    ASSERT_GE(reporter.progress.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(reporter.progress.begin(), reporter.progress.end()));
+    EXPECT_GE(std::set<int32_t>(reporter.progress.begin(), reporter.progress.end()).size(), 4u);
+    EXPECT_EQ(reporter.progress.back(), 256);
+    ASSERT_EQ(reporter.lines.size(), 1u);
+    EXPECT_EQ(reporter.lines[0].text, "Bouncing light: 3 rounds.");
+  }
+  EXPECT_GT(*std::max_element(single.begin(), single.end()), 1.0f);
+
+  RecordingReporter interrupted;
+  interrupted.interruptAfter = 6;
+  BouncedLight bounce;
+  EXPECT_TRUE(BounceLight(rooms.Inputs(), bounce, interrupted).interrupted());
+  EXPECT_LT(interrupted.progress.back(), 256);
 }
 
 // Two rooms joined by a doorway, the light in one of them.
