@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/signals.h"
+#include "lighting/light_reach.h"
 #include "lighting/sky_contribution.h"
 #include "lighting/sky_directions.h"
 
@@ -120,10 +121,17 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
   HemisphereAbout(work.planeNormal, directions);
   // The first slot's row is free while no light is added.
   double* values = work.slotValues[0];
+  // Neighbouring points share the directions between them like the squares
+  // of a chessboard: each follows every other one, the even-numbered ones
+  // or the odd-numbered ones, so that a luxel and its neighbours together
+  // still look along all of them, at half the lines.
+  const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
     double sum = 0;
-    for (const Vec3& direction : directions) {
+    const int32_t first = (i / columns + i % columns) % 2;
+    for (int32_t d = first; d < kBounceDirections; d += 2) {
+      const Vec3& direction = directions[d];
       Vec3 far;
       Vec3AddScaled(point, kSkyReach, direction, far);
       Vec3 hit;
@@ -131,7 +139,7 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       const int32_t g = bounce.locator.FaceAt(hit, direction);
       if (g >= 0) sum += ReflectedAt(inputs.bsp, bounce, g, hit);
     }
-    values[i] = sum / kBounceDirections;
+    values[i] = sum / (kBounceDirections / 2);
   }
   for (int32_t t = 0; t < surface.rows; ++t) {
     for (int32_t s = 0; s < surface.columns; ++s) {
