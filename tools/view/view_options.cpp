@@ -19,7 +19,7 @@ const char VIEW_USAGE[] =
     "                            default: the first info_player_start at eye height\n"
     "                            (else the middle of the largest room), looking\n"
     "                            level along the longest open view from there\n"
-    "  --top                     an overview from above of the lit, open part of the world\n"
+    "  --top                     an overview from above, fitted to the lit, open part\n"
     "  --mark-unlit              draw faces without light data purple, not black\n"
     "  --fov DEGREES             horizontal field of view, 1 to 179 (default 90)\n"
     "  --size WxH                picture size in pixels, 1 to 8192 each (default 640x480)\n"
