@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lit_faces.h"
 #include "face_polygon.h"
+#include "lit_faces.h"
 #include "view_scene_map.h"
 
 namespace {
@@ -51,10 +51,11 @@ TEST(ViewCameraChoice, TheStartLooksAlongTheLongestOpenViewNotIntoAWall) {
     EXPECT_DOUBLE_EQ(camera.pitchDegrees, 0) << c.what;
     // Down the corridor (+x), within a few degrees.
     EXPECT_GT(Cosine(camera.yawDegrees), Cosine(3)) << c.what << ": yaw " << camera.yawDegrees;
+    // A heading as good as any is the map maker's own, exactly.
+    if (c.angle == 0) {
+      EXPECT_EQ(camera.yawDegrees, 0);
+    }
   }
-  // A heading as good as any is the map maker's own, exactly.
-  BspDataPtr along = LoadSceneMap(BuildSceneMap(dir, "corridor", Corridor(0), false));
-  EXPECT_EQ(ChooseCamera(*along, LitFlags(*along), ViewOptions{}).yawDegrees, 0);
 }
 
 // Two sealed rooms, the east one twice as long as the west one.
@@ -90,9 +91,10 @@ TEST(ViewCameraChoice, TheOverviewFillsTheFrameWithTheLitOpenPart) {
   const BspModel& world = bsp->models[0];
   for (int32_t face = world.firstFace; face < world.firstFace + world.numFaces; face++) {
     for (const Vec3& corner : FaceCorners(*bsp, bsp->faces[face])) {
+      Vec3 seen = ToCameraSpace(frame, corner);
       double x, y;
-      ProjectToImage(frame, ToCameraSpace(frame, corner), x, y);
-      bool inFrame = x >= 0 && x <= camera.width && y >= 0 && y <= camera.height;
+      ProjectToImage(frame, seen, x, y);
+      bool inFrame = seen.z > 0 && x >= 0 && x <= camera.width && y >= 0 && y <= camera.height;
       if (!lit[face]) {
         darkRoomCut = darkRoomCut || !inFrame;
         continue;

@@ -99,8 +99,8 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
 
 // From above, the inner sides of a sky volume's floor and walls turn toward
 // the camera and hid the rooms below until faces that look into sky or
-// solid were left out: with them, the tints outnumber the lit grey eight to
-// one on both maps. (pd_start's lit part stands on a sky floor that the
+// solid were left out: with them, the tints outnumber the lit grey ten to
+// one or more on both maps. (pd_start's lit part stands on a sky floor that the
 // overview, fitted to the lit part, shows a good deal of, so the lit grey
 // is only half as much again as the tints there.)
 TEST(ViewProgram, TopViewOfASkyMapShowsTheLitRoomsMoreThanTints) {
@@ -148,7 +148,7 @@ TEST(ViewProgram, TheDemoShowsFacesWithoutLightDataBlackUnlessAskedToMarkThem) {
     ReadBackPng marked = ReadPngFile(dir + "/marked.png");
     ASSERT_TRUE(plain.ok && marked.ok) << plain.message << marked.message;
 
-    int markerInPlain = 0, markerInMarked = 0, otherwiseDifferent = 0;
+    int markerInPlain = 0, markerInMarked = 0, markedButNotBlack = 0, otherwiseDifferent = 0;
     for (int y = 0; y < 240; y++) {
       for (int x = 0; x < 320; x++) {
         const uint8_t* inPlain = plain.Pixel(x, y);
@@ -156,13 +156,14 @@ TEST(ViewProgram, TheDemoShowsFacesWithoutLightDataBlackUnlessAskedToMarkThem) {
         markerInPlain += IsColor(inPlain, UNLIT_TINT);
         if (IsColor(inMarked, UNLIT_TINT)) {
           markerInMarked++;
-          EXPECT_TRUE(IsColor(inPlain, {0, 0, 0})) << view << " at " << x << " " << y;
+          markedButNotBlack += !IsColor(inPlain, {0, 0, 0});
         } else {
           otherwiseDifferent += std::memcmp(inPlain, inMarked, 3) != 0;
         }
       }
     }
     EXPECT_EQ(markerInPlain, 0) << view;
+    EXPECT_EQ(markedButNotBlack, 0) << view;
     EXPECT_EQ(otherwiseDifferent, 0) << view;
     // Both views see faces that no light reaches: the middle room's walls from
     // above, and one of them through the doorway from the start.
