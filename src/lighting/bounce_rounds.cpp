@@ -75,6 +75,7 @@ void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
   // The workspace only measures here; on the heap, as it is large.
   std::unique_ptr<FaceLightWork> work(new FaceLightWork);
   std::vector<int32_t> worldFaces;
+  std::vector<int32_t> modelFaces;
   int64_t luxels = 0;
   for (int32_t f = 0; f < bsp.faceCount; ++f) {
     const BspFace& face = bsp.faces[f];
@@ -90,9 +91,9 @@ void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
     surface.rows = work->luxelSpan[1] + 1;
     surface.area = PolygonArea(bsp, face);
     luxels += luxelCount;
-    if (IsWorldFace(bsp, f)) worldFaces.push_back(f);
+    (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
-  bounce.locator.File(bsp, worldFaces);
+  bounce.locator.File(bsp, worldFaces, modelFaces);
   bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.total.assign(static_cast<size_t>(luxels), 0.0f);
@@ -134,9 +135,15 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       const Vec3& direction = directions[d];
       Vec3 far;
       Vec3AddScaled(point, kSkyReach, direction, far);
+      // The world's face where the line stops, unless a brush model's face
+      // lies nearer; a line that ends in sky or leaves the map brings only
+      // what a model face before that gives.
       Vec3 hit;
-      if (FirstStop(inputs.tree, point, far, &hit) != SegmentEnd::kSolid) continue;
-      const int32_t g = bounce.locator.FaceAt(hit, direction);
+      const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit);
+      double reach = kSkyReach;
+      if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
+      int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
+      if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
       if (g >= 0) sum += ReflectedAt(inputs.bsp, bounce, g, hit);
     }
     values[i] = sum / (kBounceDirections / 2);

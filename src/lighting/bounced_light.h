@@ -24,7 +24,7 @@ struct BounceSurface {
 // which the faces of a round are done.
 struct BouncedLight {
   std::vector<BounceSurface> surfaces;  // one per face of the map
-  // The faces a line can stop on: those of the world model.
+  // The faces a line can stop on: the world's, and the brush models'.
   FaceLocator locator;
   // What each luxel sends out in this round: the reflectance times what it
   // received in the round before.
