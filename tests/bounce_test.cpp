@@ -108,6 +108,19 @@ struct BounceScene {
     return faces;
   }
 
+  // What the luxel nearest the point received, on the face of the plane
+  // axis = coordinate that looks toward +axis (front) or -axis.
+  double ReceivedAt(int axis, double coordinate, bool front, const std::array<double, 3>& point) const {
+    const int32_t f = FaceHolding(bsp, axis, coordinate, front, point);
+    EXPECT_GE(f, 0);
+    if (f < 0) return -1;
+    const BounceSurface& s = bounce.surfaces[static_cast<size_t>(f)];
+    const int32_t c = static_cast<int32_t>(std::lround(TextureCoordinate(bsp, f, 0, point) / 16)) - s.luxelOrigin[0];
+    const int32_t t = static_cast<int32_t>(std::lround(TextureCoordinate(bsp, f, 1, point) / 16)) - s.luxelOrigin[1];
+    EXPECT_TRUE(c >= 0 && c < s.columns && t >= 0 && t < s.rows);
+    return bounce.received[static_cast<size_t>(s.firstLuxel + t * s.columns + c)];
+  }
+
   // The area-weighted mean of what the faces received.
   double MeanReceivedOver(const std::vector<int32_t>& faces) const {
     double sum = 0, area = 0;
@@ -161,6 +174,38 @@ TEST(BounceTest, TwoFacingSquaresExchangeTheirFormFactor) {
   }
   for (int32_t f : dark) ASSERT_TRUE(ReceiveBouncedLight(pair.Inputs(), f, *pair.work, pair.bounce).ok());
   EXPECT_NEAR(pair.MeanReceivedOver(dark) / (rho * 0.1998 * evenly), 1.0, 0.05);
+}
+
+// A brush entity's faces are not in the world's tree, yet they reflect, and
+// they hide what lies behind them.
+TEST(BounceTest, ABrushModelReflectsAndHidesWhatLiesBehindIt) {
+  const char kRoom[] = "world 0 0 0 512 512 256 _bounce 1\n";
+  BounceScene slab(std::string(kRoom) + "brush func_wall\nbox 192 192 96 320 320 112\nend\n");
+  BounceScene open(kRoom);
+  // Every face on the plane z = height that looks down sends out 100, the
+  // rest nothing; then every face receives.
+  const auto reflecting = [](BounceScene& room, double height) {
+    std::fill(room.bounce.reflected.begin(), room.bounce.reflected.end(), 0.0f);
+    for (int32_t f : room.FacesOn(2, height, false, {0, 0, height}, {512, 512, height})) {
+      const BounceSurface& s = room.bounce.surfaces[static_cast<size_t>(f)];
+      std::fill_n(room.bounce.reflected.begin() + s.firstLuxel, s.columns * s.rows, 100.0f);
+    }
+    for (int32_t f = 0; f < room.bsp.faceCount; ++f) {
+      ASSERT_TRUE(ReceiveBouncedLight(room.Inputs(), f, *room.work, room.bounce).ok());
+    }
+  };
+  const std::array<double, 3> below{256, 256, 0};  // the floor right under the slab
+  const std::array<double, 3> aside{48, 48, 0};
+
+  reflecting(slab, 96);
+  const double fromSlab = slab.ReceivedAt(2, 0, true, below);
+  EXPECT_GT(fromSlab, 20);
+  EXPECT_LT(slab.ReceivedAt(2, 0, true, aside), fromSlab / 4);
+
+  reflecting(slab, 256);
+  reflecting(open, 256);
+  EXPECT_LT(slab.ReceivedAt(2, 0, true, below), 0.8 * open.ReceivedAt(2, 0, true, below));
+  EXPECT_EQ(slab.ReceivedAt(2, 0, true, aside), open.ReceivedAt(2, 0, true, aside));
 }
 
 // A wall from floor to ceiling and side to side parts the room in two: no
