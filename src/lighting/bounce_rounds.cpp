@@ -94,6 +94,8 @@ void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
     (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
   bounce.locator.File(bsp, worldFaces, modelFaces);
+  bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
+  bounce.directValues.assign(size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(luxels), 0.0);
   bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.total.assign(static_cast<size_t>(luxels), 0.0f);
@@ -102,7 +104,7 @@ void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
 Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
   if (surface.firstLuxel < 0) return Status();
-  return SteadyLuxelLight(inputs, face, work, bounce.received.data() + surface.firstLuxel);
+  return KeepDirectLight(inputs, face, work, bounce);
 }
 
 Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {

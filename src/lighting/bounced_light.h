@@ -17,6 +17,18 @@ struct BounceSurface {
   bool reaches = false;
 };
 
+// A face's direct light as the first round worked it out, kept for the face
+// loop so that it is not worked out again: what BuildFaceLightmap forms
+// before the bounced light, the minimum and the cut to 0..255.
+struct DirectFaceLight {
+  bool kept = false;
+  int32_t usedSlots = 0;
+  int32_t slotStyles[4] = {255, 255, 255, 255};
+  int32_t styleWarnings = 0;
+  int64_t gridLineTests = 0;
+  int64_t contributionLineTests = 0;
+};
+
 // The steady light that faces reflect onto each other, round after round,
 // kept per luxel of every face that is no special surface. Each round reads
 // what the round before reflected and writes what each face receives, so a
@@ -24,6 +36,10 @@ struct BounceSurface {
 // which the faces of a round are done.
 struct BouncedLight {
   std::vector<BounceSurface> surfaces;  // one per face of the map
+  // One per face, and the light of each of its slots, luxel by luxel:
+  // kDirectSlots rows of its luxels from 4 x firstLuxel on.
+  std::vector<DirectFaceLight> direct;
+  std::vector<double> directValues;
   // The faces a line can stop on: the world's, and the brush models'.
   FaceLocator locator;
   // What each luxel sends out in this round: the reflectance times what it
@@ -38,6 +54,8 @@ struct BouncedLight {
   // reflect, weighted by area.
   double evenlyReflected = 0;
 
+  static constexpr int32_t kDirectSlots = 4;
+
   bool Reaches(int32_t face) const { return !surfaces.empty() && surfaces[static_cast<size_t>(face)].reaches; }
   // The bounced light of each luxel of face, row by row; null when it has
   // none.
@@ -45,5 +63,13 @@ struct BouncedLight {
     if (surfaces.empty() || total.empty()) return nullptr;
     const int32_t first = surfaces[static_cast<size_t>(face)].firstLuxel;
     return first < 0 ? nullptr : total.data() + first;
+  }
+  // The kept direct light of face, or null.
+  const DirectFaceLight* DirectOf(int32_t face) const {
+    if (direct.empty() || !direct[static_cast<size_t>(face)].kept) return nullptr;
+    return &direct[static_cast<size_t>(face)];
+  }
+  const double* DirectValuesOf(int32_t face) const {
+    return directValues.data() + size_t{kDirectSlots} * static_cast<size_t>(surfaces[static_cast<size_t>(face)].firstLuxel);
   }
 };

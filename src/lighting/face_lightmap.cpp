@@ -1,5 +1,6 @@
 #include "lighting/face_lightmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -112,8 +113,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // style cannot arise, since no light takes a slot.
   const LightSet& lights = inputs.lights;
   const int32_t minimum = lights.MinimumOf(faceIndex);
-  const bool bounced = inputs.bounce != nullptr && inputs.bounce->Reaches(faceIndex);
-  if (settings.literalStepOrder || minimum > 0 || bounced ||
+  if (settings.literalStepOrder || minimum > 0 ||
       (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
       AnyLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
@@ -139,7 +139,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
     const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
     for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, work);
   }
-  return AddLightBeyondPoints(inputs, minimum > 0 || bounced, work);
+  return AddLightBeyondPoints(inputs, minimum > 0, work);
 }
 
 }  // namespace
@@ -164,25 +164,17 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
   }
 }
 
-Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
-  const BspData& bsp = inputs.bsp;
-  const LightSettings& settings = inputs.settings;
-  StartEmpty(lightmap);
+namespace {
 
-  const BspFace& face = bsp.faces[faceIndex];
-  if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) return Status();
-
-  int32_t luxelCount = 0;
-  if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
-  lightmap.marked = true;
-  lightmap.styleWarnings = work.styleWarnings;
-  lightmap.gridLineTests = work.gridLineTests;
-  lightmap.contributionLineTests = work.contributionLineTests;
-
-  if (work.usedSlots == 0) return Status();
-
-  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) lightmap.styles[k] = static_cast<uint8_t>(work.slotStyles[k]);
-  lightmap.mapCount = work.usedSlots;
+// The light-map bytes of a face whose slots hold the light values of each
+// luxel (valueOf(k, t, s) gives slot k's): the bounced light joins the
+// steady slot, then the minimum, then the cut to 0..255.
+template <typename ValueOf>
+Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const int32_t* slotStyles,
+                         int32_t usedSlots, const int32_t luxelSpan[2], ValueOf valueOf, FaceLightmap& lightmap) {
+  const int32_t luxelCount = (luxelSpan[0] + 1) * (luxelSpan[1] + 1);
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) lightmap.styles[k] = static_cast<uint8_t>(slotStyles[k]);
+  lightmap.mapCount = usedSlots;
   lightmap.luxelCount = luxelCount;
 
   const int32_t minimum = inputs.lights.MinimumOf(faceIndex);
@@ -190,16 +182,16 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
-  for (int32_t k = 0; k < work.usedSlots; ++k) {
-    if (work.slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
+  for (int32_t k = 0; k < usedSlots; ++k) {
+    if (slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
     // The minimum and the bounced light join the steady light only.
-    const bool steady = work.slotStyles[k] == 0;
+    const bool steady = slotStyles[k] == 0;
     const double least = steady ? static_cast<double>(minimum) : 0;
     const float* added = steady ? bounced : nullptr;
-    for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
-      for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
-        double value = LuxelValue(work, settings.extraSampling, k, t, s);
-        if (added != nullptr) value += added[t * (work.luxelSpan[0] + 1) + s];
+    for (int32_t t = 0; t <= luxelSpan[1]; ++t) {
+      for (int32_t s = 0; s <= luxelSpan[0]; ++s) {
+        double value = valueOf(k, t, s);
+        if (added != nullptr) value += added[t * (luxelSpan[0] + 1) + s];
         if (least > 0 && value < least) value = least;
         uint8_t luxel = LuxelByte(value);
         *out++ = luxel;
@@ -212,19 +204,92 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   return Status();
 }
 
-Status SteadyLuxelLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, float* luxels) {
-  int32_t luxelCount = 0;
-  if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
-  const int32_t slot = SlotHolding(work, 0);
-  float* out = luxels;
-  for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
-    for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
-      const double value = slot >= 0 ? LuxelValue(work, inputs.settings.extraSampling, slot, t, s) : 0;
-      // Light only ever adds; what is no number counts as dark, as it does
-      // in the light map.
-      *out++ = value > 0 ? static_cast<float>(value) : 0.0f;
+// The face's light maps from the direct light the first round of bounced
+// light kept, with a steady slot opened for the bounced light (or the
+// minimum) where the face has none and one is free.
+Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, const DirectFaceLight& kept,
+                              FaceLightmap& lightmap) {
+  const BounceSurface& surface = inputs.bounce->surfaces[static_cast<size_t>(faceIndex)];
+  lightmap.marked = true;
+  lightmap.styleWarnings = kept.styleWarnings;
+  lightmap.gridLineTests = kept.gridLineTests;
+  lightmap.contributionLineTests = kept.contributionLineTests;
+  int32_t styles[MAX_STYLE_SLOTS];
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) styles[k] = kept.slotStyles[k];
+  int32_t used = kept.usedSlots;
+  bool steadyHeld = false;
+  for (int32_t k = 0; k < used; ++k) steadyHeld = steadyHeld || styles[k] == 0;
+  // A slot opened here holds no direct light.
+  int32_t openedSlot = -1;
+  if (!steadyHeld && used < MAX_STYLE_SLOTS && inputs.bounce->Reaches(faceIndex)) {
+    openedSlot = used;
+    styles[used++] = 0;
+  }
+  if (used == 0) return Status();
+  const int32_t span[2] = {surface.columns - 1, surface.rows - 1};
+  const int32_t luxelCount = surface.columns * surface.rows;
+  const double* values = inputs.bounce->DirectValuesOf(faceIndex);
+  return FormLightmapBytes(
+      inputs, faceIndex, styles, used, span,
+      [&](int32_t k, int32_t t, int32_t s) {
+        return k == openedSlot ? 0.0 : values[k * luxelCount + t * surface.columns + s];
+      },
+      lightmap);
+}
+
+}  // namespace
+
+Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
+  const BspData& bsp = inputs.bsp;
+  const LightSettings& settings = inputs.settings;
+  StartEmpty(lightmap);
+
+  const BspFace& face = bsp.faces[faceIndex];
+  if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) return Status();
+  if (inputs.bounce != nullptr) {
+    if (const DirectFaceLight* kept = inputs.bounce->DirectOf(faceIndex)) {
+      return FinishKeptFaceLightmap(inputs, faceIndex, *kept, lightmap);
     }
   }
+
+  int32_t luxelCount = 0;
+  if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
+  lightmap.marked = true;
+  lightmap.styleWarnings = work.styleWarnings;
+  lightmap.gridLineTests = work.gridLineTests;
+  lightmap.contributionLineTests = work.contributionLineTests;
+
+  if (work.usedSlots == 0) return Status();
+  return FormLightmapBytes(
+      inputs, faceIndex, work.slotStyles, work.usedSlots, work.luxelSpan,
+      [&](int32_t k, int32_t t, int32_t s) { return LuxelValue(work, settings.extraSampling, k, t, s); }, lightmap);
+}
+
+Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, BouncedLight& bounce) {
+  int32_t luxelCount = 0;
+  if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(faceIndex)];
+  DirectFaceLight& kept = bounce.direct[static_cast<size_t>(faceIndex)];
+  kept.usedSlots = work.usedSlots;
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) kept.slotStyles[k] = work.slotStyles[k];
+  kept.styleWarnings = work.styleWarnings;
+  kept.gridLineTests = work.gridLineTests;
+  kept.contributionLineTests = work.contributionLineTests;
+  double* values = bounce.directValues.data() + size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(surface.firstLuxel);
+  float* received = bounce.received.data() + surface.firstLuxel;
+  std::fill(received, received + luxelCount, 0.0f);
+  for (int32_t k = 0; k < work.usedSlots; ++k) {
+    for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
+      for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
+        const double value = LuxelValue(work, inputs.settings.extraSampling, k, t, s);
+        values[k * luxelCount + t * (work.luxelSpan[0] + 1) + s] = value;
+        // Light only ever adds; what is no number counts as dark, as it
+        // does in the light map.
+        if (work.slotStyles[k] == 0) received[t * (work.luxelSpan[0] + 1) + s] = value > 0 ? static_cast<float>(value) : 0.0f;
+      }
+    }
+  }
+  kept.kept = true;
   return Status();
 }
 

@@ -56,12 +56,13 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 // Ctrl+C arrives while its lights are added.
 Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);
 
-// The steady (style 0) light of each luxel of a face that is no special
-// surface, row by row, as BuildFaceLightmap forms it before the bounced
-// light, the minimum and the cut to 0..255 (0 where it has none): what the
-// face receives directly, for the rounds of bounced light. luxels holds as
-// many values as MeasureFaceLuxels counts.
-Status SteadyLuxelLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, float* luxels);
+// Lights a face that is no special surface and keeps its direct light in
+// bounce (sized by LayOutBouncedLight): every slot's value of each luxel as
+// BuildFaceLightmap forms it before the bounced light, the minimum and the
+// cut to 0..255, and its steady light (0 where it has none) as what the
+// face receives in the first round. A BuildFaceLightmap given bounce then
+// forms the face's light maps from what is kept.
+Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, BouncedLight& bounce);
 
 // The face's projection and extents, and its luxels; fails where
 // BuildFaceLightmap would fail before any light is added.

@@ -135,8 +135,17 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   LightSettings literal = inputs.settings;
   literal.literalStepOrder = true;
   QuietReporter reporter;
-  Status status =
-      LightFaces(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.bounce}, bsp, reporter);
+  // The bounced light keeps the direct light it worked out; the plain order
+  // works out its own.
+  BouncedLight bounce;
+  if (inputs.bounce != nullptr &&
+      !BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal}, bounce, reporter).ok()) {
+    std::fprintf(stderr, "lumo-fuzz: the plain step order cannot bounce the light\n");
+    std::abort();
+  }
+  Status status = LightFaces(
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.bounce != nullptr ? &bounce : nullptr},
+      bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
   bool same = status.ok() && bsp.lightDataSize == size &&
               (size == 0 || std::memcmp(bsp.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
