@@ -46,9 +46,10 @@ struct GrowingStack {
 
 // Leaves are met in order along the segment. The line test passes through
 // every leaf but a solid one; the sky test stops at the first solid or sky
-// leaf and tells which.
-template <typename Stack, bool kStopAtSky>
-int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
+// leaf and tells which. At a solid leaf the walk's start is where the
+// segment entered it, kept in hit when asked for.
+template <typename Stack, bool kStopAtSky, bool kKeepHit = false>
+int Walk(const TraceTree& tree, const float start[3], const float end[3], float* hit = nullptr) {
   const TraceNode* traceNodes = tree.nodes.data();
   float s[3] = {start[0], start[1], start[2]};
   float e[3] = {end[0], end[1], end[2]};
@@ -94,7 +95,10 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
       n = node.children[side];
     }
 
-    if (n == CONTENTS_SOLID) return 0;
+    if (n == CONTENTS_SOLID) {
+      if constexpr (kKeepHit) std::memcpy(hit, s, sizeof s);
+      return 0;
+    }
     if (kStopAtSky && n == CONTENTS_SKY) return kMetSky;
     std::memcpy(s, e, sizeof s);
     const TraceStackEntry* popped = stack.Pop();
@@ -110,12 +114,12 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
 // deeper; such a walk is made again from the start on a heap stack bounded
 // only by the tree's depth. The walk is deterministic, so the answer is the
 // same.
-template <bool kStopAtSky>
-int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+template <bool kStopAtSky, bool kKeepHit = false>
+int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end, float* hit = nullptr) {
   const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
   const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-  int met = Walk<FixedStack, kStopAtSky>(tree, s, e);
-  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky>(tree, s, e);
+  int met = Walk<FixedStack, kStopAtSky, kKeepHit>(tree, s, e, hit);
+  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky, kKeepHit>(tree, s, e, hit);
   return met;
 }
 
@@ -127,4 +131,13 @@ int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
 
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) {
   return WalkSegment<true>(tree, start, end) == kMetSky;
+}
+
+double ShareBeforeSolid(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+  float hit[3];
+  if (WalkSegment<false, true>(tree, start, end, hit) != 0) return -1;
+  const double length = Vec3Length(Vec3{end.x - start.x, end.y - start.y, end.z - start.z});
+  if (!(length > 0)) return 0;
+  const double share = Vec3Length(Vec3{hit[0] - start.x, hit[1] - start.y, hit[2] - start.z}) / length;
+  return share < 1 ? share : 1;
 }
