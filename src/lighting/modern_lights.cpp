@@ -369,7 +369,8 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   size_t kept = 0;
   for (size_t k = 0; k < lights.surfaces.size(); ++k) {
     if (!lights.surfaces[k].emitters.empty()) {
-      lights.surfaces[kept++] = std::move(lights.surfaces[k]);
+      if (kept != k) lights.surfaces[kept] = std::move(lights.surfaces[k]);
+      kept += 1;
       continue;
     }
     const int32_t e = surfaceEntities[k];
