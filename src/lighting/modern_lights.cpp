@@ -43,6 +43,17 @@ Status ColourFactor(LightKeys& keys, const char* key, double* factor) {
   return Status();
 }
 
+// "wait" above 0 and finite as a 32-bit float replaces *factor; any other
+// value leaves it.
+Status WaitFactor(LightKeys& keys, double* factor) {
+  double wait = 0;
+  bool hasWait = false;
+  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
+  const float waitFactor = static_cast<float>(wait);
+  if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) *factor = waitFactor;
+  return Status();
+}
+
 // "_dirt" -1 on a light: dirt does not darken it. Other values change
 // nothing; the world's "_dirt" decides whether there is dirt at all.
 Status DirtExemption(LightKeys& keys, bool* exempt) {
@@ -112,11 +123,7 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
   if (Status s = keys.Number("delay", &delay, &hasDelay); !s.ok()) return s;
   if (hasDelay) ApplyDelay(delay, light);
 
-  double wait = 0;
-  bool hasWait = false;
-  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
-  const float waitFactor = static_cast<float>(wait);
-  if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) light.distanceFactor = waitFactor;
+  if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
 
   double softAngle = 0;
   bool hasSoftAngle = false;
@@ -150,11 +157,7 @@ Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceLight& ligh
   if (hasDelay) ApplyDelay(delay, shape);
   light.falloff = shape.falloff;
 
-  double wait = 0;
-  bool hasWait = false;
-  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
-  const float waitFactor = static_cast<float>(wait);
-  if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) light.distanceFactor = waitFactor;
+  if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
 
   if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
   if (Status s = ColourFactor(keys, "_color", &light.brightnessFactor); !s.ok()) return s;
