@@ -14,8 +14,9 @@ struct TextureFixture {
   BspDataPtr bsp = NewBspData();
 
   TextureFixture(const std::vector<int32_t>& head, const std::string& body) {
-    std::memcpy(bsp->textureData, head.data(), head.size() * 4);
-    std::memcpy(bsp->textureData + head.size() * 4, body.data(), body.size());
+    // An empty vector's data() may be null, which memcpy must not be given.
+    if (!head.empty()) std::memcpy(bsp->textureData, head.data(), head.size() * 4);
+    if (!body.empty()) std::memcpy(bsp->textureData + head.size() * 4, body.data(), body.size());
     bsp->textureDataSize = static_cast<int32_t>(head.size() * 4 + body.size());
   }
 
