@@ -84,13 +84,16 @@ int64_t FacesWithinBudget(const LightingInputs& inputs) {
 }
 
 // The rounds of bounced light fit the budget too: a direct pass over every
-// face, then in each round kBounceDirections lines from every sample point.
+// face, then in each round half of kBounceDirections lines from every
+// sample point, counted as all of them for the models' faces they are also
+// followed to, and dirt's directions again.
 bool BounceWithinBudget(const LightingInputs& inputs) {
   const int64_t rounds = inputs.lights.bounce.rounds;
   if (rounds == 0) return true;
   const int64_t samplesPerLuxel = inputs.settings.extraSampling ? 4 : 1;
   const int64_t walk = inputs.settings.fastScan ? 1 : TreeDepth(inputs.tree) + 1;
-  const int64_t perPoint = (TestsPerPoint(inputs.lights) + 6) + rounds * (kBounceDirections + 6);
+  const int64_t perRound = kBounceDirections + 6 + (inputs.lights.dirt.on ? kSkyDirections : 0);
+  const int64_t perPoint = (TestsPerPoint(inputs.lights) + 6) + rounds * perRound;
   return int64_t{inputs.bsp.faceCount} * perPoint * walk * kMostLuxels * samplesPerLuxel <= kLineTestBudget;
 }
 
