@@ -20,6 +20,8 @@ struct MapJob {
   TraceTree tree;
   LightSet lights;
   FaceLoopStatistics statistics;
+  // The map could not be loaded, and its file begins like a text map.
+  bool fileIsTextMap = false;
 };
 
 // The lighting of the map at bspPath, from load to save: the map is read

@@ -1,5 +1,6 @@
 #include "lighting/face_lightmap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -154,6 +155,8 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   if (Status s = AddLightBeyondPoints(inputs, minimum, work); !s.ok()) return s;
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;
+  std::memcpy(lightmap.leftOutStyles, work.leftOutStyles,
+              static_cast<size_t>(std::min(work.styleWarnings, kMostLightsOnAFace)));
   lightmap.gridLineTests = work.gridLineTests;
   lightmap.contributionLineTests = work.contributionLineTests;
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "common/vec3.h"
+#include "entities/entity_keys.h"
 #include "entities/number_text.h"
 #include "lighting/light_keys.h"
 #include "lighting/light_set.h"
@@ -32,7 +32,7 @@ double ColourBrightness(const double colour[3]) {
 }
 
 // A colour key's brightness factor; 1 without the key.
-Status ColourFactor(LightKeys& keys, const char* key, double* factor) {
+Status ColourFactor(LightKeys& keys, ModernKeyName key, double* factor) {
   double colour[3];
   bool present = false;
   if (Status s = keys.Triple(key, colour, &present); !s.ok()) return s;
@@ -42,21 +42,6 @@ Status ColourFactor(LightKeys& keys, const char* key, double* factor) {
 
 // A minimum light: held to 0..255, then cut toward zero.
 int32_t HeldMinimum(double value) { return TruncateToInt32(std::clamp(value, 0.0, 255.0)); }
-
-bool IsWorld(const Entity& entity) { return std::strcmp(entity.classname, "worldspawn") == 0; }
-
-// The model k of a brush entity's "*k", from 1 to modelCount - 1; 0 for any
-// other value.
-int32_t BrushModelOf(const char* model, int32_t modelCount) {
-  if (model == nullptr || model[0] != '*' || model[1] == 0) return 0;
-  int64_t k = 0;
-  for (const char* c = model + 1; *c != 0; ++c) {
-    if (*c < '0' || *c > '9') return 0;
-    k = k * 10 + (*c - '0');
-    if (k >= modelCount) return 0;
-  }
-  return k >= 1 ? static_cast<int32_t>(k) : 0;
-}
 
 // The falloff that a "delay" of d chooses, whatever the angle says.
 void ApplyDelay(double delay, PointLight& light) {
@@ -130,9 +115,9 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   } else if (hasMangle) {
     travel = MangleDirection(mangle);
   }
-  if (!(entity.lightLevel > 0)) return keys.Note("_sun", keys.Text("_sun"), "with a light level of 0 or less gives no sun");
+  if (!(entity.lightLevel > 0)) return keys.Note("_sun", "with a light level of 0 or less gives no sun");
   if (!(Vec3Length(travel) > 0) || !std::isfinite(Vec3Length(travel))) {
-    return keys.Note("_sun", keys.Text("_sun"), "aimed at its own origin gives no sun");
+    return keys.Note("_sun", "aimed at its own origin gives no sun");
   }
   Vec3Normalize(travel);
   Sun sun;
@@ -162,7 +147,7 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   if (Status s = keys.Number("_sunlight_penumbra", &penumbra, &hasPenumbra); !s.ok()) return s;
   if (!hasPenumbra) penumbra = 0;
   if (penumbra < 0 || penumbra > 90) {
-    if (Status s = keys.Note("_sunlight_penumbra", keys.Text("_sunlight_penumbra"), "is held to 0..90 degrees");
+    if (Status s = keys.Note("_sunlight_penumbra", "is held to 0..90 degrees");
         !s.ok()) {
       return s;
     }
@@ -173,7 +158,7 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   if (Status s = ColourFactor(keys, "_sunlight_color", &factor); !s.ok()) return s;
 
   if (!present) return Status();
-  if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
+  if (!(brightness > 0)) return keys.Note("_sunlight", "gives no sun");
   Sun sun;
   sun.style = 0;
   sun.brightness = brightness;
@@ -183,14 +168,14 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   return Status();
 }
 
-Status WorldSky(LightKeys& keys, const char* key, const char* colourKey, SkyDome& sky) {
+Status WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, SkyDome& sky) {
   double brightness = 0;
   bool present = false;
   if (Status s = keys.Number(key, &brightness, &present); !s.ok()) return s;
   double factor = 1;
   if (Status s = ColourFactor(keys, colourKey, &factor); !s.ok()) return s;
   if (!present) return Status();
-  if (!(brightness > 0)) return keys.Note(key, keys.Text(key), "gives no sky light");
+  if (!(brightness > 0)) return keys.Note(key, "gives no sky light");
   sky.brightness = brightness;
   sky.brightnessFactor = factor;
   return Status();
@@ -224,10 +209,7 @@ void RaiseModelMinimum(const BspData& bsp, int32_t k, int32_t minimum, LightSet&
 
 Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights) {
   lights = LightSet();
-  int32_t worldIndex = -1;
-  for (int32_t e = 0; e < entities.count() && worldIndex < 0; ++e) {
-    if (IsWorld(entities[e])) worldIndex = e;
-  }
+  const int32_t worldIndex = WorldIndexOf(entities);
   if (worldIndex >= 0) {
     LightKeys keys(entities[worldIndex], worldIndex, reporter);
     if (Status s = WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum); !s.ok()) return s;
@@ -241,7 +223,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     const Entity& entity = entities[e];
     LightKeys keys(entity, e, reporter);
 
-    if (const int32_t k = BrushModelOf(keys.Text("model"), bsp.modelCount); k > 0) {
+    if (const int32_t k = BrushModelOf(ValueForKey(entity, "model"), bsp.modelCount); k > 0) {
       double value = 0;
       bool present = false;
       if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
@@ -261,6 +243,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
 
     PointLight light{};
     if (Status s = ModernPointLight(entity, keys, light); !s.ok()) return s;
+    light.entity = e;
     lights.points.push_back(light);
   }
   return Status();

@@ -35,6 +35,12 @@ int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 // solid one; water, slime and lava let it through.
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
+// True when every line from point starts in a solid leaf, so that a light
+// there lights nothing unless line tests are left out. Within the line
+// test's margin of a plane a line may go to either side, so such a point is
+// in solid only when it is on both.
+bool PointInSolid(const TraceTree& tree, const Vec3& point);
+
 // The distance between two points, 1 for equal points.
 inline double PointDistance(const Vec3& from, const Vec3& to) {
   double dx = to.x - from.x;
