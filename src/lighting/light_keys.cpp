@@ -9,7 +9,9 @@
 
 const char* LightKeys::Text(ModernKeyName key) const { return ValueForKey(entity_, key.text()); }
 
-Status LightKeys::Note(ModernKeyName key, const char* what) { return Note(key.text(), Text(key), what); }
+Status LightKeys::Note(ModernKeyName key, const char* value, const char* what) {
+  return Note(key.text(), value, what);
+}
 
 Status LightKeys::Note(const char* key, const char* value, const char* what) {
   return reporter_.PrintNote("Entity %d: \"%s\" \"%s\" %s", entityNumber_, key, value, what);

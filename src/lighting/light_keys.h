@@ -27,9 +27,8 @@ class LightKeys {
   // value holds fewer than three numbers or one that is not finite.
   Status Triple(ModernKeyName key, double value[3], bool* present);
 
-  // A note about this entity's key and its value, e.g. a value held to a
-  // range.
-  Status Note(ModernKeyName key, const char* what);
+  // A note about this entity's key and value, e.g. a value held to a range.
+  Status Note(ModernKeyName key, const char* value, const char* what);
 
  private:
   Status Note(const char* key, const char* value, const char* what);

@@ -115,9 +115,9 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   } else if (hasMangle) {
     travel = MangleDirection(mangle);
   }
-  if (!(entity.lightLevel > 0)) return keys.Note("_sun", "with a light level of 0 or less gives no sun");
+  if (!(entity.lightLevel > 0)) return keys.Note("_sun", keys.Text("_sun"), "with a light level of 0 or less gives no sun");
   if (!(Vec3Length(travel) > 0) || !std::isfinite(Vec3Length(travel))) {
-    return keys.Note("_sun", "aimed at its own origin gives no sun");
+    return keys.Note("_sun", keys.Text("_sun"), "aimed at its own origin gives no sun");
   }
   Vec3Normalize(travel);
   Sun sun;
@@ -147,7 +147,7 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   if (Status s = keys.Number("_sunlight_penumbra", &penumbra, &hasPenumbra); !s.ok()) return s;
   if (!hasPenumbra) penumbra = 0;
   if (penumbra < 0 || penumbra > 90) {
-    if (Status s = keys.Note("_sunlight_penumbra", "is held to 0..90 degrees");
+    if (Status s = keys.Note("_sunlight_penumbra", keys.Text("_sunlight_penumbra"), "is held to 0..90 degrees");
         !s.ok()) {
       return s;
     }
@@ -158,7 +158,7 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   if (Status s = ColourFactor(keys, "_sunlight_color", &factor); !s.ok()) return s;
 
   if (!present) return Status();
-  if (!(brightness > 0)) return keys.Note("_sunlight", "gives no sun");
+  if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
   Sun sun;
   sun.style = 0;
   sun.brightness = brightness;
@@ -175,7 +175,7 @@ Status WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, Sky
   double factor = 1;
   if (Status s = ColourFactor(keys, colourKey, &factor); !s.ok()) return s;
   if (!present) return Status();
-  if (!(brightness > 0)) return keys.Note(key, "gives no sky light");
+  if (!(brightness > 0)) return keys.Note(key, keys.Text(key), "gives no sky light");
   sky.brightness = brightness;
   sky.brightnessFactor = factor;
   return Status();
