@@ -31,7 +31,7 @@ class LightKeys {
   Status Note(ModernKeyName key, const char* value, const char* what);
 
  private:
-  Status Note(const char* key, const char* value, const char* what);
+  Status NoteOf(const char* key, const char* value, const char* what);
 
   const Entity& entity_;
   int32_t entityNumber_;

@@ -121,14 +121,6 @@ int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end) {
 
 }  // namespace
 
-int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
-  return WalkSegment<false>(tree, start, end);
-}
-
-bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) {
-  return WalkSegment<true>(tree, start, end) == kMetSky;
-}
-
 bool PointInSolid(const TraceTree& tree, const Vec3& point) {
   if (tree.nodeCount <= 0) return false;  // an empty tree holds only open space
   const float p[3] = {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
@@ -149,4 +141,12 @@ bool PointInSolid(const TraceTree& tree, const Vec3& point) {
     if (n != CONTENTS_SOLID) return false;
   }
   return true;
+}
+
+int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+  return WalkSegment<false>(tree, start, end);
+}
+
+bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+  return WalkSegment<true>(tree, start, end) == kMetSky;
 }

@@ -28,18 +28,18 @@ struct TraceTree {
 // Builds the tree from BSP node 0. The tree's block joins the memory figure.
 Status BuildTraceTree(const BspData& bsp, TraceTree& tree, Reporter& reporter);
 
+// True when every line from point starts in a solid leaf, so that a light
+// there lights nothing unless line tests are left out. Within the line
+// test's margin of a plane a line may go to either side, so such a point is
+// in solid only when it is on both.
+bool PointInSolid(const TraceTree& tree, const Vec3& point);
+
 // 1 when the segment crosses no solid leaf, 0 when it is blocked.
 int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
 // True when the segment, followed from start, enters a sky leaf before any
 // solid one; water, slime and lava let it through.
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end);
-
-// True when every line from point starts in a solid leaf, so that a light
-// there lights nothing unless line tests are left out. Within the line
-// test's margin of a plane a line may go to either side, so such a point is
-// in solid only when it is on both.
-bool PointInSolid(const TraceTree& tree, const Vec3& point);
 
 // The distance between two points, 1 for equal points.
 inline double PointDistance(const Vec3& from, const Vec3& to) {
