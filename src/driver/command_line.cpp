@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/decimal_text.h"
@@ -79,6 +80,18 @@ void PrintEntry(std::FILE* out, const char* name, const char* separator, const c
   }
 }
 
+// The usage text, then every option and environment variable with what it
+// does.
+void PrintHelp(std::FILE* out) {
+  std::fputs(kUsageText, out);
+  std::fputs("\nEvery option, all before the one file name:\n", out);
+  for (const CommandLineOption& option : kOptions) PrintEntry(out, option.name, " ", option.value, option.help);
+  PrintEntry(out, "--help, -h", "", nullptr, "this text, as the only argument");
+  std::fputs("\nEnvironment:\n", out);
+  for (const EnvironmentVariable& variable : kVariables) PrintEntry(out, variable.name, "=", variable.value, variable.help);
+  std::fputs("\nThe manual page lumo(1) says more.\n", out);
+}
+
 }  // namespace
 
 std::span<const CommandLineOption> CommandLineOptions() { return kOptions; }
@@ -113,14 +126,4 @@ CommandLineOutcome ReadCommandLine(int argumentCount, char** arguments, CommandL
   }
   line->fileIndex = i;
   return CommandLineOutcome::kRun;
-}
-
-void PrintHelp(std::FILE* out) {
-  std::fputs(kUsageText, out);
-  std::fputs("\nEvery option, all before the one file name:\n", out);
-  for (const CommandLineOption& option : kOptions) PrintEntry(out, option.name, " ", option.value, option.help);
-  PrintEntry(out, "--help, -h", "", nullptr, "this text, as the only argument");
-  std::fputs("\nEnvironment:\n", out);
-  for (const EnvironmentVariable& variable : kVariables) PrintEntry(out, variable.name, "=", variable.value, variable.help);
-  std::fputs("\nThe manual page lumo(1) says more.\n", out);
 }

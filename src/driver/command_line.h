@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <span>
 
 #include "driver/run_settings.h"
@@ -40,9 +39,7 @@ struct CommandLine {
 
 // Reads the options into line->settings. An unknown option is reported on
 // standard error and skipped. The usage text goes to standard error when
-// the arguments do not end in exactly one file name.
+// the arguments do not end in exactly one file name. "--help" or "-h" as
+// the only argument prints the usage text and then every option and
+// environment variable with what it does, on standard output.
 CommandLineOutcome ReadCommandLine(int argumentCount, char** arguments, CommandLine* line);
-
-// The usage text, then every option and environment variable with what it
-// does.
-void PrintHelp(std::FILE* out);
