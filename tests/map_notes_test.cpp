@@ -144,30 +144,41 @@ TEST(MapNotesTest, TheSummaryCountsWarningsOnceAndNamesTheLog) {
 
 // After each "Too many light styles on a face" a line names the face, its
 // centre (the mean of its vertices, cut toward zero) and the style left
-// out: on a built floor under five styles and on a real map that gives the
-// warning 276 times.
+// out: on a built floor under five styles, lit directly and from the direct
+// light that bounced light keeps, and on a real map that gives the warning
+// 276 times.
 TEST(MapNotesTest, EveryStylesWarningSaysWhichFaceWhereAndWhichStyle) {
-  BuiltMap built = BuildSceneMap(
-      "world 0 0 0 128 128 256\n"
+  const std::string fiveStyles =
       "light 64 64 8 40\nlight 60 64 8 40 style 1\nlight 68 64 8 40 style 2\n"
-      "light 64 60 8 40 style 3\nlight 64 68 8 40 style 4\n");
-  ASSERT_EQ(built.run.exitStatus, 0);
-  std::vector<std::string> maps = {built.mapPath};
+      "light 64 60 8 40 style 3\nlight 64 68 8 40 style 4\n";
+  struct Lighting {
+    std::string map;
+    std::vector<std::string> options;
+    size_t warnings;
+  };
+  std::vector<Lighting> lightings;
+  for (const char* world : {"world 0 0 0 128 128 256\n", "world 0 0 0 128 128 256 _bounce 1\n"}) {
+    BuiltMap built = BuildSceneMap(world + fiveStyles);
+    ASSERT_EQ(built.run.exitStatus, 0);
+    lightings.push_back({built.mapPath, {"-modern"}, 1});
+  }
+  lightings[0].options.clear();
   if (SharedMapExists("pd_lightning.bsp")) {
-    maps.push_back(CopyFileTo(SharedMapPath("pd_lightning.bsp"), MakeTempDir(), "pd_lightning.bsp"));
+    lightings.push_back({CopyFileTo(SharedMapPath("pd_lightning.bsp"), MakeTempDir(), "pd_lightning.bsp"), {}, 276});
   } else {
     std::printf("%s\n", SharedMapMissingNote("pd_lightning.bsp").c_str());
   }
-  const size_t expectedWarnings[] = {1, 276};
-  for (size_t m = 0; m < maps.size(); ++m) {
-    SCOPED_TRACE(maps[m]);
-    ProgramResult run = RunLumo({maps[m]}, "", {"LUMO_PAUSE=0"});
+  for (const Lighting& lighting : lightings) {
+    SCOPED_TRACE(lighting.map);
+    std::vector<std::string> arguments = lighting.options;
+    arguments.push_back(lighting.map);
+    ProgramResult run = RunLumo(arguments, "", {"LUMO_PAUSE=0"});
     ASSERT_EQ(run.exitStatus, 0) << run.standardOutput;
     PosixDisk disk;
     BspDataPtr bsp = NewBspData();
-    ASSERT_TRUE(LoadBSPFile(maps[m], disk, *bsp).ok());
+    ASSERT_TRUE(LoadBSPFile(lighting.map, disk, *bsp).ok());
 
-    const std::string log = ReadFileBytes(maps[m].substr(0, maps[m].size() - 4) + ".log");
+    const std::string log = ReadFileBytes(lighting.map.substr(0, lighting.map.size() - 4) + ".log");
     const std::string warning = "*** Too many light styles on a face\n";
     size_t warnings = 0;
     for (size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) {
@@ -194,7 +205,7 @@ TEST(MapNotesTest, EveryStylesWarningSaysWhichFaceWhereAndWhichStyle) {
         EXPECT_NE(kept, style) << note;
       }
     }
-    EXPECT_EQ(warnings, expectedWarnings[m]);
+    EXPECT_EQ(warnings, lighting.warnings);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "driver/map_notes.h"
 #include "entities/entity_parser.h"
 #include "entities/entity_text.h"
+#include "driver/bounce_stage.h"
 #include "entities/targets.h"
 #include "lighting/face_lightmap.h"
 
@@ -21,7 +22,9 @@ Status LightMapFile(const std::string& bspPath, const LightSettings& settings, D
   if (Status s = LinkTargets(bsp, job.entities, reporter); !s.ok()) return s;
   if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
-  const LightingInputs inputs{bsp, job.lights, job.tree, settings};
+  const LightingInputs direct{bsp, job.lights, job.tree, settings};
+  if (Status s = BounceLight(direct, job.bounce, reporter); !s.ok()) return s;
+  const LightingInputs inputs{bsp, job.lights, job.tree, settings, job.lights.bounce.rounds > 0 ? &job.bounce : nullptr};
   if (Status s = LightAllFaces(inputs, bsp, reporter, job.statistics); !s.ok()) return s;
   if (Status s = NoteLightThatWentWrong(job, settings, reporter); !s.ok()) return s;
   if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;

@@ -8,6 +8,7 @@
 #include "common/status.h"
 #include "driver/face_loop.h"
 #include "entities/entity.h"
+#include "lighting/bounced_light.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
@@ -19,6 +20,7 @@ struct MapJob {
   EntityTable entities;
   TraceTree tree;
   LightSet lights;
+  BouncedLight bounce;
   FaceLoopStatistics statistics;
   // The map could not be loaded, and its file begins like a text map.
   bool fileIsTextMap = false;

@@ -12,18 +12,25 @@
 #include "lighting/sky_contribution.h"
 #include "lighting/style_slot.h"
 
-namespace {
-
-// The light of one luxel: its sample, or with -extra the mean of its four
-// samples taken before any clamping.
-double LuxelValue(const FaceLightWork& work, bool extraSampling, int32_t slot, int32_t row, int32_t column) {
-  const double* values = work.slotValues[slot];
+double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* values, int32_t row, int32_t column) {
   int32_t columns = work.luxelSpan[0] + 1;
   if (!extraSampling) return values[row * columns + column];
   int32_t width = 2 * columns;
   int32_t top = width * (2 * row) + 2 * column;
   int32_t bottom = width * (2 * row + 1) + 2 * column;
   return 0.25 * (((values[top] + values[top + 1]) + values[bottom]) + values[bottom + 1]);
+}
+
+namespace {
+
+// The styles kept of the lights left out of the face: all of them, as no
+// face is offered more lights than the list holds.
+size_t LeftOutCount(const FaceLightWork& work) {
+  return static_cast<size_t>(std::clamp(work.styleWarnings, 0, kMostLightsOnAFace));
+}
+
+double LuxelValue(const FaceLightWork& work, bool extraSampling, int32_t slot, int32_t row, int32_t column) {
+  return LuxelMean(work, extraSampling, work.slotValues[slot], row, column);
 }
 
 // Clamps before truncating so that no out-of-range value reaches the integer
@@ -46,9 +53,10 @@ void StartEmpty(FaceLightmap& lightmap) {
   lightmap.contributionLineTests = 0;
 }
 
-// A face with a minimum light gets a style-0 slot for it when it has none
-// and a slot is free; without one the minimum has nowhere to go.
-void OpenMinimumSlot(FaceLightWork& work) {
+// A face with a minimum light or bounced light gets a style-0 slot for it
+// when it has none and a slot is free; without one that light has nowhere
+// to go, and no warning is given for it.
+void OpenSteadySlot(FaceLightWork& work) {
   if (SlotHolding(work, 0) >= 0 || work.usedSlots == MAX_STYLE_SLOTS) return;
   const int32_t slot = work.usedSlots;
   // The workspace comes from the face before: every sample is cleared.
@@ -58,7 +66,7 @@ void OpenMinimumSlot(FaceLightWork& work) {
 }
 
 // Every light of the face beyond its point lights, in their fixed order.
-Status AddLightBeyondPoints(const LightingInputs& inputs, int32_t minimum, FaceLightWork& work) {
+Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceLightWork& work) {
   const LightSet& lights = inputs.lights;
   for (const Sun& sun : lights.suns) {
     if (InterruptPending()) return Status::Interrupted();
@@ -72,8 +80,72 @@ Status AddLightBeyondPoints(const LightingInputs& inputs, int32_t minimum, FaceL
     if (InterruptPending()) return Status::Interrupted();
     AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
   }
-  if (minimum > 0) OpenMinimumSlot(work);
+  if (steadySlot) OpenSteadySlot(work);
   return Status();
+}
+
+// The face's projection and extents: what its grid and its luxels follow.
+Status MeasureFace(const BspData& bsp, int32_t faceIndex, FaceLightWork& work) {
+  PrepareFaceLightWork(bsp, faceIndex, work);
+  if (Status s = SetupTextureProjection(bsp, work); !s.ok()) return s;
+  return MeasureFaceExtents(bsp, work);
+}
+
+// The luxels of the measured face; fails where its light map could not be
+// stored.
+Status LuxelCountOf(const FaceLightWork& work, int32_t* luxelCount) {
+  // In 64 bits: a face without edges has spans near -68748, whose product
+  // overflows 32 bits. A negative span never comes from a real polygon and
+  // would make the reservation negative.
+  int64_t luxelCount64 = int64_t{work.luxelSpan[0] + 1} * (work.luxelSpan[1] + 1);
+  if (luxelCount64 > MAX_SAMPLE_POINTS || work.luxelSpan[0] < 0 || work.luxelSpan[1] < 0) {
+    return Status::Error("Bad lightmap size");
+  }
+  *luxelCount = static_cast<int32_t>(luxelCount64);
+  // The extents already hold every face to this; the result has no room
+  // for more.
+  if (*luxelCount > MAX_LUXELS) return Status::Error("Bad surface extents");
+  return Status();
+}
+
+// Lights the sample points of a face that is no special surface: every
+// light of the map in its fixed order, each into its style's slot.
+Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, int32_t* luxelCount) {
+  const LightSettings& settings = inputs.settings;
+  if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  // The grid and its line tests matter only where some light can give
+  // something. Elsewhere the face keeps no points: every light then adds
+  // nothing, as it would have at every point, and the warnings of a fifth
+  // style cannot arise, since no light takes a slot.
+  const LightSet& lights = inputs.lights;
+  const int32_t minimum = lights.MinimumOf(faceIndex);
+  if (settings.literalStepOrder || minimum > 0 ||
+      (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
+      AnyLightMayLightFace(lights, settings, work)) {
+    PlaceSamplePoints(inputs.tree, settings, work);
+  } else {
+    work.pointCount = 0;
+  }
+  if (Status s = LuxelCountOf(work, luxelCount); !s.ok()) return s;
+
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
+  work.usedSlots = 0;
+
+  // Taken out of the loop: the compiler cannot know that the calls leave the
+  // table alone, and this loop runs for every light on every face.
+  const PointLight* pointLights = lights.points.data();
+  const int32_t lightCount = static_cast<int32_t>(lights.points.size());
+  const TraceTree& tree = inputs.tree;
+  // A face under many lights in a deep tree can take minutes; Ctrl+C is
+  // looked for within the face too, before every run of lights: a light
+  // costs at most its luxels times the tree's depth, some milliseconds.
+  constexpr int32_t kLightsBetweenLooks = 8;
+  for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
+    if (InterruptPending()) return Status::Interrupted();
+    const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
+    for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, work);
+  }
+  return AddLightBeyondPoints(inputs, minimum > 0, work);
 }
 
 }  // namespace
@@ -98,84 +170,34 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
   }
 }
 
-Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
-  const BspData& bsp = inputs.bsp;
-  const LightSettings& settings = inputs.settings;
-  StartEmpty(lightmap);
+namespace {
 
-  const BspFace& face = bsp.faces[faceIndex];
-  if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) return Status();
-
-  PrepareFaceLightWork(bsp, faceIndex, work);
-  if (Status s = SetupTextureProjection(bsp, work); !s.ok()) return s;
-  if (Status s = MeasureFaceExtents(bsp, work); !s.ok()) return s;
-  // The grid and its line tests matter only where some light can give
-  // something. Elsewhere the face keeps no points: every light then adds
-  // nothing, as it would have at every point, and the warnings of a fifth
-  // style cannot arise, since no light takes a slot.
-  const LightSet& lights = inputs.lights;
-  const int32_t minimum = lights.MinimumOf(faceIndex);
-  if (settings.literalStepOrder || minimum > 0 ||
-      (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
-      AnyLightMayLightFace(lights, settings, work)) {
-    PlaceSamplePoints(inputs.tree, settings, work);
-  } else {
-    work.pointCount = 0;
-  }
-
-  // In 64 bits: a face without edges has spans near -68748, whose product
-  // overflows 32 bits. A negative span never comes from a real polygon and
-  // would make the reservation negative.
-  int64_t luxelCount64 = int64_t{work.luxelSpan[0] + 1} * (work.luxelSpan[1] + 1);
-  if (luxelCount64 > MAX_SAMPLE_POINTS || work.luxelSpan[0] < 0 || work.luxelSpan[1] < 0) {
-    return Status::Error("Bad lightmap size");
-  }
-  const int32_t luxelCount = static_cast<int32_t>(luxelCount64);
-  // The extents already hold every face to this; the result has no room
-  // for more.
-  if (luxelCount > MAX_LUXELS) return Status::Error("Bad surface extents");
-
-  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
-  work.usedSlots = 0;
-
-  // Taken out of the loop: the compiler cannot know that the calls leave the
-  // table alone, and this loop runs for every light on every face.
-  const PointLight* pointLights = lights.points.data();
-  const int32_t lightCount = static_cast<int32_t>(lights.points.size());
-  const TraceTree& tree = inputs.tree;
-  // A face under many lights in a deep tree can take minutes; Ctrl+C is
-  // looked for within the face too, before every run of lights: a light
-  // costs at most its luxels times the tree's depth, some milliseconds.
-  constexpr int32_t kLightsBetweenLooks = 8;
-  for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
-    if (InterruptPending()) return Status::Interrupted();
-    const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
-    for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, work);
-  }
-  if (Status s = AddLightBeyondPoints(inputs, minimum, work); !s.ok()) return s;
-  lightmap.marked = true;
-  lightmap.styleWarnings = work.styleWarnings;
-  std::memcpy(lightmap.leftOutStyles, work.leftOutStyles,
-              static_cast<size_t>(std::min(work.styleWarnings, kMostLightsOnAFace)));
-  lightmap.gridLineTests = work.gridLineTests;
-  lightmap.contributionLineTests = work.contributionLineTests;
-
-  if (work.usedSlots == 0) return Status();
-
-  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) lightmap.styles[k] = static_cast<uint8_t>(work.slotStyles[k]);
-  lightmap.mapCount = work.usedSlots;
+// The light-map bytes of a face whose slots hold the light values of each
+// luxel (valueOf(k, t, s) gives slot k's): the bounced light joins the
+// steady slot, then the minimum, then the cut to 0..255.
+template <typename ValueOf>
+Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const int32_t* slotStyles,
+                         int32_t usedSlots, const int32_t luxelSpan[2], ValueOf valueOf, FaceLightmap& lightmap) {
+  const int32_t luxelCount = (luxelSpan[0] + 1) * (luxelSpan[1] + 1);
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) lightmap.styles[k] = static_cast<uint8_t>(slotStyles[k]);
+  lightmap.mapCount = usedSlots;
   lightmap.luxelCount = luxelCount;
 
+  const int32_t minimum = inputs.lights.MinimumOf(faceIndex);
+  const float* bounced = inputs.bounce != nullptr ? inputs.bounce->TotalOf(faceIndex) : nullptr;
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
-  for (int32_t k = 0; k < work.usedSlots; ++k) {
-    if (work.slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
-    // The minimum holds for the steady light only.
-    const double least = work.slotStyles[k] == 0 ? static_cast<double>(minimum) : 0;
-    for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
-      for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
-        double value = LuxelValue(work, settings.extraSampling, k, t, s);
+  for (int32_t k = 0; k < usedSlots; ++k) {
+    if (slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
+    // The minimum and the bounced light join the steady light only.
+    const bool steady = slotStyles[k] == 0;
+    const double least = steady ? static_cast<double>(minimum) : 0;
+    const float* added = steady ? bounced : nullptr;
+    for (int32_t t = 0; t <= luxelSpan[1]; ++t) {
+      for (int32_t s = 0; s <= luxelSpan[0]; ++s) {
+        double value = valueOf(k, t, s);
+        if (added != nullptr) value += added[t * (luxelSpan[0] + 1) + s];
         if (least > 0 && value < least) value = least;
         uint8_t luxel = LuxelByte(value);
         *out++ = luxel;
@@ -186,4 +208,108 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   }
   lightmap.brightness = faceBrightness / brightnessCount;
   return Status();
+}
+
+// The face's light maps from the direct light the first round of bounced
+// light kept, with a steady slot opened for the bounced light (or the
+// minimum) where the face has none and one is free.
+Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, const DirectFaceLight& kept,
+                              FaceLightmap& lightmap) {
+  const BounceSurface& surface = inputs.bounce->surfaces[static_cast<size_t>(faceIndex)];
+  lightmap.marked = true;
+  lightmap.styleWarnings = kept.styleWarnings;
+  std::copy(kept.leftOutStyles.begin(), kept.leftOutStyles.end(), lightmap.leftOutStyles);
+  lightmap.gridLineTests = kept.gridLineTests;
+  lightmap.contributionLineTests = kept.contributionLineTests;
+  int32_t styles[MAX_STYLE_SLOTS];
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) styles[k] = kept.slotStyles[k];
+  int32_t used = kept.usedSlots;
+  bool steadyHeld = false;
+  for (int32_t k = 0; k < used; ++k) steadyHeld = steadyHeld || styles[k] == 0;
+  // A slot opened here holds no direct light.
+  int32_t openedSlot = -1;
+  if (!steadyHeld && used < MAX_STYLE_SLOTS && inputs.bounce->Reaches(faceIndex)) {
+    openedSlot = used;
+    styles[used++] = 0;
+  }
+  if (used == 0) return Status();
+  const int32_t span[2] = {surface.columns - 1, surface.rows - 1};
+  const int32_t luxelCount = surface.columns * surface.rows;
+  const double* values = inputs.bounce->DirectValuesOf(faceIndex);
+  return FormLightmapBytes(
+      inputs, faceIndex, styles, used, span,
+      [&](int32_t k, int32_t t, int32_t s) {
+        return k == openedSlot ? 0.0 : values[k * luxelCount + t * surface.columns + s];
+      },
+      lightmap);
+}
+
+}  // namespace
+
+Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap) {
+  const BspData& bsp = inputs.bsp;
+  const LightSettings& settings = inputs.settings;
+  StartEmpty(lightmap);
+
+  const BspFace& face = bsp.faces[faceIndex];
+  if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) return Status();
+  if (inputs.bounce != nullptr) {
+    if (const DirectFaceLight* kept = inputs.bounce->DirectOf(faceIndex)) {
+      return FinishKeptFaceLightmap(inputs, faceIndex, *kept, lightmap);
+    }
+  }
+
+  int32_t luxelCount = 0;
+  if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
+  lightmap.marked = true;
+  lightmap.styleWarnings = work.styleWarnings;
+  std::memcpy(lightmap.leftOutStyles, work.leftOutStyles, LeftOutCount(work));
+  lightmap.gridLineTests = work.gridLineTests;
+  lightmap.contributionLineTests = work.contributionLineTests;
+
+  if (work.usedSlots == 0) return Status();
+  return FormLightmapBytes(
+      inputs, faceIndex, work.slotStyles, work.usedSlots, work.luxelSpan,
+      [&](int32_t k, int32_t t, int32_t s) { return LuxelValue(work, settings.extraSampling, k, t, s); }, lightmap);
+}
+
+Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, BouncedLight& bounce) {
+  int32_t luxelCount = 0;
+  if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(faceIndex)];
+  DirectFaceLight& kept = bounce.direct[static_cast<size_t>(faceIndex)];
+  kept.usedSlots = work.usedSlots;
+  for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) kept.slotStyles[k] = work.slotStyles[k];
+  kept.styleWarnings = work.styleWarnings;
+  kept.leftOutStyles.assign(work.leftOutStyles, work.leftOutStyles + LeftOutCount(work));
+  kept.gridLineTests = work.gridLineTests;
+  kept.contributionLineTests = work.contributionLineTests;
+  double* values = bounce.directValues.data() + size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(surface.firstLuxel);
+  float* received = bounce.received.data() + surface.firstLuxel;
+  std::fill(received, received + luxelCount, 0.0f);
+  for (int32_t k = 0; k < work.usedSlots; ++k) {
+    for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
+      for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
+        const double value = LuxelValue(work, inputs.settings.extraSampling, k, t, s);
+        values[k * luxelCount + t * (work.luxelSpan[0] + 1) + s] = value;
+        // Light only ever adds; what is no number counts as dark, as it
+        // does in the light map.
+        if (work.slotStyles[k] == 0) received[t * (work.luxelSpan[0] + 1) + s] = value > 0 ? static_cast<float>(value) : 0.0f;
+      }
+    }
+  }
+  kept.kept = true;
+  return Status();
+}
+
+Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
+                             int32_t* luxelCount) {
+  if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  PlaceSamplePoints(inputs.tree, inputs.settings, work);
+  return LuxelCountOf(work, luxelCount);
+}
+
+Status MeasureFaceLuxels(const BspData& bsp, int32_t faceIndex, FaceLightWork& work, int32_t* luxelCount) {
+  if (Status s = MeasureFace(bsp, faceIndex, work); !s.ok()) return s;
+  return LuxelCountOf(work, luxelCount);
 }

@@ -4,6 +4,7 @@
 
 #include "bsp/bsp_data.h"
 #include "common/status.h"
+#include "lighting/bounced_light.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
@@ -16,6 +17,8 @@ struct LightingInputs {
   const LightSet& lights;
   const TraceTree& tree;
   const LightSettings& settings;
+  // The bounced light that joins each face's steady light; null for none.
+  const BouncedLight* bounce = nullptr;
 };
 
 // The largest light map: a face's extents span at most 17 steps of 16
@@ -53,3 +56,24 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 // face whose geometry or texture mapping cannot be lit; Interrupted when
 // Ctrl+C arrives while its lights are added.
 Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);
+
+// Lights a face that is no special surface and keeps its direct light in
+// bounce (sized by LayOutBouncedLight): every slot's value of each luxel as
+// BuildFaceLightmap forms it before the bounced light, the minimum and the
+// cut to 0..255, and its steady light (0 where it has none) as what the
+// face receives in the first round. A BuildFaceLightmap given bounce then
+// forms the face's light maps from what is kept.
+Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, BouncedLight& bounce);
+
+// The face's projection and extents, and its luxels; fails where
+// BuildFaceLightmap would fail before any light is added.
+Status MeasureFaceLuxels(const BspData& bsp, int32_t faceIndex, FaceLightWork& work, int32_t* luxelCount);
+
+// The face measured and its grid of sample points placed, as the lighting
+// places it, with no light added yet.
+Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
+                             int32_t* luxelCount);
+
+// The light of one luxel from the values of its samples: its sample, or
+// with -extra the mean of its four samples, taken before any clamping.
+double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* values, int32_t row, int32_t column);

@@ -64,6 +64,21 @@ struct SkyDome {
   double brightnessFactor = 1;
 };
 
+// The share of the light it receives that a face sends out, before
+// _bouncescale: the mean reflectance of the stone, brick, wood and dull
+// metal that such maps are built of lies between a fifth and two fifths.
+constexpr double kDefaultReflectance = 0.3;
+// What reflects may never exceed what arrives, or the light would grow from
+// round to round.
+constexpr double kMostReflectance = 0.95;
+constexpr int32_t kMostBounceRounds = 8;
+
+// Light that the faces reflect onto each other after the direct light.
+struct Bounce {
+  int32_t rounds = 0;        // 0: none
+  double reflectance = 0;    // the share of its steady light a face sends out, below 1
+};
+
 // Every light of a map, in the order a face adds them: the point lights in
 // entity order, then the suns, then the sky above and the sky below, and
 // last the minimum light.
@@ -76,6 +91,7 @@ struct LightSet {
   // brush models it belongs to. Empty when only the world's applies.
   int32_t worldMinimum = 0;
   std::vector<uint8_t> faceMinimum;
+  Bounce bounce;
 
   int32_t MinimumOf(int32_t face) const {
     return faceMinimum.empty() ? worldMinimum : faceMinimum[static_cast<size_t>(face)];

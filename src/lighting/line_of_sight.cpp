@@ -46,9 +46,10 @@ struct GrowingStack {
 
 // Leaves are met in order along the segment. The line test passes through
 // every leaf but a solid one; the sky test stops at the first solid or sky
-// leaf and tells which.
-template <typename Stack, bool kStopAtSky>
-int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
+// leaf and tells which. With kKeepHit the point where the walk entered that
+// leaf is written to hit.
+template <typename Stack, bool kStopAtSky, bool kKeepHit>
+int Walk(const TraceTree& tree, const float start[3], const float end[3], float* hit) {
   const TraceNode* traceNodes = tree.nodes.data();
   float s[3] = {start[0], start[1], start[2]};
   float e[3] = {end[0], end[1], end[2]};
@@ -94,6 +95,7 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
       n = node.children[side];
     }
 
+    if (kKeepHit && (n == CONTENTS_SOLID || (kStopAtSky && n == CONTENTS_SKY))) std::memcpy(hit, s, sizeof s);
     if (n == CONTENTS_SOLID) return 0;
     if (kStopAtSky && n == CONTENTS_SKY) return kMetSky;
     std::memcpy(s, e, sizeof s);
@@ -110,12 +112,12 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3]) {
 // deeper; such a walk is made again from the start on a heap stack bounded
 // only by the tree's depth. The walk is deterministic, so the answer is the
 // same.
-template <bool kStopAtSky>
-int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+template <bool kStopAtSky, bool kKeepHit = false>
+int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end, float* hit = nullptr) {
   const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
   const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-  int met = Walk<FixedStack, kStopAtSky>(tree, s, e);
-  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky>(tree, s, e);
+  int met = Walk<FixedStack, kStopAtSky, kKeepHit>(tree, s, e, hit);
+  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky, kKeepHit>(tree, s, e, hit);
   return met;
 }
 
@@ -149,4 +151,12 @@ int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
 
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) {
   return WalkSegment<true>(tree, start, end) == kMetSky;
+}
+
+SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, Vec3* hit) {
+  float at[3] = {0, 0, 0};
+  const int met = WalkSegment<true, true>(tree, start, end, at);
+  if (met == 1) return SegmentEnd::kOpen;
+  *hit = Vec3{at[0], at[1], at[2]};
+  return met == kMetSky ? SegmentEnd::kSky : SegmentEnd::kSolid;
 }

@@ -181,6 +181,39 @@ Status WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, Sky
   return Status();
 }
 
+// _bounce rounds of reflection, each face sending out _bouncescale times
+// the default reflectance of what it receives.
+Status WorldBounce(LightKeys& keys, Bounce& bounce) {
+  double rounds = 0;
+  bool present = false;
+  if (Status s = keys.Number("_bounce", &rounds, &present); !s.ok()) return s;
+  double scale = 1;
+  bool hasScale = false;
+  if (Status s = keys.Number("_bouncescale", &scale, &hasScale); !s.ok()) return s;
+  if (!hasScale) scale = 1;
+  if (!present) return Status();
+
+  int32_t whole = TruncateToInt32(std::clamp(rounds, -1e9, 1e9));
+  if (whole < 0 || whole > kMostBounceRounds) {
+    if (Status s = keys.Note("_bounce", keys.Text("_bounce"), "is held to 0..8 rounds"); !s.ok()) return s;
+    whole = std::clamp(whole, 0, kMostBounceRounds);
+  }
+  double reflectance = kDefaultReflectance * scale;
+  if (reflectance < 0) {
+    if (Status s = keys.Note("_bouncescale", keys.Text("_bouncescale"), "is held to 0 or more"); !s.ok()) return s;
+    reflectance = 0;
+  }
+  if (reflectance > kMostReflectance) {
+    if (Status s = keys.Note("_bouncescale", keys.Text("_bouncescale"), "is held to a reflectance of 0.95"); !s.ok()) {
+      return s;
+    }
+    reflectance = kMostReflectance;
+  }
+  bounce.rounds = reflectance > 0 ? whole : 0;
+  bounce.reflectance = reflectance;
+  return Status();
+}
+
 // _minlight, or without it the world's classic light level.
 Status WorldMinimum(const Entity& world, LightKeys& keys, int32_t* minimum) {
   double value = 0;
@@ -216,6 +249,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     if (Status s = WorldSun(keys, lights); !s.ok()) return s;
     if (Status s = WorldSky(keys, "_sunlight2", "_sunlight2_color", lights.skyAbove); !s.ok()) return s;
     if (Status s = WorldSky(keys, "_sunlight3", "_sunlight3_color", lights.skyBelow); !s.ok()) return s;
+    if (Status s = WorldBounce(keys, lights.bounce); !s.ok()) return s;
   }
 
   for (int32_t e = 0; e < entities.count(); ++e) {

@@ -322,3 +322,45 @@ TEST(ModernLightsTest, TheSunsDirectionAndDisc) {
 }
 
 }  // namespace
+
+struct BounceKeyCase {
+  const char* world;
+  const char* note;
+  int32_t rounds;
+  double reflectance;
+};
+
+TEST(ModernLightsTest, TheWorldsBounceKeys) {
+  const BounceKeyCase cases[] = {
+      {"", "", 0, 0},
+      {"\"_bounce\" \"1\"", "", 1, kDefaultReflectance},
+      {"\"_bounce\" \"2.9\"", "", 2, kDefaultReflectance},
+      {"\"_bounce\" \"0\"", "", 0, kDefaultReflectance},
+      {"\"_bounce\" \"-0.5\"", "", 0, kDefaultReflectance},
+      {"\"_bounce\" \"-3\"", "Entity 0: \"_bounce\" \"-3\" is held to 0..8 rounds", 0, kDefaultReflectance},
+      {"\"_bounce\" \"12\"", "Entity 0: \"_bounce\" \"12\" is held to 0..8 rounds", 8, kDefaultReflectance},
+      {"\"_bounce\" \"1e30\"", "Entity 0: \"_bounce\" \"1e30\" is held to 0..8 rounds", 8, kDefaultReflectance},
+      {"\"_bounce\" \"1e999\"", "Entity 0: \"_bounce\" \"1e999\" is no finite number; ignored", 0, 0},
+      {"\"_bounce\" \"1\" \"_bouncescale\" \"2\"", "", 1, 2 * kDefaultReflectance},
+      {"\"_bounce\" \"1\" \"_bouncescale\" \"5\"",
+       "Entity 0: \"_bouncescale\" \"5\" is held to a reflectance of 0.95", 1, kMostReflectance},
+      {"\"_bounce\" \"1\" \"_bouncescale\" \"-1\"", "Entity 0: \"_bouncescale\" \"-1\" is held to 0 or more", 0, 0},
+      {"\"_bounce\" \"1\" \"_bouncescale\" \"0\"", "", 0, 0},
+      {"\"_bounce\" \"1\" \"_bouncescale\" \"1e999\"",
+       "Entity 0: \"_bouncescale\" \"1e999\" is no finite number; ignored", 1, kDefaultReflectance},
+      {"\"_bouncescale\" \"9\"", "", 0, 0},
+  };
+  for (const BounceKeyCase& c : cases) {
+    SCOPED_TRACE(c.world);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" ") + c.world + " }");
+    EXPECT_EQ(map.lights.bounce.rounds, c.rounds);
+    EXPECT_DOUBLE_EQ(map.lights.bounce.reflectance, c.reflectance);
+    const std::vector<std::string> notes = map.Notes();
+    if (c.note[0] == 0) {
+      EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0], c.note);
+    }
+  }
+}

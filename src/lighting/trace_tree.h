@@ -41,6 +41,18 @@ int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 // solid one; water, slime and lava let it through.
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
+// Where a segment followed from start first stops.
+enum class SegmentEnd {
+  kOpen,   // it reaches end through open leaves (water, slime and lava let it through)
+  kSolid,  // it enters a solid leaf
+  kSky,    // it enters a sky leaf
+};
+
+// Follows the segment from start to the first solid or sky leaf and writes
+// the point where it entered that leaf (in the walk's single precision) to
+// *hit; *hit is left alone when the segment stays open.
+SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, Vec3* hit);
+
 // The distance between two points, 1 for equal points.
 inline double PointDistance(const Vec3& from, const Vec3& to) {
   double dx = to.x - from.x;

@@ -17,11 +17,13 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
+#include "driver/bounce_stage.h"
 #include "driver/face_loop.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
 #include "entities/entity_test_support.h"
 #include "entities/entity_text.h"
+#include "lighting/bounce_rounds.h"
 #include "lighting/light_set.h"
 #include "lighting/sky_directions.h"
 #include "lighting/face_lightmap.h"
@@ -78,6 +80,33 @@ int64_t FacesWithinBudget(const LightingInputs& inputs) {
   return kLineTestBudget / perFace;
 }
 
+// The rounds of bounced light fit the budget too: a direct pass over every
+// face, then in each round kBounceDirections lines from every sample point.
+bool BounceWithinBudget(const LightingInputs& inputs) {
+  const int64_t rounds = inputs.lights.bounce.rounds;
+  if (rounds == 0) return true;
+  const int64_t samplesPerLuxel = inputs.settings.extraSampling ? 4 : 1;
+  const int64_t walk = inputs.settings.fastScan ? 1 : TreeDepth(inputs.tree) + 1;
+  const int64_t perPoint = (TestsPerPoint(inputs.lights) + 6) + rounds * (kBounceDirections + 6);
+  return int64_t{inputs.bsp.faceCount} * perPoint * walk * kMostLuxels * samplesPerLuxel <= kLineTestBudget;
+}
+
+// The rounds of bounced light on one thread and, when threads is set, again
+// on three, which must give the same light to the bit.
+Status BounceOnThreads(const LightingInputs& inputs, bool threads, BouncedLight& bounce) {
+  QuietReporter reporter;
+  if (Status s = BounceLight(inputs, bounce, reporter); !s.ok() || !threads) return s;
+  LightSettings several = inputs.settings;
+  several.threads = 3;
+  BouncedLight again;
+  Status status = BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several}, again, reporter);
+  if (!status.ok() || again.total != bounce.total) {
+    std::fprintf(stderr, "lumo-fuzz: three threads bounce the light differently from one\n");
+    std::abort();
+  }
+  return Status();
+}
+
 // Lights the faces within the budget: all of them through the face loop, or
 // the first ones the same way the loop stores them.
 Status LightFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter) {
@@ -106,7 +135,17 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   LightSettings literal = inputs.settings;
   literal.literalStepOrder = true;
   QuietReporter reporter;
-  Status status = LightFaces(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal}, bsp, reporter);
+  // The bounced light keeps the direct light it worked out; the plain order
+  // works out its own.
+  BouncedLight bounce;
+  if (inputs.bounce != nullptr &&
+      !BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal}, bounce, reporter).ok()) {
+    std::fprintf(stderr, "lumo-fuzz: the plain step order cannot bounce the light\n");
+    std::abort();
+  }
+  Status status = LightFaces(
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.bounce != nullptr ? &bounce : nullptr},
+      bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
   bool same = status.ok() && bsp.lightDataSize == size &&
               (size == 0 || std::memcmp(bsp.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
@@ -158,8 +197,10 @@ bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
   one.threads = 1;
   LightSettings several = inputs.settings;
   several.threads = 3;
-  LitFaces single = LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one}, bsp, unlit);
-  LitFaces threaded = LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several}, bsp, unlit);
+  LitFaces single =
+      LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one, inputs.bounce}, bsp, unlit);
+  LitFaces threaded =
+      LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.bounce}, bsp, unlit);
   if (!(single == threaded)) {
     std::fprintf(stderr, "lumo-fuzz: three threads light the map differently from one (%s, %s)\n",
                  single.outcome.c_str(), threaded.outcome.c_str());
@@ -204,7 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!LoadEntities(*bsp, entities, reporter).ok()) return 0;
     if (!BuildLightSet(*bsp, entities, settings, reporter, lights).ok()) return 0;
     if (!BuildTraceTree(*bsp, tree, reporter).ok()) return 0;
-    const LightingInputs inputs{*bsp, lights, tree, settings};
+    if (!BounceWithinBudget(LightingInputs{*bsp, lights, tree, settings})) lights.bounce.rounds = 0;
+    BouncedLight bounce;
+    if (!BounceOnThreads(LightingInputs{*bsp, lights, tree, settings}, checkThreads, bounce).ok()) return 0;
+    const LightingInputs inputs{*bsp, lights, tree, settings, lights.bounce.rounds > 0 ? &bounce : nullptr};
     const bool lit = checkThreads && bsp->faceCount <= FacesWithinBudget(inputs)
                          ? LightOnOneAndOnSeveralThreads(inputs, *bsp)
                          : LightFaces(inputs, *bsp, reporter).ok();

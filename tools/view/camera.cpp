@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "view_vector.h"
 
@@ -47,16 +48,31 @@ Vec3 ToCameraSpace(const CameraFrame& frame, const Vec3& world) {
   return {Dot(offset, frame.right), Dot(offset, frame.up), Dot(offset, frame.forward)};
 }
 
-Camera OverviewCamera(const Vec3& mins, const Vec3& maxs, double fovDegrees, int width, int height) {
+Camera OverviewCamera(const std::vector<Vec3>& points, double fovDegrees, int width, int height) {
   Camera camera{{0, 0, 0}, kOverviewYaw, kOverviewPitch, fovDegrees, width, height};
-  Vec3 centre = Times(Plus(mins, maxs), 0.5);
-  double radius = std::max(LengthOf(Minus(maxs, mins)) / 2, 1.0);
-  // The narrower of the two fields of view decides how far back the whole
-  // bounding sphere fits.
-  double halfWide = Radians(fovDegrees) / 2;
-  double halfTall = std::atan(std::tan(halfWide) * height / width);
-  double distance = radius / std::sin(std::min(halfWide, halfTall)) * 1.02;
   CameraFrame frame = FrameOfCamera(camera);
-  camera.origin = Minus(centre, Times(frame.forward, distance));
+  // A point at (r, u, f) along right, up and forward, seen from a camera at
+  // (a, b, c), is in the frame when |r - a| <= wide * (f - c) and
+  // |u - b| <= tall * (f - c). Over all points, a must lie between
+  // max(r - wide * f) + wide * c and min(r + wide * f) - wide * c, a range
+  // that shrinks as c grows; likewise b. The camera sits in the middle of both
+  // ranges, as far forward as the narrower of them allows.
+  double wide = std::tan(Radians(fovDegrees) / 2) * OVERVIEW_FILL;
+  double tall = wide * height / width;
+  double inf = std::numeric_limits<double>::infinity();
+  double acrossLow = -inf, acrossHigh = inf, upLow = -inf, upHigh = inf, nearest = inf;
+  for (const Vec3& point : points) {
+    double r = Dot(point, frame.right), u = Dot(point, frame.up), f = Dot(point, frame.forward);
+    acrossLow = std::max(acrossLow, r - wide * f);
+    acrossHigh = std::min(acrossHigh, r + wide * f);
+    upLow = std::max(upLow, u - tall * f);
+    upHigh = std::min(upHigh, u + tall * f);
+    nearest = std::min(nearest, f);
+  }
+  double across = (acrossLow + acrossHigh) / 2;
+  double upward = (upLow + upHigh) / 2;
+  // One unit back at least, so that a single point is not at the eye.
+  double forward = std::min({(acrossHigh - acrossLow) / (2 * wide), (upHigh - upLow) / (2 * tall), nearest - 1});
+  camera.origin = Plus(Times(frame.right, across), Plus(Times(frame.up, upward), Times(frame.forward, forward)));
   return camera;
 }

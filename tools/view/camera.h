@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "common/vec3.h"
 
 // A pinhole camera. Heading in degrees about +z, 0 along +x and 90 along +y;
@@ -42,6 +44,10 @@ Vec3 ToCameraSpace(const CameraFrame& frame, const Vec3& world);
 // Eye height above an info_player_start's origin.
 constexpr double EYE_HEIGHT = 22;
 
-// Looks down at the box from above and to one side, far enough back that the
-// whole box fits the view.
-Camera OverviewCamera(const Vec3& mins, const Vec3& maxs, double fovDegrees, int width, int height);
+// Looks down at the points from above and to one side, placed so that they
+// fill the middle OVERVIEW_FILL of the picture's width or height (whichever
+// they reach first) and none lies outside it. At least one point.
+Camera OverviewCamera(const std::vector<Vec3>& points, double fovDegrees, int width, int height);
+
+// The part of the frame the overview fills; the rest is a margin.
+constexpr double OVERVIEW_FILL = 0.94;

@@ -60,7 +60,7 @@ TEST(ViewDiff, PictureMarksOnlyWhereTheLightDiffers) {
 
   CameraFrame frame = FrameOfCamera({{0, 0, 100}, 0, -90, 90, 64, 64});
   FaceBuffer buffer = RasterizeWorld(*bsp, frame, 64, 64);
-  std::vector<uint8_t> rgb = ShadeDiffView(*bsp, frame, buffer, first, second, ALL_STYLES);
+  std::vector<uint8_t> rgb = ShadeDiffView(*bsp, frame, buffer, first, second, ALL_STYLES, UnlitFaces::DARK);
   // Image up is +x and image right is -y when looking down with heading 0,
   // so the corner (-64, -64) lies near the bottom right.
   auto at = [&](int x, int y) { return Rgb{rgb[(y * 64 + x) * 3], rgb[(y * 64 + x) * 3 + 1], rgb[(y * 64 + x) * 3 + 2]}; };

@@ -20,7 +20,10 @@ Rgb Dimmed(Rgb color) {
           static_cast<uint8_t>(color.blue * kAgreementDimming)};
 }
 
-Rgb TintOf(const FaceLight& light) { return light.special ? SPECIAL_TINT : UNLIT_TINT; }
+Rgb WithoutLight(const FaceLight& light, UnlitFaces unlit) {
+  if (light.special) return SPECIAL_TINT;
+  return unlit == UnlitFaces::MARKED ? UNLIT_TINT : Grey(0);
+}
 
 void Store(std::vector<uint8_t>& pixels, size_t pixel, Rgb color) {
   pixels[pixel * 3] = color.red;
@@ -61,20 +64,20 @@ Rgb DifferenceColor(double difference) {
 }
 
 std::vector<uint8_t> ShadeLitView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
-                                  const LitFaces& lit, int style) {
+                                  const LitFaces& lit, int style, UnlitFaces unlit) {
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& light = lit.faces[faceIndex];
-    if (!HasLightData(light)) return TintOf(light);
+    if (!HasLightData(light)) return WithoutLight(light, unlit);
     return Grey(LightAtPoint(bsp, lit, faceIndex, style, point));
   });
 }
 
 std::vector<uint8_t> ShadeDiffView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
-                                   const LitFaces& first, const LitFaces& second, int style) {
+                                   const LitFaces& first, const LitFaces& second, int style, UnlitFaces unlit) {
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& a = first.faces[faceIndex];
     const FaceLight& b = second.faces[faceIndex];
-    if (!HasLightData(a) && !HasLightData(b)) return Dimmed(TintOf(a));
+    if (!HasLightData(a) && !HasLightData(b)) return Dimmed(WithoutLight(a, unlit));
     double lightA = HasLightData(a) ? LightAtPoint(bsp, first, faceIndex, style, point) : 0;
     double lightB = HasLightData(b) ? LightAtPoint(bsp, second, faceIndex, style, point) : 0;
     if (lightA != lightB) return DifferenceColor(lightB - lightA);

@@ -1,5 +1,6 @@
 // A builder scene lit by lumo and drawn by lumo-view: the picture shows the
-// pillar's shadow and the unlit back of the pillar where they must be.
+// pillar's shadow and the black back of the pillar, which has no light data,
+// where they must be.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 #include "camera.h"
 #include "program_support.h"
-#include "shading.h"
 #include "view_png_read.h"
 
 namespace {
@@ -35,7 +35,7 @@ const uint8_t* PixelOf(const ReadBackPng& picture, const Vec3& world) {
   return picture.Pixel(static_cast<int>(x), static_cast<int>(y));
 }
 
-TEST(ViewLitScene, ShadowIsDarkerThanTheLitFloorAndTheUnlitFaceIsTinted) {
+TEST(ViewLitScene, ShadowIsDarkerThanTheLitFloorAndTheUnlitFaceIsBlack) {
   std::string dir = MakeTempDir();
   WriteFileBytes(dir + "/pillar.scene", kScene);
   ProgramResult built = RunProgram(LUMO_BUILD_DIR "/lumo-mapbuild", {dir + "/pillar.scene", dir + "/pillar.bsp"});
@@ -59,9 +59,9 @@ TEST(ViewLitScene, ShadowIsDarkerThanTheLitFloorAndTheUnlitFaceIsTinted) {
   EXPECT_GT(litFloor[0], shadow[0] + 20) << "lit " << int(litFloor[0]) << ", shadow " << int(shadow[0]);
 
   const uint8_t* pillarBack = PixelOf(picture, {256, 272, 96});
-  EXPECT_EQ(pillarBack[0], UNLIT_TINT.red);
-  EXPECT_EQ(pillarBack[1], UNLIT_TINT.green);
-  EXPECT_EQ(pillarBack[2], UNLIT_TINT.blue);
+  EXPECT_EQ(pillarBack[0], 0);
+  EXPECT_EQ(pillarBack[1], 0);
+  EXPECT_EQ(pillarBack[2], 0);
 }
 
 }  // namespace

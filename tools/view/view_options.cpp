@@ -10,15 +10,17 @@ const char VIEW_USAGE[] =
     "usage: lumo-view MAP.bsp OUT.png [options]\n"
     "       lumo-view --diff A.bsp B.bsp OUT.png [options]\n"
     "Draws the world of a lit map as a PNG picture, each face in grey by its light maps.\n"
-    "Faces without light data are purple, special faces (sky, water) teal.\n"
+    "Faces without light data are black, as in play; special faces (sky, water) teal.\n"
     "With --diff, two lightings of the same map: agreeing light dimmed, differences red.\n"
     "Faces that look into solid or sky are left out, so the overview shows the rooms.\n"
     "options:\n"
     "  --camera X Y Z YAW PITCH  camera position and direction in degrees\n"
     "                            (yaw 0 = +x, 90 = +y; pitch above the horizon)\n"
-    "                            default: the first info_player_start at eye height,\n"
-    "                            else the overview\n"
-    "  --top                     an overview of the whole world from above\n"
+    "                            default: the first info_player_start at eye height\n"
+    "                            (else the middle of the largest room), looking\n"
+    "                            level along the longest open view from there\n"
+    "  --top                     an overview from above, fitted to the lit, open part\n"
+    "  --mark-unlit              draw faces without light data purple, not black\n"
     "  --fov DEGREES             horizontal field of view, 1 to 179 (default 90)\n"
     "  --size WxH                picture size in pixels, 1 to 8192 each (default 640x480)\n"
     "  --style N                 only the light maps of style N (0 to 254), which\n"
@@ -68,6 +70,8 @@ ViewCommand ParseViewOptions(int argumentCount, const char* const* arguments, Vi
       options.diff = true;
     } else if (argument == "--top") {
       options.top = true;
+    } else if (argument == "--mark-unlit") {
+      options.unlitFaces = UnlitFaces::MARKED;
     } else if (argument == "--camera") {
       if (missing(5)) return ViewCommand::USAGE_ERROR;
       double values[5];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/vec3.h"
+#include "unlit_faces.h"
 
 struct ViewOptions {
   bool diff = false;
@@ -17,6 +18,7 @@ struct ViewOptions {
   int width = 640;
   int height = 480;
   bool top = false;
+  UnlitFaces unlitFaces = UnlitFaces::DARK;
   int style = -1;  // -1: every style of each face, summed
 };
 

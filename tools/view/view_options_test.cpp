@@ -14,7 +14,7 @@ TEST(ViewOptions, ReadsEveryOptionInAnyPosition) {
   ViewOptions options;
   std::string error;
   ASSERT_EQ(Parse({"--size", "320x200", "map.bsp", "--camera", "-1", "2.5", "3", "90", "-10", "out.png", "--fov",
-                   "60", "--style", "32"},
+                   "60", "--style", "32", "--mark-unlit"},
                   options, error),
             ViewCommand::RUN)
       << error;
@@ -29,6 +29,7 @@ TEST(ViewOptions, ReadsEveryOptionInAnyPosition) {
   EXPECT_DOUBLE_EQ(options.cameraPitch, -10);
   EXPECT_DOUBLE_EQ(options.fovDegrees, 60);
   EXPECT_EQ(options.style, 32);
+  EXPECT_EQ(options.unlitFaces, UnlitFaces::MARKED);
   EXPECT_FALSE(options.diff);
 
   ViewOptions defaults;
@@ -42,6 +43,7 @@ TEST(ViewOptions, ReadsEveryOptionInAnyPosition) {
   EXPECT_EQ(defaults.height, 480);
   EXPECT_DOUBLE_EQ(defaults.fovDegrees, 90);
   EXPECT_EQ(defaults.style, -1);
+  EXPECT_EQ(defaults.unlitFaces, UnlitFaces::DARK);
 
   ViewOptions help;
   EXPECT_EQ(Parse({"map.bsp", "--help", "--bogus"}, help, error), ViewCommand::SHOW_HELP);

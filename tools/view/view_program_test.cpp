@@ -7,7 +7,9 @@
 
 #include "bsp/bsp_format.h"
 #include "program_support.h"
+#include "shading.h"
 #include "view_png_read.h"
+#include "view_scene_map.h"
 
 namespace {
 
@@ -97,13 +99,17 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
 
 // From above, the inner sides of a sky volume's floor and walls turn toward
 // the camera and hid the rooms below until faces that look into sky or
-// solid were left out.
+// solid were left out: with them, the tints outnumber the lit grey ten to
+// one or more on both maps. (pd_start's lit part stands on a sky floor that the
+// overview, fitted to the lit part, shows a good deal of, so the lit grey
+// is only half as much again as the tints there.)
 TEST(ViewProgram, TopViewOfASkyMapShowsTheLitRoomsMoreThanTints) {
   SKIP_WITHOUT_SHARED_MAP("pd_keys.bsp");
   SKIP_WITHOUT_SHARED_MAP("pd_start.bsp");
   std::string dir = MakeTempDir();
   for (const char* map : {"pd_keys.bsp", "pd_start.bsp"}) {
-    ProgramResult result = RunView({SharedMapPath(map), dir + "/top.png", "--top", "--size", "160x120"});
+    ProgramResult result =
+        RunView({SharedMapPath(map), dir + "/top.png", "--top", "--size", "160x120", "--mark-unlit"});
     ASSERT_EQ(result.exitStatus, 0) << map << ": " << result.standardError;
     ReadBackPng picture = ReadPngFile(dir + "/top.png");
     ASSERT_TRUE(picture.ok) << picture.message;
@@ -117,7 +123,51 @@ TEST(ViewProgram, TopViewOfASkyMapShowsTheLitRoomsMoreThanTints) {
       }
     }
     EXPECT_GT(grey, 160 * 120 / 20) << map;
-    EXPECT_GT(grey, 2 * tinted) << map << ": " << grey << " grey, " << tinted << " tinted";
+    EXPECT_GT(grey, tinted) << map << ": " << grey << " grey, " << tinted << " tinted";
+  }
+}
+
+bool IsColor(const uint8_t* pixel, Rgb color) {
+  return pixel[0] == color.red && pixel[1] == color.green && pixel[2] == color.blue;
+}
+
+// The first picture a newcomer draws. A face without light data is black in
+// play, and so in the picture; only --mark-unlit gives it the marker colour,
+// and that is all the option changes.
+TEST(ViewProgram, TheDemoShowsFacesWithoutLightDataBlackUnlessAskedToMarkThem) {
+  std::string dir = MakeTempDir();
+  std::string map = BuildSceneMap(dir, "demo", ReadFileBytes(LUMO_SOURCE_DIR "/examples/demo.scene"), true);
+  for (const char* view : {"", "--top"}) {
+    std::vector<std::string> arguments = {map, dir + "/plain.png", "--size", "320x240"};
+    if (*view) arguments.push_back(view);
+    ASSERT_EQ(RunView(arguments).exitStatus, 0) << view;
+    arguments[1] = dir + "/marked.png";
+    arguments.push_back("--mark-unlit");
+    ASSERT_EQ(RunView(arguments).exitStatus, 0) << view;
+    ReadBackPng plain = ReadPngFile(dir + "/plain.png");
+    ReadBackPng marked = ReadPngFile(dir + "/marked.png");
+    ASSERT_TRUE(plain.ok && marked.ok) << plain.message << marked.message;
+
+    int markerInPlain = 0, markerInMarked = 0, markedButNotBlack = 0, otherwiseDifferent = 0;
+    for (int y = 0; y < 240; y++) {
+      for (int x = 0; x < 320; x++) {
+        const uint8_t* inPlain = plain.Pixel(x, y);
+        const uint8_t* inMarked = marked.Pixel(x, y);
+        markerInPlain += IsColor(inPlain, UNLIT_TINT);
+        if (IsColor(inMarked, UNLIT_TINT)) {
+          markerInMarked++;
+          markedButNotBlack += !IsColor(inPlain, {0, 0, 0});
+        } else {
+          otherwiseDifferent += std::memcmp(inPlain, inMarked, 3) != 0;
+        }
+      }
+    }
+    EXPECT_EQ(markerInPlain, 0) << view;
+    EXPECT_EQ(markedButNotBlack, 0) << view;
+    EXPECT_EQ(otherwiseDifferent, 0) << view;
+    // Both views see faces that no light reaches: the middle room's walls from
+    // above, and one of them through the doorway from the start.
+    EXPECT_GT(markerInMarked, 320 * 240 / 200) << view;
   }
 }
 
@@ -157,8 +207,8 @@ TEST(ViewProgram, AStyleThatNoFaceHasFailsWithoutAPicture) {
 TEST(ViewProgram, MapWithEmptiedLightingIsDrawnInTheTintWithANote) {
   SKIP_WITHOUT_SHARED_MAP("pd_change_dest_unlit.bsp");
   std::string dir = MakeTempDir();
-  ProgramResult result =
-      RunView({SharedMapPath("pd_change_dest_unlit.bsp"), dir + "/unlit.png", "--size", "80x60", "--top"});
+  ProgramResult result = RunView(
+      {SharedMapPath("pd_change_dest_unlit.bsp"), dir + "/unlit.png", "--size", "80x60", "--top", "--mark-unlit"});
   ASSERT_EQ(result.exitStatus, 0) << result.standardOutput;
   EXPECT_NE(result.standardError.find("pd_change_dest_unlit.bsp: "), std::string::npos) << result.standardError;
   EXPECT_NE(result.standardError.find("faces have light maps outside the 0 bytes of light data"), std::string::npos);

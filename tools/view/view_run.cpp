@@ -1,6 +1,8 @@
 #include "view_run.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
@@ -36,8 +38,19 @@ Status RequireStyle(const ViewOptions& options, bool present, const std::string&
   return Status::Error("%s: no face of the world has light style %d", maps.c_str(), options.style);
 }
 
-FaceBuffer RasterizeFor(const BspData& bsp, const ViewOptions& options, CameraFrame& frame) {
-  frame = FrameOfCamera(ChooseCamera(bsp, options));
+// Which faces the picture draws by their light maps: those that have light
+// data in any of the lightings.
+std::vector<bool> DrawnByTheirLight(std::initializer_list<const LitFaces*> lightings) {
+  std::vector<bool> drawn(lightings.begin()[0]->faces.size(), false);
+  for (const LitFaces* lit : lightings) {
+    for (size_t i = 0; i < drawn.size(); i++) drawn[i] = drawn[i] || HasLightData(lit->faces[i]);
+  }
+  return drawn;
+}
+
+FaceBuffer RasterizeFor(const BspData& bsp, const std::vector<bool>& lit, const ViewOptions& options,
+                        CameraFrame& frame) {
+  frame = FrameOfCamera(ChooseCamera(bsp, lit, options));
   return RasterizeWorld(bsp, frame, options.width, options.height);
 }
 
@@ -52,9 +65,9 @@ Status DrawLitView(const ViewOptions& options, Disk& disk) {
   NoteLightOutsideLump(options.mapPath, lit);
   if (Status s = RequireStyle(options, WorldHasStyle(*bsp, lit, options.style), options.mapPath); !s.ok()) return s;
   CameraFrame frame;
-  FaceBuffer buffer = RasterizeFor(*bsp, options, frame);
+  FaceBuffer buffer = RasterizeFor(*bsp, DrawnByTheirLight({&lit}), options, frame);
   if (Status s = WritePng(options.outputPath, options.width, options.height,
-                          ShadeLitView(*bsp, frame, buffer, lit, options.style));
+                          ShadeLitView(*bsp, frame, buffer, lit, options.style, options.unlitFaces));
       !s.ok()) {
     return s;
   }
@@ -83,9 +96,9 @@ Status DrawDiffView(const ViewOptions& options, Disk& disk) {
   // The geometry is the same in both; the camera comes from the second map
   // (its player start, its world model).
   CameraFrame frame;
-  FaceBuffer buffer = RasterizeFor(*secondMap, options, frame);
+  FaceBuffer buffer = RasterizeFor(*secondMap, DrawnByTheirLight({&first, &second}), options, frame);
   if (Status s = WritePng(options.outputPath, options.width, options.height,
-                          ShadeDiffView(*secondMap, frame, buffer, first, second, options.style));
+                          ShadeDiffView(*secondMap, frame, buffer, first, second, options.style, options.unlitFaces));
       !s.ok()) {
     return s;
   }

@@ -1,0 +1,41 @@
+#include "driver/bounce_stage.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "driver/faces_side_by_side.h"
+#include "lighting/bounce_rounds.h"
+
+Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter& reporter) {
+  const Bounce& asked = direct.lights.bounce;
+  if (asked.rounds <= 0) return Status();
+  const int32_t faceCount = direct.bsp.faceCount;
+  if (Status s = reporter.PrintMessage("Bouncing light: %d %s.", asked.rounds, asked.rounds == 1 ? "round" : "rounds");
+      !s.ok()) {
+    return s;
+  }
+  LayOutBouncedLight(direct.bsp, bounce);
+  const int64_t tableBytes =
+      static_cast<int64_t>(bounce.received.size()) * 3 * static_cast<int64_t>(sizeof(float)) +
+      static_cast<int64_t>(bounce.directValues.size() * sizeof(double) + bounce.direct.size() * sizeof(DirectFaceLight));
+  if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(tableBytes, INT32_MAX))); !s.ok()) {
+    return s;
+  }
+
+  // A face of bounced light costs about as much as a face under the sky.
+  const int32_t threads = std::min(direct.settings.threads, std::max(faceCount / 4, 1));
+  const int64_t passes = int64_t{asked.rounds} + 1;
+  for (int32_t round = 0; round <= asked.rounds; ++round) {
+    const FaceTask task = [&](int32_t face, FaceLightWork& work) {
+      return round == 0 ? ReceiveDirectLight(direct, face, work, bounce)
+                        : ReceiveBouncedLight(direct, face, work, bounce);
+    };
+    const auto showProgress = [&](int32_t done) {
+      const int64_t total = passes * std::max(faceCount, 1);
+      return reporter.SetProgress(static_cast<int32_t>((round * int64_t{faceCount} + done) * 256 / total));
+    };
+    if (Status s = DoEveryFace(threads, faceCount, task, showProgress); !s.ok()) return s;
+    EndBounceRound(bounce, asked.reflectance, round > 0);
+  }
+  return reporter.SetProgress(256);
+}

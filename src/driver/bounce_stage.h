@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/reporter.h"
+#include "common/status.h"
+#include "lighting/bounced_light.h"
+#include "lighting/face_lightmap.h"
+
+// The rounds of bounced light that the world's _bounce asks for, before the
+// face loop: first every face's direct steady light, then each round of
+// reflection, every face of a round on the settings' threads. The bar runs
+// once across all of them. direct must carry no bounced light; afterwards
+// bounce holds the total that joins each face's steady light. Does nothing
+// without rounds.
+Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter& reporter);

@@ -1,0 +1,184 @@
+#include "lighting/bounce_rounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/signals.h"
+#include "lighting/light_reach.h"
+#include "lighting/sky_contribution.h"
+#include "lighting/sky_directions.h"
+
+static_assert(kBounceDirections == kSkyDirections, "the bounced light looks along the sky's directions");
+
+namespace {
+
+// Far above anything a luxel can show: keeps absurd lights from overflowing
+// the tables' single precision.
+constexpr float kBrightestReflected = 1e6f;
+
+double PolygonArea(const BspData& bsp, const BspFace& face) {
+  Vec3 sum{0, 0, 0};
+  Vec3 first{0, 0, 0};
+  for (int32_t i = 0; i < face.numEdges; ++i) {
+    const int32_t e = bsp.surfEdges[face.firstEdge + i];
+    const int32_t vertex = e >= 0 ? bsp.edges[e].v[0] : bsp.edges[-e].v[1];
+    const float* p = bsp.vertexes[vertex].point;
+    const Vec3 corner{p[0], p[1], p[2]};
+    if (i == 0) first = corner;
+    const int32_t e2 = bsp.surfEdges[face.firstEdge + (i + 1) % face.numEdges];
+    const int32_t next = e2 >= 0 ? bsp.edges[e2].v[0] : bsp.edges[-e2].v[1];
+    const float* q = bsp.vertexes[next].point;
+    const Vec3 a{corner.x - first.x, corner.y - first.y, corner.z - first.z};
+    const Vec3 b{q[0] - first.x, q[1] - first.y, q[2] - first.z};
+    sum = Vec3{sum.x + (a.y * b.z - a.z * b.y), sum.y + (a.z * b.x - a.x * b.z), sum.z + (a.x * b.y - a.y * b.x)};
+  }
+  const double area = Vec3Length(sum) / 2;
+  return std::isfinite(area) ? area : 0;
+}
+
+bool IsWorldFace(const BspData& bsp, int32_t face) {
+  if (bsp.modelCount <= 0) return true;
+  const BspModel& world = bsp.models[0];
+  return face >= world.firstFace && int64_t{face} < int64_t{world.firstFace} + world.numFaces;
+}
+
+// What face g reflects at point, which lies on it: between its four nearest
+// luxels, held to its grid at the edges.
+double ReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& point) {
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(g)];
+  const BspTexInfo& tex = bsp.texInfos[bsp.faces[g].texInfo];
+  double at[2];
+  for (int axis = 0; axis < 2; ++axis) {
+    const float* v = tex.vecs[axis];
+    const double coordinate = point.x * v[0] + point.y * v[1] + point.z * v[2] + v[3];
+    const int32_t last = axis == 0 ? surface.columns - 1 : surface.rows - 1;
+    at[axis] = std::clamp(coordinate / 16 - surface.luxelOrigin[axis], 0.0, static_cast<double>(last));
+    if (!std::isfinite(at[axis])) at[axis] = 0;
+  }
+  const int32_t s0 = static_cast<int32_t>(at[0]);
+  const int32_t t0 = static_cast<int32_t>(at[1]);
+  const int32_t s1 = std::min(s0 + 1, surface.columns - 1);
+  const int32_t t1 = std::min(t0 + 1, surface.rows - 1);
+  const double fs = at[0] - s0;
+  const double ft = at[1] - t0;
+  const float* luxels = bounce.reflected.data() + surface.firstLuxel;
+  const double top = luxels[t0 * surface.columns + s0] * (1 - fs) + luxels[t0 * surface.columns + s1] * fs;
+  const double bottom = luxels[t1 * surface.columns + s0] * (1 - fs) + luxels[t1 * surface.columns + s1] * fs;
+  return top * (1 - ft) + bottom * ft;
+}
+
+}  // namespace
+
+void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
+  bounce.surfaces.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), BounceSurface());
+  // The workspace only measures here; on the heap, as it is large.
+  std::unique_ptr<FaceLightWork> work(new FaceLightWork);
+  std::vector<int32_t> worldFaces;
+  std::vector<int32_t> modelFaces;
+  int64_t luxels = 0;
+  for (int32_t f = 0; f < bsp.faceCount; ++f) {
+    const BspFace& face = bsp.faces[f];
+    if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) continue;
+    int32_t luxelCount = 0;
+    // A face that cannot be lit fails in the face loop, where it always has.
+    if (!MeasureFaceLuxels(bsp, f, *work, &luxelCount).ok()) continue;
+    BounceSurface& surface = bounce.surfaces[static_cast<size_t>(f)];
+    surface.firstLuxel = static_cast<int32_t>(luxels);
+    surface.luxelOrigin[0] = work->luxelOrigin[0];
+    surface.luxelOrigin[1] = work->luxelOrigin[1];
+    surface.columns = work->luxelSpan[0] + 1;
+    surface.rows = work->luxelSpan[1] + 1;
+    surface.area = PolygonArea(bsp, face);
+    luxels += luxelCount;
+    (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
+  }
+  bounce.locator.File(bsp, worldFaces, modelFaces);
+  bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
+  bounce.directValues.assign(size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(luxels), 0.0);
+  bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
+  bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
+  bounce.total.assign(static_cast<size_t>(luxels), 0.0f);
+}
+
+Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
+  if (surface.firstLuxel < 0) return Status();
+  return KeepDirectLight(inputs, face, work, bounce);
+}
+
+Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
+  if (surface.firstLuxel < 0) return Status();
+  if (InterruptPending()) return Status::Interrupted();
+  float* out = bounce.received.data() + surface.firstLuxel;
+  const int32_t luxelCount = surface.columns * surface.rows;
+  if (inputs.settings.fastScan) {
+    std::fill(out, out + luxelCount, static_cast<float>(bounce.evenlyReflected));
+    return Status();
+  }
+
+  int32_t placed = 0;
+  if (Status s = PlaceFaceSamplePoints(inputs, face, work, &placed); !s.ok()) return s;
+  Vec3 directions[kBounceDirections];
+  HemisphereAbout(work.planeNormal, directions);
+  // The first slot's row is free while no light is added.
+  double* values = work.slotValues[0];
+  // Neighbouring points share the directions between them like the squares
+  // of a chessboard: each follows every other one, the even-numbered ones
+  // or the odd-numbered ones, so that a luxel and its neighbours together
+  // still look along all of them, at half the lines.
+  const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    const Vec3& point = work.samplePoints[i];
+    double sum = 0;
+    const int32_t first = (i / columns + i % columns) % 2;
+    for (int32_t d = first; d < kBounceDirections; d += 2) {
+      const Vec3& direction = directions[d];
+      Vec3 far;
+      Vec3AddScaled(point, kSkyReach, direction, far);
+      // The world's face where the line stops, unless a brush model's face
+      // lies nearer; a line that ends in sky or leaves the map brings only
+      // what a model face before that gives.
+      Vec3 hit;
+      const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit);
+      double reach = kSkyReach;
+      if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
+      int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
+      if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
+      if (g >= 0) sum += ReflectedAt(inputs.bsp, bounce, g, hit);
+    }
+    values[i] = sum / (kBounceDirections / 2);
+  }
+  for (int32_t t = 0; t < surface.rows; ++t) {
+    for (int32_t s = 0; s < surface.columns; ++s) {
+      *out++ = static_cast<float>(LuxelMean(work, inputs.settings.extraSampling, values, t, s));
+    }
+  }
+  return Status();
+}
+
+void EndBounceRound(BouncedLight& bounce, double reflectance, bool bouncedRound) {
+  const size_t luxels = bounce.received.size();
+  for (size_t i = 0; i < luxels; ++i) {
+    const float received = bounce.received[i];
+    bounce.reflected[i] = std::min(static_cast<float>(reflectance * received), kBrightestReflected);
+    if (bouncedRound) bounce.total[i] += received;
+  }
+  double weighted = 0;
+  double area = 0;
+  for (BounceSurface& surface : bounce.surfaces) {
+    if (surface.firstLuxel < 0) continue;
+    const int32_t count = surface.columns * surface.rows;
+    double sum = 0;
+    float brightest = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      sum += bounce.reflected[static_cast<size_t>(surface.firstLuxel + i)];
+      brightest = std::max(brightest, bounce.total[static_cast<size_t>(surface.firstLuxel + i)]);
+    }
+    weighted += surface.area * (sum / count);
+    area += surface.area;
+    surface.reaches = brightest >= 1;
+  }
+  bounce.evenlyReflected = area > 0 ? weighted / area : 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bsp/bsp_data.h"
+#include "common/status.h"
+#include "lighting/bounced_light.h"
+#include "lighting/face_light_work.h"
+#include "lighting/face_lightmap.h"
+
+// The directions along which a sample point looks for the faces it sees.
+constexpr int kBounceDirections = 64;
+
+// Readies the tables for the faces of bsp: each face that is no special
+// surface and whose light map could be stored gets its luxels; the world's
+// faces are filed so that a line can find them. Throws std::bad_alloc.
+void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce);
+
+// The first round of a face: the steady light it receives directly, as its
+// light map would have it (inputs carry no bounced light).
+Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce);
+
+// A round of bounced light for a face: every sample point looks along
+// kBounceDirections directions spread by the cosine over the half space in
+// front of the face (each standing for the same share of what arrives from
+// an evenly bright surrounding), follows each to the first solid it meets,
+// and takes what the world face there reflects at that point, interpolated
+// between its luxels. The mean over the directions is what the point
+// receives. Under -fast no line is followed: every luxel receives the mean
+// of what all luxels reflect, weighted by area.
+Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce);
+
+// Ends a round: each luxel reflects reflectance times what it received, and
+// after a round of bounced light (not the first, direct one) what it
+// received joins its total.
+void EndBounceRound(BouncedLight& bounce, double reflectance, bool bouncedRound);

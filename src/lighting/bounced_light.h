@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lighting/face_locator.h"
+
+// Where a face keeps its luxels in the tables of bounced light.
+struct BounceSurface {
+  int32_t firstLuxel = -1;  // -1: the face neither reflects nor receives
+  int32_t luxelOrigin[2] = {0, 0};
+  int32_t columns = 0;  // luxels along s
+  int32_t rows = 0;     // luxels along t
+  double area = 0;      // of its polygon
+  // Some luxel's bounced light reaches 1: the face gets a steady slot for
+  // it if it has none.
+  bool reaches = false;
+};
+
+// A face's direct light as the first round worked it out, kept for the face
+// loop so that it is not worked out again: what BuildFaceLightmap forms
+// before the bounced light, the minimum and the cut to 0..255.
+struct DirectFaceLight {
+  bool kept = false;
+  int32_t usedSlots = 0;
+  int32_t slotStyles[4] = {255, 255, 255, 255};
+  int32_t styleWarnings = 0;
+  // The style of each light left out, for the warnings; empty without them,
+  // as almost every face is.
+  std::vector<uint8_t> leftOutStyles;
+  int64_t gridLineTests = 0;
+  int64_t contributionLineTests = 0;
+};
+
+// The steady light that faces reflect onto each other, round after round,
+// kept per luxel of every face that is no special surface. Each round reads
+// what the round before reflected and writes what each face receives, so a
+// face's values depend only on the round before, never on the order in
+// which the faces of a round are done.
+struct BouncedLight {
+  std::vector<BounceSurface> surfaces;  // one per face of the map
+  // One per face, and the light of each of its slots, luxel by luxel:
+  // kDirectSlots rows of its luxels from 4 x firstLuxel on.
+  std::vector<DirectFaceLight> direct;
+  std::vector<double> directValues;
+  // The faces a line can stop on: the world's, and the brush models'.
+  FaceLocator locator;
+  // What each luxel sends out in this round: the reflectance times what it
+  // received in the round before.
+  std::vector<float> reflected;
+  // What each luxel receives in this round: its direct steady light in the
+  // first, bounced light after.
+  std::vector<float> received;
+  // The bounced light of every round so far, which joins the steady slot.
+  std::vector<float> total;
+  // Under -fast, what every luxel receives: the mean of what all luxels
+  // reflect, weighted by area.
+  double evenlyReflected = 0;
+
+  static constexpr int32_t kDirectSlots = 4;
+
+  bool Reaches(int32_t face) const { return !surfaces.empty() && surfaces[static_cast<size_t>(face)].reaches; }
+  // The bounced light of each luxel of face, row by row; null when it has
+  // none.
+  const float* TotalOf(int32_t face) const {
+    if (surfaces.empty() || total.empty()) return nullptr;
+    const int32_t first = surfaces[static_cast<size_t>(face)].firstLuxel;
+    return first < 0 ? nullptr : total.data() + first;
+  }
+  // The kept direct light of face, or null.
+  const DirectFaceLight* DirectOf(int32_t face) const {
+    if (direct.empty() || !direct[static_cast<size_t>(face)].kept) return nullptr;
+    return &direct[static_cast<size_t>(face)];
+  }
+  const double* DirectValuesOf(int32_t face) const {
+    return directValues.data() + size_t{kDirectSlots} * static_cast<size_t>(surfaces[static_cast<size_t>(face)].firstLuxel);
+  }
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bsp/bsp_data.h"
+#include "common/vec3.h"
+
+// Finds the face on which a line stopped: the line-of-sight tree tells where
+// a line enters solid, not which face it met there. The faces are filed in a
+// grid of cubes by their boxes, so a look-up reads only the few faces near
+// the point, however large the map.
+class FaceLocator {
+ public:
+  // Files the faces of the world model, on which a line of the world's
+  // tree stops, by the cubes they touch, and the faces of the brush models,
+  // which no such line stops on, with the box around each model's faces, so
+  // that a line can be followed to them directly (their polygons as the
+  // map's vertices give them, each list in face order). A face whose
+  // polygon is degenerate or not finite, or a world face that would fill
+  // more than a few thousand cubes, is left out and never found. Throws
+  // std::bad_alloc.
+  void File(const BspData& bsp, const std::vector<int32_t>& worldFaces, const std::vector<int32_t>& modelFaces);
+
+  // The filed face that holds point on its plane and within its edges (both
+  // within a small margin for the rounding of the line's walk) and whose lit
+  // side faces a line travelling along travel; the lowest index when several
+  // do. -1 when none.
+  int32_t FaceAt(const Vec3& point, const Vec3& travel) const;
+
+  // The model face that a line from start along the unit direction meets
+  // first, on its lit side, nearer than *distance; on success *distance and
+  // *hit say where. -1 when it meets none.
+  int32_t FirstModelFace(const Vec3& start, const Vec3& direction, double* distance, Vec3* hit) const;
+
+ private:
+  struct Polygon {
+    int32_t face;
+    Vec3 normal;  // toward the lit side
+    double dist;
+    int32_t firstEdge;  // in edges_
+    int32_t edgeCount;
+  };
+  // Inside the polygon, a point's distance from each edge's plane is not
+  // below 0.
+  struct EdgePlane {
+    Vec3 normal;
+    double dist;
+  };
+
+  // A brush model's faces (polygons firstPolygon on, in modelPolygons_) and
+  // the box around their corners.
+  struct ModelBox {
+    double low[3];
+    double high[3];
+    int32_t firstPolygon;
+    int32_t polygonCount;
+  };
+
+  // Makes the polygon of face f, with its edge planes at the end of edges_;
+  // false when the face cannot be filed. corners receives its corners.
+  bool MakePolygon(const BspData& bsp, int32_t f, Polygon& polygon, std::vector<Vec3>& corners);
+  bool Inside(const Polygon& polygon, const Vec3& point) const;
+  void FileWorldFaces(const BspData& bsp, const std::vector<int32_t>& faces);
+  void FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces);
+
+  // A tree of boxes over the models' boxes, so that a line tests the few
+  // models near it rather than every model of the map: a node holds the box
+  // around its two children, or (child -1) one model.
+  struct BoxNode {
+    double low[3];
+    double high[3];
+    int32_t children[2];  // into boxNodes_; -1 for a leaf
+    int32_t model;        // into modelBoxes_, for a leaf
+  };
+  int32_t BuildBoxTree(std::vector<int32_t>& models, size_t first, size_t end);
+
+  std::vector<Polygon> polygons_;
+  std::vector<Polygon> modelPolygons_;
+  std::vector<ModelBox> modelBoxes_;
+  std::vector<BoxNode> boxNodes_;  // the root first
+  std::vector<EdgePlane> edges_;
+  // (cube, polygon), sorted: a cube's polygons lie side by side, in face order.
+  std::vector<std::pair<uint64_t, int32_t>> cubes_;
+};

@@ -1,0 +1,338 @@
+// Bounced light under the modern model: how much light each round carries,
+// measured on the tables of bounced light before any luxel is cut to
+// 0..255, and what it does to whole runs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../tools/mapbuild/mapbuild_probe.h"
+#include "driver/bounce_stage.h"
+#include "bsp/bsp_file.h"
+#include "common/disk.h"
+#include "entities/entity_parser.h"
+#include "entities/targets.h"
+#include "lighting/bounce_rounds.h"
+#include "lighting/face_lightmap.h"
+#include "lighting/trace_tree.h"
+#include "program_support.h"
+#include "recording_reporter.h"
+
+namespace {
+
+// A built scene's map, lights and tree, and its tables of bounced light,
+// lit round by round on this thread.
+struct BounceScene {
+  BspDataPtr loaded = NewBspData();
+  BspData& bsp = *loaded;
+  EntityTable entities;
+  RecordingReporter reporter;
+  LightSet lights;
+  TraceTree tree;
+  LightSettings settings;
+  BouncedLight bounce;
+  std::unique_ptr<FaceLightWork> work{new FaceLightWork};
+
+  explicit BounceScene(const std::string& scene, bool fast = false) {
+    const BuiltMap built = BuildSceneMap(scene);
+    EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    PosixDisk disk;
+    EXPECT_EQ(LoadBSPFile(built.mapPath, disk, bsp).message(), "");
+    EXPECT_TRUE(ReadEntities(bsp, entities, reporter).ok());
+    EXPECT_TRUE(LinkTargets(bsp, entities, reporter).ok());
+    settings.model = LightModel::kModern;
+    settings.fastScan = fast;
+    EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, lights).ok());
+    EXPECT_TRUE(BuildTraceTree(bsp, tree, reporter).ok());
+    LayOutBouncedLight(bsp, bounce);
+  }
+
+  LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings}; }
+  double Reflectance() const { return lights.bounce.reflectance; }
+
+  void Direct() {
+    for (int32_t f = 0; f < bsp.faceCount; ++f) ASSERT_TRUE(ReceiveDirectLight(Inputs(), f, *work, bounce).ok());
+    EndBounceRound(bounce, Reflectance(), false);
+  }
+  void Round() {
+    for (int32_t f = 0; f < bsp.faceCount; ++f) ASSERT_TRUE(ReceiveBouncedLight(Inputs(), f, *work, bounce).ok());
+    EndBounceRound(bounce, Reflectance(), true);
+  }
+
+  // The mean of what face f received over its area: each luxel stands for
+  // the part of the face nearest to it, half a luxel's at an edge of a face
+  // whose edges lie on luxels, as every face of these scenes does.
+  double MeanReceived(int32_t f) const {
+    const BounceSurface& s = bounce.surfaces[static_cast<size_t>(f)];
+    double sum = 0, weights = 0;
+    for (int32_t t = 0; t < s.rows; ++t) {
+      for (int32_t c = 0; c < s.columns; ++c) {
+        const double w = ((c == 0 || c == s.columns - 1) && s.columns > 1 ? 0.5 : 1.0) *
+                         ((t == 0 || t == s.rows - 1) && s.rows > 1 ? 0.5 : 1.0);
+        sum += w * bounce.received[static_cast<size_t>(s.firstLuxel + t * s.columns + c)];
+        weights += w;
+      }
+    }
+    return sum / weights;
+  }
+
+  // What all faces received, each face's mean times its area.
+  double TotalReceived() const {
+    double total = 0;
+    for (int32_t f = 0; f < bsp.faceCount; ++f) {
+      if (bounce.surfaces[static_cast<size_t>(f)].firstLuxel >= 0) total += MeanReceived(f) * bounce.surfaces[static_cast<size_t>(f)].area;
+    }
+    return total;
+  }
+
+  // The faces on the plane axis = coordinate that look toward +axis (front)
+  // or -axis, within the box low..high.
+  std::vector<int32_t> FacesOn(int axis, double coordinate, bool front, const std::array<double, 3>& low,
+                               const std::array<double, 3>& high) const {
+    std::vector<int32_t> faces;
+    for (int32_t f = 0; f < bsp.faceCount; ++f) {
+      const BspPlane& plane = bsp.planes[bsp.faces[f].planeIndex];
+      if (plane.type != axis || plane.dist != coordinate || (bsp.faces[f].side == 0) != front) continue;
+      bool inside = true;
+      for (const auto& p : FaceVertices(bsp, f)) {
+        for (int k = 0; k < 3; ++k) inside = inside && p[k] >= low[k] && p[k] <= high[k];
+      }
+      if (inside) faces.push_back(f);
+    }
+    return faces;
+  }
+
+  // What the luxel nearest the point received, on the face of the plane
+  // axis = coordinate that looks toward +axis (front) or -axis.
+  double ReceivedAt(int axis, double coordinate, bool front, const std::array<double, 3>& point) const {
+    const int32_t f = FaceHolding(bsp, axis, coordinate, front, point);
+    EXPECT_GE(f, 0);
+    if (f < 0) return -1;
+    const BounceSurface& s = bounce.surfaces[static_cast<size_t>(f)];
+    const int32_t c = static_cast<int32_t>(std::lround(TextureCoordinate(bsp, f, 0, point) / 16)) - s.luxelOrigin[0];
+    const int32_t t = static_cast<int32_t>(std::lround(TextureCoordinate(bsp, f, 1, point) / 16)) - s.luxelOrigin[1];
+    EXPECT_TRUE(c >= 0 && c < s.columns && t >= 0 && t < s.rows);
+    return bounce.received[static_cast<size_t>(s.firstLuxel + t * s.columns + c)];
+  }
+
+  // The area-weighted mean of what the faces received.
+  double MeanReceivedOver(const std::vector<int32_t>& faces) const {
+    double sum = 0, area = 0;
+    for (int32_t f : faces) {
+      sum += MeanReceived(f) * bounce.surfaces[static_cast<size_t>(f)].area;
+      area += bounce.surfaces[static_cast<size_t>(f)].area;
+    }
+    return sum / area;
+  }
+};
+
+// In a closed room every line from a face ends on another face, so all the
+// light that the faces reflect arrives somewhere: round k brings the
+// reflectance to the k-th power times what the direct light brought.
+TEST(BounceTest, AClosedRoomReceivesInEachRoundTheReflectanceTimesTheRoundBefore) {
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "-fast" : "with line tests");
+    BounceScene room("world 0 0 0 256 256 256 _bounce 2\nlight 96 160 128 300\n", fast);
+    ASSERT_EQ(room.lights.bounce.rounds, 2);
+    const double rho = room.Reflectance();
+    room.Direct();
+    const double direct = room.TotalReceived();
+    ASSERT_GT(direct, 0);
+    room.Round();
+    const double first = room.TotalReceived();
+    EXPECT_NEAR(first / (rho * direct), 1.0, 0.03);
+    room.Round();
+    const double second = room.TotalReceived();
+    EXPECT_NEAR(second / (rho * rho * direct), 1.0, 0.03);
+  }
+}
+
+// Two squares of side a facing each other at distance a: the form factor
+// between them is 0.1998, so the dark one receives that share of what the
+// lit one sends out.
+TEST(BounceTest, TwoFacingSquaresExchangeTheirFormFactor) {
+  BounceScene pair(
+      "world 0 0 0 1024 1024 1024 _bounce 1\n"
+      "box 448 448 256 576 576 272\n"
+      "box 448 448 400 576 576 416\n");
+  const std::vector<int32_t> lit = pair.FacesOn(2, 272, true, {448, 448, 272}, {576, 576, 272});
+  const std::vector<int32_t> dark = pair.FacesOn(2, 400, false, {448, 448, 400}, {576, 576, 400});
+  ASSERT_FALSE(lit.empty());
+  ASSERT_FALSE(dark.empty());
+  const double evenly = 100;
+  const double rho = pair.Reflectance();
+  std::fill(pair.bounce.reflected.begin(), pair.bounce.reflected.end(), 0.0f);
+  for (int32_t f : lit) {
+    const BounceSurface& s = pair.bounce.surfaces[static_cast<size_t>(f)];
+    std::fill_n(pair.bounce.reflected.begin() + s.firstLuxel, s.columns * s.rows, static_cast<float>(rho * evenly));
+  }
+  for (int32_t f : dark) ASSERT_TRUE(ReceiveBouncedLight(pair.Inputs(), f, *pair.work, pair.bounce).ok());
+  EXPECT_NEAR(pair.MeanReceivedOver(dark) / (rho * 0.1998 * evenly), 1.0, 0.05);
+}
+
+// A brush entity's faces are not in the world's tree, yet they reflect, and
+// they hide what lies behind them.
+TEST(BounceTest, ABrushModelReflectsAndHidesWhatLiesBehindIt) {
+  const char kRoom[] = "world 0 0 0 512 512 256 _bounce 1\n";
+  BounceScene slab(std::string(kRoom) + "brush func_wall\nbox 192 192 96 320 320 112\nend\n");
+  BounceScene open(kRoom);
+  // Every face on the plane z = height that looks down sends out 100, the
+  // rest nothing; then every face receives.
+  const auto reflecting = [](BounceScene& room, double height) {
+    std::fill(room.bounce.reflected.begin(), room.bounce.reflected.end(), 0.0f);
+    for (int32_t f : room.FacesOn(2, height, false, {0, 0, height}, {512, 512, height})) {
+      const BounceSurface& s = room.bounce.surfaces[static_cast<size_t>(f)];
+      std::fill_n(room.bounce.reflected.begin() + s.firstLuxel, s.columns * s.rows, 100.0f);
+    }
+    for (int32_t f = 0; f < room.bsp.faceCount; ++f) {
+      ASSERT_TRUE(ReceiveBouncedLight(room.Inputs(), f, *room.work, room.bounce).ok());
+    }
+  };
+  const std::array<double, 3> below{256, 256, 0};  // the floor right under the slab
+  const std::array<double, 3> aside{48, 48, 0};
+
+  reflecting(slab, 96);
+  const double fromSlab = slab.ReceivedAt(2, 0, true, below);
+  EXPECT_GT(fromSlab, 20);
+  EXPECT_LT(slab.ReceivedAt(2, 0, true, aside), fromSlab / 4);
+
+  reflecting(slab, 256);
+  reflecting(open, 256);
+  EXPECT_LT(slab.ReceivedAt(2, 0, true, below), 0.8 * open.ReceivedAt(2, 0, true, below));
+  EXPECT_EQ(slab.ReceivedAt(2, 0, true, aside), open.ReceivedAt(2, 0, true, aside));
+}
+
+// A wall from floor to ceiling and side to side parts the room in two: no
+// line passes it, so the dark half gets nothing at all, while the lit half
+// gets its bounced light.
+TEST(BounceTest, ASealedRoomBesideALitOneGetsNothing) {
+  BounceScene rooms("world 0 0 0 512 256 256 _bounce 2\nbox 240 0 0 272 256 256\nlight 96 128 128 300\n");
+  rooms.Direct();
+  rooms.Round();
+  rooms.Round();
+  int32_t darkFaces = 0;
+  double litHalf = 0;
+  for (int32_t f = 0; f < rooms.bsp.faceCount; ++f) {
+    const BounceSurface& s = rooms.bounce.surfaces[static_cast<size_t>(f)];
+    if (s.firstLuxel < 0) continue;
+    const std::array<double, 3> centre = FaceCentre(rooms.bsp, f);
+    const float* total = rooms.bounce.TotalOf(f);
+    if (centre[0] > 272) {
+      darkFaces += 1;
+      for (int32_t i = 0; i < s.columns * s.rows; ++i) ASSERT_EQ(total[i], 0.0f) << "face " << f;
+    } else if (centre[0] < 240) {
+      litHalf = std::max(litHalf, static_cast<double>(*std::max_element(total, total + s.columns * s.rows)));
+    }
+  }
+  EXPECT_GE(darkFaces, 5);
+  EXPECT_GT(litHalf, 5);
+}
+
+// The rounds as a run does them: on any number of threads the same light to
+// the bit, the bar moving across every round, and a Ctrl+C seen at the bar
+// ends them.
+TEST(BounceTest, TheRoundsOnThreadsMoveTheBarAndStopAtAnInterrupt) {
+  BounceScene rooms("world 0 0 0 512 256 256 _bounce 3\nbox 240 0 0 272 256 200\nlight 96 128 128 300\n");
+  std::vector<float> single;
+  for (int32_t threads : {1, 2, 7}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    rooms.settings.threads = threads;
+    BouncedLight bounce;
+    RecordingReporter reporter;
+    ASSERT_TRUE(BounceLight(rooms.Inputs(), bounce, reporter).ok());
+    if (threads == 1) single = bounce.total;
+    EXPECT_TRUE(bounce.total == single);
+    ASSERT_GE(reporter.progress.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(reporter.progress.begin(), reporter.progress.end()));
+    EXPECT_GE(std::set<int32_t>(reporter.progress.begin(), reporter.progress.end()).size(), 4u);
+    EXPECT_EQ(reporter.progress.back(), 256);
+    ASSERT_EQ(reporter.lines.size(), 1u);
+    EXPECT_EQ(reporter.lines[0].text, "Bouncing light: 3 rounds.");
+  }
+  EXPECT_GT(*std::max_element(single.begin(), single.end()), 1.0f);
+
+  RecordingReporter interrupted;
+  interrupted.interruptAfter = 6;
+  BouncedLight bounce;
+  EXPECT_TRUE(BounceLight(rooms.Inputs(), bounce, interrupted).interrupted());
+  EXPECT_LT(interrupted.progress.back(), 256);
+}
+
+// Two rooms joined by a doorway, the light in one of them.
+const char kDoorway[] =
+    "world 0 0 0 512 256 256 %s\n"
+    "box 240 0 0 272 96 256\n"
+    "box 240 160 0 272 256 256\n"
+    "box 240 96 160 272 160 256\n"
+    "light 200 128 96 500\n";
+
+std::string DoorwayScene(const std::string& worldKeys) {
+  char text[512];
+  std::snprintf(text, sizeof text, kDoorway, worldKeys.c_str());
+  return text;
+}
+
+struct LitRun {
+  BuiltMap built;
+  BspDataPtr loaded = NewBspData();
+  BspData& map = *loaded;
+  explicit LitRun(const std::string& scene) {
+    built = BuildSceneMap(scene);
+    EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    const ProgramResult run = RunLumo({"-modern", built.mapPath}, "", {"LUMO_PAUSE=0"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardOutput << run.standardError;
+    PosixDisk disk;
+    EXPECT_EQ(LoadBSPFile(built.mapPath, disk, map).message(), "");
+  }
+  // The steady luxel nearest the point on the face on plane axis =
+  // coordinate facing the given way; 0 for a face without light data.
+  int At(int axis, double coordinate, bool front, const std::array<double, 3>& point) const {
+    const int face = FaceHolding(map, axis, coordinate, front, point);
+    EXPECT_GE(face, 0);
+    if (face < 0 || map.faces[face].lightOffset < 0) return 0;
+    EXPECT_EQ(map.faces[face].styles[0], 0);
+    return std::max(LuxelAt(map, face, point), 0);
+  }
+};
+
+// The back of the parting wall, beside the doorway, faces away from the
+// light: only light reflected from the lit floor and walls beyond the
+// doorway reaches it.
+TEST(BounceTest, ARoomLitThroughADoorwayGetsLightOnTheWallTheLightCannotSee) {
+  LitRun direct(DoorwayScene(""));
+  LitRun bounced(DoorwayScene("_bounce 1"));
+  const std::array<double, 3> hidden{272, 48, 96};
+  const std::array<double, 3> floor{24, 24, 0};
+  EXPECT_EQ(direct.At(0, 272, true, hidden), 0);
+  EXPECT_GE(bounced.At(0, 272, true, hidden), 3);
+  // Where the direct light falls it stays, with the bounced light on top.
+  EXPECT_GT(bounced.At(2, 0, true, floor), direct.At(2, 0, true, floor));
+}
+
+// Light data and the faces' light fields of a lit map: what the lighting
+// wrote, without the entity text that carries the keys.
+std::string LightOf(const BspData& map) {
+  std::string bytes(reinterpret_cast<const char*>(map.lightData), static_cast<size_t>(map.lightDataSize));
+  for (int32_t f = 0; f < map.faceCount; ++f) {
+    bytes.append(reinterpret_cast<const char*>(map.faces[f].styles), sizeof map.faces[f].styles);
+    bytes.append(reinterpret_cast<const char*>(&map.faces[f].lightOffset), sizeof map.faces[f].lightOffset);
+  }
+  return bytes;
+}
+
+TEST(BounceTest, NoRoundsLightTheMapAsWithoutTheKey) {
+  LitRun without(DoorwayScene(""));
+  for (const char* keys : {"_bounce 0", "_bounce 0.7", "_bounce 2 _bouncescale 0"}) {
+    SCOPED_TRACE(keys);
+    LitRun none(DoorwayScene(keys));
+    EXPECT_EQ(LightOf(none.map), LightOf(without.map));
+  }
+}
+
+}  // namespace
