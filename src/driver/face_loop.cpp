@@ -16,17 +16,18 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t fac
                          Reporter& reporter) {
   BspFace& face = bsp.faces[faceIndex];
   const Vec3 centre = lightmap.styleWarnings > 0 ? FaceCentre(bsp, face) : Vec3{0, 0, 0};
-  for (int32_t w = 0; w < lightmap.styleWarnings; ++w) {
-    if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
-    // The list holds a style for every light a face can be offered.
-    const int32_t style = w < kMostLightsOnAFace ? lightmap.leftOutStyles[w] : -1;
-    if (Status s = reporter.PrintWarningDetail("face %d at (%d %d %d), style %d left out", faceIndex,
-                                               TruncateToInt32(centre.x), TruncateToInt32(centre.y),
-                                               TruncateToInt32(centre.z), style);
-        !s.ok()) {
-      return s;
+  // One warning for each light left out, those of the lowest style first.
+  for (int32_t style = 0; style < kStyleCount && lightmap.styleWarnings > 0; ++style) {
+    for (int32_t w = 0; w < lightmap.leftOutOfStyle[style]; ++w) {
+      if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
+      if (Status s = reporter.PrintWarningDetail("face %d at (%d %d %d), style %d left out", faceIndex,
+                                                 TruncateToInt32(centre.x), TruncateToInt32(centre.y),
+                                                 TruncateToInt32(centre.z), style);
+          !s.ok()) {
+        return s;
+      }
+      if (Status s = reporter.Pause(); !s.ok()) return s;
     }
-    if (Status s = reporter.Pause(); !s.ok()) return s;
   }
   if (lightmap.marked) reporter.MarkFace();
 

@@ -10,9 +10,9 @@
 
 constexpr int MAX_SAMPLE_POINTS = 1296;  // 36 x 36: the -extra grid of an 18 x 18 light map
 constexpr int MAX_STYLE_SLOTS = 4;
-// The most lights a face is offered: a point light or a sun for each of at
-// most 1024 entities, the world's sun, and the sky above and below.
-constexpr int kMostLightsOnAFace = 1024 + 3;
+// Light styles are 0 to 254 (255 marks a free slot): a count for each fits
+// in this many.
+constexpr int kStyleCount = 256;
 
 // The workspace of one face's lighting, cleared before every face.
 struct FaceLightWork {
@@ -33,10 +33,10 @@ struct FaceLightWork {
   int32_t faceIndex;
   const BspFace* face;
   // Lights that found all four style slots taken by other styles; each is
-  // left out of the face and warned about. The first styleWarnings entries
-  // of leftOutStyles hold their styles, in the order they were offered.
+  // left out of the face and warned about; leftOutOfStyle counts them by
+  // their style, however many lights the face is offered.
   int32_t styleWarnings;
-  uint8_t leftOutStyles[kMostLightsOnAFace];
+  int32_t leftOutOfStyle[kStyleCount];
   // Line tests made for this face: while the grid is placed, and while the
   // lights add their contributions.
   int64_t gridLineTests;

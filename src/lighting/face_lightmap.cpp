@@ -23,12 +23,6 @@ double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* va
 
 namespace {
 
-// The styles kept of the lights left out of the face: all of them, as no
-// face is offered more lights than the list holds.
-size_t LeftOutCount(const FaceLightWork& work) {
-  return static_cast<size_t>(std::clamp(work.styleWarnings, 0, kMostLightsOnAFace));
-}
-
 double LuxelValue(const FaceLightWork& work, bool extraSampling, int32_t slot, int32_t row, int32_t column) {
   return LuxelMean(work, extraSampling, work.slotValues[slot], row, column);
 }
@@ -218,7 +212,7 @@ Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, c
   const BounceSurface& surface = inputs.bounce->surfaces[static_cast<size_t>(faceIndex)];
   lightmap.marked = true;
   lightmap.styleWarnings = kept.styleWarnings;
-  std::copy(kept.leftOutStyles.begin(), kept.leftOutStyles.end(), lightmap.leftOutStyles);
+  std::copy(kept.leftOutOfStyle.begin(), kept.leftOutOfStyle.end(), lightmap.leftOutOfStyle);
   lightmap.gridLineTests = kept.gridLineTests;
   lightmap.contributionLineTests = kept.contributionLineTests;
   int32_t styles[MAX_STYLE_SLOTS];
@@ -263,7 +257,7 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;
-  std::memcpy(lightmap.leftOutStyles, work.leftOutStyles, LeftOutCount(work));
+  if (work.styleWarnings > 0) std::memcpy(lightmap.leftOutOfStyle, work.leftOutOfStyle, sizeof work.leftOutOfStyle);
   lightmap.gridLineTests = work.gridLineTests;
   lightmap.contributionLineTests = work.contributionLineTests;
 
@@ -281,7 +275,11 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   kept.usedSlots = work.usedSlots;
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) kept.slotStyles[k] = work.slotStyles[k];
   kept.styleWarnings = work.styleWarnings;
-  kept.leftOutStyles.assign(work.leftOutStyles, work.leftOutStyles + LeftOutCount(work));
+  if (work.styleWarnings > 0) {
+    kept.leftOutOfStyle.assign(work.leftOutOfStyle, work.leftOutOfStyle + kStyleCount);
+  } else {
+    kept.leftOutOfStyle.clear();
+  }
   kept.gridLineTests = work.gridLineTests;
   kept.contributionLineTests = work.contributionLineTests;
   double* values = bounce.directValues.data() + size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(surface.firstLuxel);
