@@ -34,7 +34,8 @@ test-tsan:
 
 # Builds the demo map from its scene, lights it (with the full display when a
 # terminal is attached) and draws a picture of the result; then the same for
-# the courtyard, lit by the modern model's sun and sky light.
+# the courtyard, lit by the modern model's sun, sky light, surface light and
+# bounced light.
 demo: all
 	$(BUILD)/lumo-mapbuild examples/demo.scene $(BUILD)/demo.bsp
 	$(BUILD)/lumo $(BUILD)/demo.bsp

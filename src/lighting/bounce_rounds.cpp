@@ -149,6 +149,8 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       if (g >= 0) sum += ReflectedAt(inputs.bsp, bounce, g, hit);
     }
     values[i] = sum / (kBounceDirections / 2);
+    // Dirt darkens the bounced light as it darkens the direct light.
+    if (work.dirtOn) values[i] *= work.openness[i];
   }
   for (int32_t t = 0; t < surface.rows; ++t) {
     for (int32_t s = 0; s < surface.columns; ++s) {

@@ -22,6 +22,10 @@ struct FaceLightWork {
   Vec3 planeNormal;   // points to the lit side
   int32_t pointCount;
   Vec3 samplePoints[MAX_SAMPLE_POINTS];
+  // How open the half space in front of each sample point is, 0 to 1: every
+  // light that dirt darkens is multiplied by it. Filled only where dirtOn is
+  // set, once the points are placed.
+  double openness[MAX_SAMPLE_POINTS];
   Vec3 gridOrigin;    // texture coordinates (0, 0), one unit in front of the plane
   Vec3 texAxes[2];
   Vec3 planeAxes[2];  // in-plane displacement raising s (t) by one unit
@@ -32,6 +36,8 @@ struct FaceLightWork {
   int32_t slotStyles[MAX_STYLE_SLOTS];  // 255 marks a free slot
   int32_t faceIndex;
   const BspFace* face;
+  // Dirt is on, -fast is not, and openness holds every sample point's.
+  bool dirtOn;
   // Lights that found all four style slots taken by other styles; each is
   // left out of the face and warned about; leftOutOfStyle counts them by
   // their style, however many lights the face is offered.

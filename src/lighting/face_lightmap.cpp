@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "common/signals.h"
+#include "lighting/dirt_openness.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_reach.h"
 #include "lighting/sky_contribution.h"
 #include "lighting/style_slot.h"
+#include "lighting/surface_contribution.h"
 
 double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* values, int32_t row, int32_t column) {
   int32_t columns = work.luxelSpan[0] + 1;
@@ -59,9 +61,20 @@ void OpenSteadySlot(FaceLightWork& work) {
   work.usedSlots += 1;
 }
 
+bool AnySurfaceLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work) {
+  for (const SurfaceLight& light : lights.surfaces) {
+    if (SurfaceLightMayLightFace(light, settings, work)) return true;
+  }
+  return false;
+}
+
 // Every light of the face beyond its point lights, in their fixed order.
 Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceLightWork& work) {
   const LightSet& lights = inputs.lights;
+  for (const SurfaceLight& light : lights.surfaces) {
+    if (InterruptPending()) return Status::Interrupted();
+    if (Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, work); !s.ok()) return s;
+  }
   for (const Sun& sun : lights.suns) {
     if (InterruptPending()) return Status::Interrupted();
     AddSunToFace(sun, inputs.tree, inputs.settings, work);
@@ -115,8 +128,9 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   const int32_t minimum = lights.MinimumOf(faceIndex);
   if (settings.literalStepOrder || minimum > 0 ||
       (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
-      AnyLightMayLightFace(lights, settings, work)) {
+      AnyLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
+    MeasureOpenness(lights.dirt, inputs.tree, settings, work);
   } else {
     work.pointCount = 0;
   }
@@ -304,6 +318,7 @@ Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, Fa
                              int32_t* luxelCount) {
   if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
   PlaceSamplePoints(inputs.tree, inputs.settings, work);
+  MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
   return LuxelCountOf(work, luxelCount);
 }
 

@@ -76,6 +76,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
 
   const bool softenedLinear = light.falloff == Falloff::kLinear && light.softenedCosine;
   const double clamp = 2.0 * level;
+  const bool dirty = work.dirtOn && !light.dirtExempt;
   double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
@@ -115,6 +116,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
     }
     if (value > clamp) value = clamp;
     value = value * light.brightnessFactor;
+    if (dirty) value = value * work.openness[i];
 
     values[i] += value;
     if (values[i] > 1) litFace = true;

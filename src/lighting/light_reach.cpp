@@ -15,19 +15,17 @@ constexpr double kBoxMargin = 9;
 
 bool Modest(double value) { return std::fabs(value) < kLargestCoordinate; }
 
+}  // namespace
+
 bool ModestPoint(const Vec3& p) { return Modest(p.x) && Modest(p.y) && Modest(p.z); }
 
-struct SampleRegion {
-  Vec3 low;
-  Vec3 high;
-  double highestPlaneDistance;  // of the region's corners above the face's plane
-  bool modest;                  // every corner finite and of modest size
-};
+double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high) {
+  double dx = std::max({low.x - p.x, 0.0, p.x - high.x});
+  double dy = std::max({low.y - p.y, 0.0, p.y - high.y});
+  double dz = std::max({low.z - p.z, 0.0, p.z - high.z});
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
-// Every position a sample point can take: the grid positions and the
-// positions nudged toward the centre lie in the texture-space rectangle that
-// spans the grid and the centre, and the last resort moves at most 8 units
-// beyond it.
 SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling) {
   const SampleGridLayout grid = GridLayoutOf(work, extraSampling);
   const double middleS = (work.coordLow[0] + work.coordHigh[0]) / 2;
@@ -41,11 +39,13 @@ SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling) {
   region.modest = true;
   region.highestPlaneDistance = -HUGE_VAL;
   bool first = true;
+  int32_t cornerCount = 0;
   for (double u : s) {
     for (double v : t) {
       Vec3 corner;
       Vec3AddScaled(work.gridOrigin, u, work.planeAxes[0], corner);
       Vec3AddScaled(corner, v, work.planeAxes[1], corner);
+      region.corners[cornerCount++] = corner;
       region.modest = region.modest && ModestPoint(corner);
       if (first) {
         region.low = region.high = corner;
@@ -64,15 +64,6 @@ SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling) {
   return region;
 }
 
-double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high) {
-  double dx = std::max({low.x - p.x, 0.0, p.x - high.x});
-  double dy = std::max({low.y - p.y, 0.0, p.y - high.y});
-  double dz = std::max({low.z - p.z, 0.0, p.z - high.z});
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-}  // namespace
-
 SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling) {
   SampleGridLayout grid{work.luxelSpan[0] + 1, work.luxelSpan[1] + 1, 16 * work.luxelOrigin[0],
                         16 * work.luxelOrigin[1], 16};
@@ -86,10 +77,6 @@ SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling) {
   return grid;
 }
 
-namespace {
-
-// False when the shortcut cannot judge this face: it has no grid, the scale
-// is unusual, or its points are not of modest size.
 bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings, SampleRegion& region) {
   const SampleGridLayout grid = GridLayoutOf(work, settings.extraSampling);
   if (grid.columns <= 0 || grid.rows <= 0) return false;  // no points at all: nothing to save
@@ -98,6 +85,8 @@ bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings,
   region = RegionOf(work, settings.extraSampling);
   return region.modest;
 }
+
+namespace {
 
 // False only when the light can give nothing to any point of the region.
 bool LightMayLightRegion(const PointLight& light, float distanceScale, const FaceLightWork& work,

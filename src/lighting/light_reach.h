@@ -29,6 +29,30 @@ struct SampleGridLayout {
 // Needs the extents of the face.
 SampleGridLayout GridLayoutOf(const FaceLightWork& work, bool extraSampling);
 
+// Every position a sample point can take: the grid positions and the
+// positions nudged toward the centre lie in the texture-space rectangle that
+// spans the grid and the centre (corners, in the plane one unit in front of
+// the face), and the last resort moves at most 8 units beyond it (the box
+// has room for that).
+struct SampleRegion {
+  Vec3 corners[4];
+  Vec3 low;
+  Vec3 high;
+  double highestPlaneDistance;  // of the region's corners above the face's plane
+  bool modest;                  // every corner finite and of modest size
+};
+
+SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling);
+
+// False when no region can be judged for this face: it has no grid, the
+// scale is unusual, or its points are not of modest size.
+bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings, SampleRegion& region);
+
+// Finite and within a million units of the origin on every axis.
+bool ModestPoint(const Vec3& p);
+
+double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high);
+
 // The plane test and, for lights that have one, the range test: false when the
 // light lies on or behind the face's plane or too far from it to reach it.
 // Inline: it runs twice for every light on every face.

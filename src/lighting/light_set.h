@@ -44,6 +44,8 @@ struct PointLight {
   // Multiplies the clamped value: how bright the light's colour looks; 1 for
   // white.
   double brightnessFactor;
+  // "_dirt" -1: the light's value is not darkened by dirt.
+  bool dirtExempt;
 };
 
 // Parallel light from far away, reaching the points that see the sky toward
@@ -55,6 +57,57 @@ struct Sun {
   // Unit directions from a point toward the sun: one for a sharp sun, a fixed
   // set across its disc for a soft one. A point gets the mean over the set.
   std::vector<Vec3> towardSun;  // at most kSunDiscDirections, as SunDisc makes them
+  bool dirtExempt = false;      // "_dirt" -1 on a light with "_sun"
+};
+
+// One point of a surface light: a piece of a glowing face, standing for that
+// piece's light.
+struct SurfaceEmitter {
+  Vec3 origin;   // the piece's centroid, kEmitterLift in front of its face
+  double share;  // the piece's area over kEmitterCellArea
+};
+
+// The emitters of one glowing face, with what lets a face far from all of
+// them pass them by.
+struct SurfacePatch {
+  Vec3 normal;       // the face's front, unit
+  double planeDist;  // of the plane through the emitters, parallel to the face
+  Vec3 low;          // the box around its emitters' origins
+  Vec3 high;
+  int32_t firstEmitter;
+  int32_t emitterCount;
+};
+
+// Light given off by every face of one texture, with the keys of the light
+// entity that names it in "_surface". For the rules of a light it counts as
+// one light: at a sample point its emitters' values are summed before the
+// clamp to 2 x L, the colour, dirt and the style slot.
+struct SurfaceLight {
+  int32_t level;  // L, of each kEmitterCellArea of glowing face
+  int32_t style;
+  Falloff falloff;
+  double distanceFactor;  // "wait", as for a point light
+  double brightnessFactor;
+  bool dirtExempt;
+  Vec3 low;  // the box around all its emitters' origins
+  Vec3 high;
+  std::vector<SurfacePatch> patches;  // in face order
+  std::vector<SurfaceEmitter> emitters;
+};
+
+// The world's dirt keys are held to these.
+constexpr double kLeastDirtDepth = 1;
+constexpr double kMostDirtDepth = 1024;
+constexpr double kMostDirtScale = 10;
+constexpr double kMostDirtGain = 10;
+
+// Dirt darkens creases and corners: each sample point's light is multiplied
+// by how open the half space in front of it is.
+struct DirtSettings {
+  bool on = false;
+  double depth = 128;  // units, before -dist: how far a point looks for walls
+  double scale = 1;
+  double gain = 1;
 };
 
 // Light from the whole sky above (or below): a point gets the brightness
@@ -80,10 +133,12 @@ struct Bounce {
 };
 
 // Every light of a map, in the order a face adds them: the point lights in
-// entity order, then the suns, then the sky above and the sky below, and
-// last the minimum light.
+// entity order, then the surface lights in the order of their templates,
+// then the suns, then the sky above and the sky below, and last the minimum
+// light.
 struct LightSet {
   std::vector<PointLight> points;
+  std::vector<SurfaceLight> surfaces;
   std::vector<Sun> suns;
   SkyDome skyAbove;
   SkyDome skyBelow;
@@ -92,6 +147,7 @@ struct LightSet {
   int32_t worldMinimum = 0;
   std::vector<uint8_t> faceMinimum;
   Bounce bounce;
+  DirtSettings dirt;
 
   int32_t MinimumOf(int32_t face) const {
     return faceMinimum.empty() ? worldMinimum : faceMinimum[static_cast<size_t>(face)];

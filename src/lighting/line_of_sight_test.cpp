@@ -130,6 +130,22 @@ TEST(LineOfSightTest, PointInSolidOnlyWhereEveryLineFromItIsBlocked) {
   EXPECT_FALSE(PointInSolid(TraceTree{}, Vec3{0, 0, 0})) << "a map without nodes is open space";
 }
 
+// How far a segment gets before solid: where it enters the slab of z 10 to
+// 20, whichever side it comes from, and nothing through other contents.
+TEST(LineOfSightTest, TheShareBeforeSolidEndsWhereTheSegmentEntersIt) {
+  TraceScene solid;
+  BuildSlab(solid, CONTENTS_SOLID);
+  EXPECT_NEAR(ShareBeforeSolid(solid.tree, Vec3{0, 0, 0}, Vec3{0, 0, 40}), 0.25, 1e-6);
+  EXPECT_NEAR(ShareBeforeSolid(solid.tree, Vec3{0, 0, 30}, Vec3{0, 0, -10}), 0.25, 1e-6);
+  EXPECT_NEAR(ShareBeforeSolid(solid.tree, Vec3{0, 0, 0}, Vec3{40, 0, 40}), 0.25, 1e-6) << "slanted";
+  EXPECT_EQ(ShareBeforeSolid(solid.tree, Vec3{0, 0, 15}, Vec3{0, 0, 40}), 0) << "from inside the solid";
+  EXPECT_EQ(ShareBeforeSolid(solid.tree, Vec3{0, 0, 0}, Vec3{0, 0, 9}), -1) << "stops short of it";
+  EXPECT_EQ(ShareBeforeSolid(solid.tree, Vec3{0, 0, 0}, Vec3{0, 0, 10}), -1) << "ends on its face";
+  TraceScene water;
+  BuildSlab(water, CONTENTS_WATER);
+  EXPECT_EQ(ShareBeforeSolid(water.tree, Vec3{0, 0, 0}, Vec3{0, 0, 40}), -1);
+}
+
 TEST(LineOfSightTest, OtherModelsNeverBlock) {
   TraceScene scene;
   BspData& bsp = *scene.bsp;

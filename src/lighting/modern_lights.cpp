@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/vec3.h"
 #include "entities/entity_keys.h"
@@ -8,6 +11,7 @@
 #include "lighting/light_set.h"
 #include "lighting/point_light_shape.h"
 #include "lighting/sky_directions.h"
+#include "lighting/surface_emitters.h"
 
 namespace {
 
@@ -37,6 +41,27 @@ Status ColourFactor(LightKeys& keys, ModernKeyName key, double* factor) {
   bool present = false;
   if (Status s = keys.Triple(key, colour, &present); !s.ok()) return s;
   *factor = present ? ColourBrightness(colour) : 1;
+  return Status();
+}
+
+// "wait" above 0 and finite as a 32-bit float replaces *factor; any other
+// value leaves it.
+Status WaitFactor(LightKeys& keys, double* factor) {
+  double wait = 0;
+  bool hasWait = false;
+  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
+  const float waitFactor = static_cast<float>(wait);
+  if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) *factor = waitFactor;
+  return Status();
+}
+
+// "_dirt" -1 on a light: dirt does not darken it. Other values change
+// nothing; the world's "_dirt" decides whether there is dirt at all.
+Status DirtExemption(LightKeys& keys, bool* exempt) {
+  double value = 0;
+  bool present = false;
+  if (Status s = keys.Number("_dirt", &value, &present); !s.ok()) return s;
+  *exempt = present && TruncateToInt32(value) == -1;
   return Status();
 }
 
@@ -84,11 +109,7 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
   if (Status s = keys.Number("delay", &delay, &hasDelay); !s.ok()) return s;
   if (hasDelay) ApplyDelay(delay, light);
 
-  double wait = 0;
-  bool hasWait = false;
-  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
-  const float waitFactor = static_cast<float>(wait);
-  if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) light.distanceFactor = waitFactor;
+  if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
 
   double softAngle = 0;
   bool hasSoftAngle = false;
@@ -100,7 +121,75 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
       light.softConeCosine = std::cos(inner);
     }
   }
+  if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
   return ColourFactor(keys, "_color", &light.brightnessFactor);
+}
+
+// A light entity with "_surface": the keys of the light that every face of
+// its texture gives off. Its emitters come later, once every template is
+// known. False in *made when it gives no light.
+Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceLight& light, bool* made) {
+  *made = false;
+  light = SurfaceLight{};
+  light.level = entity.lightLevel;
+  light.style = entity.style;
+  light.distanceFactor = 1;
+
+  PointLight shape{};
+  shape.falloff = Falloff::kLinear;
+  double delay = 0;
+  bool hasDelay = false;
+  if (Status s = keys.Number("delay", &delay, &hasDelay); !s.ok()) return s;
+  if (hasDelay) ApplyDelay(delay, shape);
+  light.falloff = shape.falloff;
+
+  if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
+
+  if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
+  if (Status s = ColourFactor(keys, "_color", &light.brightnessFactor); !s.ok()) return s;
+  if (!(light.level > 0)) {
+    return keys.Note("_surface", keys.Text("_surface"), "with a light level of 0 or less gives no light");
+  }
+  *made = true;
+  return Status();
+}
+
+// A number of the world's dirt held to low..high, with a note when it is
+// not within.
+Status HeldDirtNumber(LightKeys& keys, ModernKeyName key, double low, double high, const char* range,
+                      double* value) {
+  double number = 0;
+  bool present = false;
+  if (Status s = keys.Number(key, &number, &present); !s.ok()) return s;
+  if (!present) return Status();
+  if (number < low || number > high) {
+    if (Status s = keys.Note(key, keys.Text(key), range); !s.ok()) return s;
+    number = std::clamp(number, low, high);
+  }
+  *value = number;
+  return Status();
+}
+
+// Every key of the world's dirt is read, and a malformed one named, whether
+// or not dirt is on.
+Status WorldDirt(LightKeys& keys, DirtSettings& dirt) {
+  double on = 0;
+  bool present = false;
+  if (Status s = keys.Number("_dirt", &on, &present); !s.ok()) return s;
+  const int32_t choice = present ? TruncateToInt32(on) : 0;
+  if (choice != 0 && choice != 1) {
+    if (Status s = keys.Note("_dirt", keys.Text("_dirt"), "is neither 0 nor 1; no dirt"); !s.ok()) return s;
+  }
+  dirt.on = choice == 1;
+  if (Status s = HeldDirtNumber(keys, "_dirtdepth", kLeastDirtDepth, kMostDirtDepth, "is held to 1..1024 units",
+                                &dirt.depth);
+      !s.ok()) {
+    return s;
+  }
+  if (Status s = HeldDirtNumber(keys, "_dirtscale", 0, kMostDirtScale, "is held to 0..10", &dirt.scale); !s.ok()) {
+    return s;
+  }
+  return HeldDirtNumber(keys, "_dirtgain", 0, kMostDirtGain, "is held to 0..10", &dirt.gain);
 }
 
 // A light entity with "_sun": a sun of its own level, travelling toward its
@@ -124,6 +213,7 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   sun.style = entity.style;
   sun.brightness = entity.lightLevel;
   if (Status s = ColourFactor(keys, "_color", &sun.brightnessFactor); !s.ok()) return s;
+  if (Status s = DirtExemption(keys, &sun.dirtExempt); !s.ok()) return s;
   sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, 0);
   lights.suns.push_back(std::move(sun));
   return Status();
@@ -250,7 +340,11 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     if (Status s = WorldSky(keys, "_sunlight2", "_sunlight2_color", lights.skyAbove); !s.ok()) return s;
     if (Status s = WorldSky(keys, "_sunlight3", "_sunlight3_color", lights.skyBelow); !s.ok()) return s;
     if (Status s = WorldBounce(keys, lights.bounce); !s.ok()) return s;
+    if (Status s = WorldDirt(keys, lights.dirt); !s.ok()) return s;
   }
+
+  std::vector<std::string> surfaceTextures;
+  std::vector<int32_t> surfaceEntities;
 
   for (int32_t e = 0; e < entities.count(); ++e) {
     if (e == worldIndex) continue;
@@ -272,7 +366,17 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
       continue;
     }
     const char* surface = keys.Text("_surface");
-    if (surface != nullptr && surface[0] != 0) continue;  // a template of surface lights, not a point light
+    if (surface != nullptr && surface[0] != 0) {
+      SurfaceLight light;
+      bool made = false;
+      if (Status s = SurfaceTemplate(entity, keys, light, &made); !s.ok()) return s;
+      if (made) {
+        lights.surfaces.push_back(std::move(light));
+        surfaceTextures.emplace_back(surface);
+        surfaceEntities.push_back(e);
+      }
+      continue;
+    }
     if (entity.lightLevel == 0) continue;
 
     PointLight light{};
@@ -280,5 +384,23 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     light.entity = e;
     lights.points.push_back(light);
   }
+  if (Status s = PlaceSurfaceEmitters(bsp, surfaceTextures, reporter, lights.surfaces); !s.ok()) return s;
+  // A template whose texture no face has lights nothing; these notes follow
+  // every other note of the entities.
+  size_t kept = 0;
+  for (size_t k = 0; k < lights.surfaces.size(); ++k) {
+    if (!lights.surfaces[k].emitters.empty()) {
+      if (kept != k) lights.surfaces[kept] = std::move(lights.surfaces[k]);
+      kept += 1;
+      continue;
+    }
+    const int32_t e = surfaceEntities[k];
+    LightKeys keys(entities[e], e, reporter);
+    if (Status s = keys.Note("_surface", surfaceTextures[k].c_str(), "names the texture of no face; no light");
+        !s.ok()) {
+      return s;
+    }
+  }
+  lights.surfaces.resize(kept);
   return Status();
 }

@@ -292,6 +292,76 @@ TEST(ModernLightsTest, TheWorldsSunAndSkyKeys) {
   }
 }
 
+struct DirtKeyCase {
+  const char* world;
+  const char* note;
+  bool on;
+  double depth;
+  double scale;
+  double gain;
+};
+
+// Each key of dirt by itself: its value, held where it lies outside its
+// range, with a note for each holding.
+TEST(ModernLightsTest, TheWorldsDirtKeysAndTheirHoldings) {
+  const DirtKeyCase cases[] = {
+      {"", "", false, 128, 1, 1},
+      {"\"_dirt\" \"1\"", "", true, 128, 1, 1},
+      {"\"_dirt\" \"1.9\"", "", true, 128, 1, 1},
+      {"\"_dirt\" \"0\"", "", false, 128, 1, 1},
+      {"\"_dirt\" \"-1\"", "Entity 0: \"_dirt\" \"-1\" is neither 0 nor 1; no dirt", false, 128, 1, 1},
+      {"\"_dirt\" \"2\"", "Entity 0: \"_dirt\" \"2\" is neither 0 nor 1; no dirt", false, 128, 1, 1},
+      {"\"_dirt\" \"1e999\"", "Entity 0: \"_dirt\" \"1e999\" is no finite number; ignored", false, 128, 1, 1},
+      {"\"_dirtdepth\" \"64\"", "", false, 64, 1, 1},
+      {"\"_dirtdepth\" \"0\"", "Entity 0: \"_dirtdepth\" \"0\" is held to 1..1024 units", false, 1, 1, 1},
+      {"\"_dirtdepth\" \"-30\"", "Entity 0: \"_dirtdepth\" \"-30\" is held to 1..1024 units", false, 1, 1, 1},
+      {"\"_dirtdepth\" \"1e6\"", "Entity 0: \"_dirtdepth\" \"1e6\" is held to 1..1024 units", false, 1024, 1, 1},
+      {"\"_dirtdepth\" \"1e999\"", "Entity 0: \"_dirtdepth\" \"1e999\" is no finite number; ignored", false, 128,
+       1, 1},
+      {"\"_dirtscale\" \"2.5\"", "", false, 128, 2.5, 1},
+      {"\"_dirtscale\" \"-1\"", "Entity 0: \"_dirtscale\" \"-1\" is held to 0..10", false, 128, 0, 1},
+      {"\"_dirtscale\" \"50\"", "Entity 0: \"_dirtscale\" \"50\" is held to 0..10", false, 128, 10, 1},
+      {"\"_dirtgain\" \"0.5\"", "", false, 128, 1, 0.5},
+      {"\"_dirtgain\" \"-2\"", "Entity 0: \"_dirtgain\" \"-2\" is held to 0..10", false, 128, 1, 0},
+      {"\"_dirtgain\" \"11\"", "Entity 0: \"_dirtgain\" \"11\" is held to 0..10", false, 128, 1, 10},
+      {"\"_dirtgain\" \"x\"", "", false, 128, 1, 0},
+  };
+  for (const DirtKeyCase& c : cases) {
+    SCOPED_TRACE(c.world);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" ") + c.world + " }");
+    EXPECT_EQ(map.lights.dirt.on, c.on);
+    EXPECT_EQ(map.lights.dirt.depth, c.depth);
+    EXPECT_EQ(map.lights.dirt.scale, c.scale);
+    EXPECT_EQ(map.lights.dirt.gain, c.gain);
+    const std::vector<std::string> notes = map.Notes();
+    if (c.note[0] == 0) {
+      EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0], c.note);
+    }
+  }
+}
+
+TEST(ModernLightsTest, ALightsOwnDirtMinusOneExemptsIt) {
+  ModernMap map(
+      "{ \"classname\" \"worldspawn\" \"_dirt\" \"1\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_dirt\" \"-1\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_dirt\" \"-1.5\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_dirt\" \"-2\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_dirt\" \"1\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_sun\" \"1\" \"_dirt\" \"-1\" }\n"
+      "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_sun\" \"1\" }\n");
+  ASSERT_EQ(map.lights.points.size(), 5u);
+  const bool exempt[] = {true, true, false, false, false};
+  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(map.lights.points[k].dirtExempt, exempt[k]) << k;
+  ASSERT_EQ(map.lights.suns.size(), 2u);
+  EXPECT_TRUE(map.lights.suns[0].dirtExempt);
+  EXPECT_FALSE(map.lights.suns[1].dirtExempt);
+  EXPECT_TRUE(map.Notes().empty());
+}
+
 TEST(ModernLightsTest, TheSunsDirectionAndDisc) {
   ModernMap down("{ \"classname\" \"worldspawn\" \"_sunlight\" \"200\" }");
   ASSERT_EQ(down.lights.suns.size(), 1u);

@@ -37,6 +37,10 @@ bool PointInSolid(const TraceTree& tree, const Vec3& point);
 // 1 when the segment crosses no solid leaf, 0 when it is blocked.
 int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
+// The share of the segment, from 0 to 1, that lies before the point where it
+// first enters a solid leaf; -1 when it crosses none.
+double ShareBeforeSolid(const TraceTree& tree, const Vec3& start, const Vec3& end);
+
 // True when the segment, followed from start, enters a sky leaf before any
 // solid one; water, slime and lava let it through.
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end);

@@ -49,13 +49,16 @@ class QuietReporter : public RecordingReporter {
   Status Line(LineKind, const char*) override { return Status(); }
 };
 
-// The line tests of one sample point: one per point light, one per
-// direction of every sun's disc, and one per sky direction of each dome.
+// The line tests of one sample point: one per point light and per emitter
+// of every surface light, one per direction of every sun's disc, one per
+// sky direction of each dome, and one per direction of dirt.
 int64_t TestsPerPoint(const LightSet& lights) {
   int64_t tests = static_cast<int64_t>(lights.points.size());
+  for (const SurfaceLight& surface : lights.surfaces) tests += static_cast<int64_t>(surface.emitters.size());
   for (const Sun& sun : lights.suns) tests += static_cast<int64_t>(sun.towardSun.size());
   if (lights.skyAbove.brightness > 0) tests += kSkyDirections;
   if (lights.skyBelow.brightness > 0) tests += kSkyDirections;
+  if (lights.dirt.on) tests += kSkyDirections;
   return tests;
 }
 

@@ -1,0 +1,38 @@
+#include "lighting/dirt_openness.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "lighting/sky_contribution.h"
+#include "lighting/sky_directions.h"
+
+double OpennessOf(const DirtSettings& dirt, double occlusion) {
+  if (!(occlusion > 0)) return 1;
+  const double darkened = std::min(dirt.scale * occlusion, 1.0);
+  return std::clamp(std::pow(1 - darkened, dirt.gain), 0.0, 1.0);
+}
+
+void MeasureOpenness(const DirtSettings& dirt, const TraceTree& tree, const LightSettings& settings,
+                     FaceLightWork& work) {
+  work.dirtOn = false;
+  if (!dirt.on || settings.fastScan) return;
+  Vec3 directions[kSkyDirections];
+  HemisphereAbout(work.planeNormal, directions);
+  // -dist scales the depth as it scales a light's distances; no line needs
+  // to be longer than the sky's.
+  const double depth = std::min(dirt.depth / settings.distanceScale, kSkyReach);
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    const Vec3& point = work.samplePoints[i];
+    double occluded = 0;
+    for (const Vec3& direction : directions) {
+      Vec3 end;
+      Vec3AddScaled(point, depth, direction, end);
+      work.contributionLineTests += 1;
+      const double share = ShareBeforeSolid(tree, point, end);
+      if (share >= 0) occluded += 1 - share;
+    }
+    work.openness[i] = OpennessOf(dirt, occluded / kSkyDirections);
+  }
+  work.dirtOn = true;
+}

@@ -1,0 +1,211 @@
+#include "lighting/surface_emitters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bsp/texture_names.h"
+#include "lighting/light_reach.h"
+
+namespace {
+
+struct PlanePoint {
+  double u;
+  double v;
+};
+
+// A face as its grid sees it: its corners in the two grid axes, and the
+// plane that gives back the third coordinate.
+struct FaceOutline {
+  Vec3 normal;  // the face's front
+  double dist;
+  int across[2];  // the grid's axes
+  int along;      // the axis the plane is solved for
+  std::vector<PlanePoint> corners;
+  PlanePoint low;
+  PlanePoint high;
+};
+
+double Axis(const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// False for a face that gives no light.
+bool OutlineOf(const BspData& bsp, int32_t faceIndex, FaceOutline& outline) {
+  const BspFace& face = bsp.faces[faceIndex];
+  if (face.numEdges < 3) return false;
+  const BspPlane& plane = bsp.planes[face.planeIndex];
+  const double sign = face.side != 0 ? -1 : 1;
+  outline.normal = Vec3{sign * plane.normal[0], sign * plane.normal[1], sign * plane.normal[2]};
+  outline.dist = sign * plane.dist;
+  // A unit normal has a component of at least 1 / sqrt(3) in size; a plane
+  // without one is damaged.
+  outline.along = 0;
+  for (int axis = 1; axis < 3; ++axis) {
+    if (std::fabs(Axis(outline.normal, axis)) > std::fabs(Axis(outline.normal, outline.along))) outline.along = axis;
+  }
+  if (!(std::fabs(Axis(outline.normal, outline.along)) >= 0.5) || !std::isfinite(outline.dist)) return false;
+  outline.across[0] = outline.along == 0 ? 1 : 0;
+  outline.across[1] = outline.along == 2 ? 1 : 2;
+
+  outline.corners.clear();
+  for (int32_t i = 0; i < face.numEdges; ++i) {
+    const int32_t e = bsp.surfEdges[face.firstEdge + i];
+    const int32_t vertex = e >= 0 ? bsp.edges[e].v[0] : bsp.edges[-e].v[1];
+    const float* p = bsp.vertexes[vertex].point;
+    const Vec3 point{p[0], p[1], p[2]};
+    if (!ModestPoint(point)) return false;
+    outline.corners.push_back(PlanePoint{Axis(point, outline.across[0]), Axis(point, outline.across[1])});
+  }
+  outline.low = outline.high = outline.corners[0];
+  for (const PlanePoint& c : outline.corners) {
+    outline.low = PlanePoint{std::min(outline.low.u, c.u), std::min(outline.low.v, c.v)};
+    outline.high = PlanePoint{std::max(outline.high.u, c.u), std::max(outline.high.v, c.v)};
+  }
+  return true;
+}
+
+// The first and one past the last cell of the spacing that [low, high]
+// touches.
+void CellRange(double low, double high, double spacing, double& first, double& end) {
+  first = std::floor(low / spacing);
+  end = std::max(std::ceil(high / spacing), first + 1);
+}
+
+// The part of the polygon on one side of the line where coordinate (u or
+// v) equals bound: below it when keepBelow.
+std::vector<PlanePoint> ClipAt(const std::vector<PlanePoint>& polygon, bool onV, double bound, bool keepBelow) {
+  std::vector<PlanePoint> kept;
+  const size_t n = polygon.size();
+  for (size_t i = 0; i < n; ++i) {
+    const PlanePoint& a = polygon[i];
+    const PlanePoint& b = polygon[(i + 1) % n];
+    const double da = (onV ? a.v : a.u) - bound;
+    const double db = (onV ? b.v : b.u) - bound;
+    const bool aIn = keepBelow ? da <= 0 : da >= 0;
+    const bool bIn = keepBelow ? db <= 0 : db >= 0;
+    if (aIn) kept.push_back(a);
+    if (aIn != bIn) {
+      const double f = da / (da - db);
+      kept.push_back(PlanePoint{a.u + f * (b.u - a.u), a.v + f * (b.v - a.v)});
+    }
+  }
+  return kept;
+}
+
+// The signed area and the centroid of a polygon.
+double AreaAndCentroid(const std::vector<PlanePoint>& polygon, PlanePoint& centroid) {
+  double twiceArea = 0, u = 0, v = 0;
+  const size_t n = polygon.size();
+  for (size_t i = 0; i < n; ++i) {
+    const PlanePoint& a = polygon[i];
+    const PlanePoint& b = polygon[(i + 1) % n];
+    const double cross = a.u * b.v - b.u * a.v;
+    twiceArea += cross;
+    u += (a.u + b.u) * cross;
+    v += (a.v + b.v) * cross;
+  }
+  if (twiceArea != 0) centroid = PlanePoint{u / (3 * twiceArea), v / (3 * twiceArea)};
+  return twiceArea / 2;
+}
+
+// The point of the face's plane at grid coordinates (u, v).
+Vec3 OnPlane(const FaceOutline& outline, const PlanePoint& p) {
+  double c[3];
+  c[outline.across[0]] = p.u;
+  c[outline.across[1]] = p.v;
+  const double nu = Axis(outline.normal, outline.across[0]);
+  const double nv = Axis(outline.normal, outline.across[1]);
+  c[outline.along] = (outline.dist - nu * p.u - nv * p.v) / Axis(outline.normal, outline.along);
+  return Vec3{c[0], c[1], c[2]};
+}
+
+void Widen(Vec3& low, Vec3& high, const Vec3& p) {
+  low = Vec3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+  high = Vec3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+}
+
+}  // namespace
+
+double GlowingFaceCells(const BspData& bsp, int32_t face, double spacing) {
+  FaceOutline outline;
+  if (!OutlineOf(bsp, face, outline)) return 0;
+  double firstU, endU, firstV, endV;
+  CellRange(outline.low.u, outline.high.u, spacing, firstU, endU);
+  CellRange(outline.low.v, outline.high.v, spacing, firstV, endV);
+  return (endU - firstU) * (endV - firstV);
+}
+
+void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLight& light) {
+  FaceOutline outline;
+  if (!OutlineOf(bsp, face, outline)) return;
+  // Areas in the grid's plane shrink by the normal's component along the
+  // solved axis; divided by it they are areas on the face.
+  const double toFaceArea = 1 / std::fabs(Axis(outline.normal, outline.along));
+  double firstU, endU, firstV, endV;
+  CellRange(outline.low.u, outline.high.u, spacing, firstU, endU);
+  CellRange(outline.low.v, outline.high.v, spacing, firstV, endV);
+
+  SurfacePatch patch{};
+  patch.normal = outline.normal;
+  patch.planeDist = outline.dist + kEmitterLift;
+  patch.firstEmitter = static_cast<int32_t>(light.emitters.size());
+  for (double j = firstV; j < endV; ++j) {
+    for (double i = firstU; i < endU; ++i) {
+      std::vector<PlanePoint> piece = ClipAt(outline.corners, false, i * spacing, false);
+      piece = ClipAt(piece, false, (i + 1) * spacing, true);
+      piece = ClipAt(piece, true, j * spacing, false);
+      piece = ClipAt(piece, true, (j + 1) * spacing, true);
+      if (piece.size() < 3) continue;
+      PlanePoint centroid{};
+      const double area = std::fabs(AreaAndCentroid(piece, centroid)) * toFaceArea;
+      if (!(area > 0)) continue;
+      Vec3 origin;
+      Vec3AddScaled(OnPlane(outline, centroid), kEmitterLift, outline.normal, origin);
+      if (light.emitters.size() == static_cast<size_t>(patch.firstEmitter)) patch.low = patch.high = origin;
+      Widen(patch.low, patch.high, origin);
+      light.emitters.push_back(SurfaceEmitter{origin, area / kEmitterCellArea});
+    }
+  }
+  patch.emitterCount = static_cast<int32_t>(light.emitters.size()) - patch.firstEmitter;
+  if (patch.emitterCount == 0) return;
+  if (light.patches.empty()) light.low = patch.low, light.high = patch.high;
+  Widen(light.low, light.high, patch.low);
+  Widen(light.low, light.high, patch.high);
+  light.patches.push_back(patch);
+}
+
+Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& textures, Reporter& reporter,
+                            std::vector<SurfaceLight>& lights) {
+  // The faces of each light, in face order.
+  std::vector<std::vector<int32_t>> faces(textures.size());
+  for (int32_t f = 0; f < bsp.faceCount; ++f) {
+    TextureName name;
+    if (!TextureNameOf(bsp, bsp.faces[f].texInfo, name)) continue;
+    for (size_t k = 0; k < textures.size(); ++k) {
+      if (SameTextureName(name.text, textures[k].c_str())) faces[k].push_back(f);
+    }
+  }
+
+  // Corners lie within a million units: after 17 doublings a face covers at
+  // most 2 x 2 cells, and the count cannot fall much further.
+  double spacing = kEmitterSpacing;
+  for (int doubling = 0; doubling < 17; ++doubling) {
+    double cells = 0;
+    for (const std::vector<int32_t>& list : faces) {
+      for (int32_t f : list) cells += GlowingFaceCells(bsp, f, spacing);
+    }
+    if (cells <= kMostEmitterCells) break;
+    spacing *= 2;
+  }
+  if (spacing > kEmitterSpacing) {
+    if (Status s = reporter.PrintNote("Surface lights are cut into cells %.0f units wide: cells of %.0f would be "
+                                      "more than %lld",
+                                      spacing, kEmitterSpacing, static_cast<long long>(kMostEmitterCells));
+        !s.ok()) {
+      return s;
+    }
+  }
+  for (size_t k = 0; k < textures.size(); ++k) {
+    for (int32_t f : faces[k]) AddGlowingFace(bsp, f, spacing, lights[k]);
+  }
+  return Status();
+}

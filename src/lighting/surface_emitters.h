@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bsp/bsp_data.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "lighting/light_set.h"
+
+// A glowing face is cut by a square grid in its plane into pieces, each
+// carrying its share of the light from one emitter at its centroid. The
+// grid's cells are kEmitterSpacing wide, on the two world axes along which
+// the face's plane spreads most (x and y for a floor), at multiples of the
+// spacing from the world's origin, so faces that meet share one grid.
+constexpr double kEmitterSpacing = 32;
+// An emitter carries its piece's area over this, so a full cell of a face
+// in an axial plane carries the template's whole level.
+constexpr double kEmitterCellArea = kEmitterSpacing * kEmitterSpacing;
+// How far in front of its face an emitter stands: above the face's own
+// sample points, one unit in front, which therefore never see its front.
+constexpr double kEmitterLift = 2;
+// A map's surface lights have at most this many cells: beyond it the
+// spacing doubles, as often as needed.
+constexpr int64_t kMostEmitterCells = 65536;
+
+// The cells of the grid of the given spacing over the face's bounding
+// rectangle in its grid plane, an upper bound on its emitters; 0 for a face
+// that gives no light (fewer than three corners, or a corner beyond a
+// million units or no finite number).
+double GlowingFaceCells(const BspData& bsp, int32_t face, double spacing);
+
+// Adds the face's patch and its emitters to light, on the grid of the given
+// spacing; a face that gives no light adds nothing.
+void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLight& light);
+
+// Gives lights[k] the emitters of every face whose texture is named
+// textures[k], without regard to case. The whole map shares one spacing:
+// kEmitterSpacing, doubled (with a note) while all the faces together would
+// cover more than kMostEmitterCells cells.
+Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& textures, Reporter& reporter,
+                            std::vector<SurfaceLight>& lights);

@@ -1,0 +1,103 @@
+// Surface lights on whole runs: a glowing patch of floor beside a wall, read
+// back from the map lumo lit with -modern.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lit_scene.h"
+
+namespace {
+
+// A room with a slab 8 high against its west wall, y0 to y1 long and 64
+// deep, whose faces are glow, and a template of the given keys.
+std::string PatchScene(int y0, int y1, const std::string& texture, const std::string& keys) {
+  return "world 0 0 0 512 512 384\n"
+         "box 0 " + std::to_string(y0) + " 0 64 " + std::to_string(y1) + " 8 texture " + texture +
+         "\n"
+         "light 256 256 300 200 " + keys + "\n";
+}
+
+// The west wall's luxel at (0, y, z), or -1 without light data.
+int WallAt(const LitScene& lit, double y, double z) {
+  const int face = FaceHolding(lit.map, 0, 0, true, {0, y, z});
+  EXPECT_GE(face, 0);
+  if (face < 0 || lit.map.faces[face].lightOffset < 0) return -1;
+  return LuxelAt(lit.map, face, {0, y, z});
+}
+
+// The value the slab's top gives the wall's sample point (1, y, z) by the
+// documented rule: one emitter per 32 x 32 cell at its centre, 2 above the
+// top, each (L - r) x the cosine at the wall x the cosine at the top. The
+// slab's other faces turn away from the wall points between y0 and y1.
+double TopsValueAt(int y0, int y1, double y, double z, double level) {
+  double sum = 0;
+  for (double ex : {16.0, 48.0}) {
+    for (double ey = y0 + 16; ey < y1; ey += 32) {
+      const double dx = 1 - ex, dy = y - ey, dz = z - 10;
+      const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+      sum += std::max(0.0, (level - r) * (-dx / r) * (dz / r));
+    }
+  }
+  return std::min(sum, 2 * level);
+}
+
+TEST(SurfaceLightSceneTest, AGlowingPatchLightsTheWallNearItMoreAndALargerOneMore) {
+  LitScene patch(PatchScene(192, 320, "glow", "_surface glow"), {"-modern"});
+  EXPECT_EQ(patch.run.standardError, "");
+  const int near = WallAt(patch, 256, 48), far = WallAt(patch, 256, 176);
+  EXPECT_NEAR(near, std::min(255.0, TopsValueAt(192, 320, 256, 48, 200)), 1);
+  EXPECT_NEAR(far, TopsValueAt(192, 320, 256, 176, 200), 1);
+  EXPECT_GT(near, far + 50);
+
+  // Twice as long, with the wall points as before in its middle.
+  LitScene doubled(PatchScene(128, 384, "glow", "_surface glow"), {"-modern"});
+  const double before = TopsValueAt(192, 320, 256, 112, 200), after = TopsValueAt(128, 384, 256, 112, 200);
+  ASSERT_GT(after, before + 5);
+  EXPECT_NEAR(WallAt(patch, 256, 112), before, 1);
+  EXPECT_NEAR(WallAt(doubled, 256, 112), after, 1);
+
+  // The template's keys: its style and colour.
+  LitScene keyed(PatchScene(192, 320, "glow", "_surface glow style 5 _color \"0.5 0.5 0.5\""), {"-modern"});
+  const int face = FaceHolding(keyed.map, 0, 0, true, {0, 256, 112});
+  ASSERT_GE(face, 0);
+  EXPECT_EQ(keyed.map.faces[face].styles[0], 5);
+  EXPECT_NEAR(WallAt(keyed, 256, 112), before * 0.5, 1);
+
+  // Without -modern the template is a point light of the classic model: it
+  // lights the ceiling 84 above it, and the glowing faces give nothing.
+  LitScene classic(PatchScene(192, 320, "glow", "_surface glow"), {});
+  const int ceiling = FaceHolding(classic.map, 2, 384, false, {256, 256, 384});
+  ASSERT_GE(ceiling, 0);
+  EXPECT_GT(LuxelAt(classic.map, ceiling, {256, 256, 384}), 100);
+  EXPECT_LE(WallAt(classic, 256, 48), 0);
+}
+
+TEST(SurfaceLightSceneTest, OnlyFacesOfTheTemplatesTextureGlowAndTheTemplateItselfLightsNothing) {
+  // Another texture: nothing at all is lit, and the note says why.
+  LitScene other(PatchScene(192, 320, "other", "_surface glow"), {"-modern"});
+  EXPECT_EQ(other.map.lightDataSize, 0);
+  EXPECT_NE(LogOf(other).find("\nEntity 1: \"_surface\" \"glow\" names the texture of no face; no light\n"),
+            std::string::npos)
+      << LogOf(other);
+  // The name matches without regard to case.
+  LitScene upper(PatchScene(192, 320, "GLOW", "_surface glow"), {"-modern"});
+  EXPECT_GT(WallAt(upper, 256, 48), 100);
+
+  // The glowing patch in a room of its own, the template across a wall: the
+  // template's room stays dark.
+  LitScene apart(
+      "world 0 0 0 512 512 384\n"
+      "box 256 0 0 272 512 384\n"
+      "box 0 192 0 64 320 8 texture glow\n"
+      "light 400 256 100 300 _surface glow\n",
+      {"-modern"});
+  EXPECT_GT(WallAt(apart, 256, 48), 100);
+  EXPECT_LE(apart.FloorAt(400, 256), 0);
+  EXPECT_LE(apart.FloorAt(300, 32), 0);
+}
+
+}  // namespace
