@@ -45,7 +45,7 @@ struct BounceScene {
     PosixDisk disk;
     EXPECT_EQ(LoadBSPFile(built.mapPath, disk, bsp).message(), "");
     EXPECT_TRUE(ReadEntities(bsp, entities, reporter).ok());
-    EXPECT_TRUE(LinkTargets(entities, reporter).ok());
+    EXPECT_TRUE(LinkTargets(bsp, entities, reporter).ok());
     settings.model = LightModel::kModern;
     settings.fastScan = fast;
     EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, lights).ok());

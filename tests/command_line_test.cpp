@@ -21,6 +21,21 @@ const char kUsage[] =
 
 const char kCompletionPrefix[] = "Lumo completed successfully.  Elapsed time: ";
 
+TEST(CommandLineTest, HelpAloneGoesToStandardOutputWithStatusZero) {
+  for (const char* help : {"--help", "-h"}) {
+    ProgramResult result = RunLumo({help});
+    EXPECT_EQ(result.exitStatus, 0) << help;
+    EXPECT_EQ(result.standardError, "") << help;
+    EXPECT_EQ(result.standardOutput.rfind(kUsage, 0), 0u) << result.standardOutput;
+    for (const char* listed : {"-extra", "-fast", "-modern", "-dist N", "-v ", "-vf", "LUMO_THREADS", "LUMO_PAUSE"}) {
+      EXPECT_NE(result.standardOutput.find(listed), std::string::npos) << listed;
+    }
+  }
+  ProgramResult result = RunLumo({"-extra", "--help"});
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(result.standardError, std::string("lumo: Unknown option \"--help\"") + kUsage);
+}
+
 TEST(CommandLineTest, UsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
@@ -60,7 +75,10 @@ TEST(CommandLineTest, UnknownOptionsAreReportedWithoutLineEndAndTheRunGoesOn) {
     std::string dir;
     ProgramResult result = RunOnKeep({option}, &dir);
     EXPECT_EQ(result.exitStatus, 0) << option;
-    EXPECT_EQ(result.standardError, std::string("lumo: Unknown option \"") + option + "\"") << option;
+    // The map has no light: the summary of its note starts a line of its own.
+    EXPECT_EQ(result.standardError,
+              std::string("lumo: Unknown option \"") + option + "\"\nlumo: 1 note; see keep.log\n")
+        << option;
     EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u) << result.standardOutput;
   }
 }
@@ -72,7 +90,7 @@ TEST(CommandLineTest, FileNameGetsBspAndLogNames) {
     CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
     ProgramResult result = RunLumo({argument}, dir);
     EXPECT_EQ(result.exitStatus, 0) << argument;
-    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardError, "lumo: 1 note; see keep.log\n") << "the map has no light";
     // Only the completion line reaches standard output: no escape sequences.
     ASSERT_EQ(result.standardOutput.size(), std::string(kCompletionPrefix).size() + 9) << result.standardOutput;
     EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u);

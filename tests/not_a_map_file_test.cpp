@@ -80,6 +80,39 @@ TEST(NotAMapFileTest, AsTheLogIsSkipped) {
   }
 }
 
+// A map maker's text map, given before it was compiled: the error block as
+// for any file too short or of another version, then a hint. A map begins
+// with its version number, never like text.
+TEST(NotAMapFileTest, ATextMapGetsTheErrorAndAHintToCompileItFirst) {
+  const std::string shortError = "LoadBSPFile: room.map holds 40 bytes, fewer than the 124 of the header";
+  const std::string lights = "{\n\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n\"light\" \"300\"\n}\n";
+  const struct {
+    std::string text;
+    std::string error;
+    bool hinted;
+  } cases[] = {
+      {"// room 12\n{\n\"classname\" \"worldspawn\"\n}\n", shortError, true},
+      // Long enough for a header: its first four bytes read as the version.
+      {" \t\r\n{\n\"classname\" \"worldspawn\"\n}\n" + lights + lights + lights,
+       "room.map is version 168626464, not 29", true},
+      {"/ no notes\n{\n\"classname\" \"worldspawn\"\n}\n", shortError, false},
+      {"hello room\n{\n\"classname\" \"worldspawn\"\n}\n", shortError, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string dir = MakeTempDir();
+    WriteFileBytes(dir + "/room.map", c.text);
+    ProgramResult result = RunToItsEnd({"room.map"}, dir);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, ErrorLines(c.error));
+    EXPECT_EQ(ReadFileBytes(dir + "/room.log"), kBanner + ErrorBlock(c.error));
+    EXPECT_EQ(result.standardError,
+              c.hinted ? "lumo: room.map looks like the text of a map; a map must be compiled to a BSP file before "
+                         "it is lit\n"
+                       : "");
+  }
+}
+
 // A sparse file just under 2 GiB takes no room on the disk; reading it would
 // take 2 GiB of memory. It is refused from its size.
 TEST(NotAMapFileTest, TooLargeForTheTablesIsRefusedUnread) {

@@ -48,7 +48,8 @@ TEST(SeerTest, WithoutSeerOnThePathTheRunEndsWithStatusZero) {
   ProgramResult result = RunLumo({"-v", "keep"}, dir, {"PATH=" + MakeTempDir()});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput.substr(result.standardOutput.find('\n') + 1), "Running seer...\n");
-  EXPECT_EQ(result.standardError, "lumo: could not run seer: No such file or directory\n");
+  // The summary of the note about the unlit map comes before seer's turn.
+  EXPECT_EQ(result.standardError, "lumo: 1 note; see keep.log\nlumo: could not run seer: No such file or directory\n");
 }
 
 }  // namespace

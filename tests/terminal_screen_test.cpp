@@ -1,8 +1,8 @@
-// The display on real terminals (detached tmux panes): after a resize, a
-// stop and a resume, or Ctrl+Z and fg, the terminal shows exactly the
-// display's cells again; a terminal too small for the display, or one
-// without cursor addressing, gets none and the run is that of a run without
-// a terminal.
+// The display on real terminals (detached tmux panes): drawn on one of 80 x
+// 24 or more; after a resize, a stop and a resume, or Ctrl+Z and fg, the
+// terminal shows exactly the display's cells again; a terminal too small
+// for the display, or one without cursor addressing, gets none and the run
+// is that of a run without a terminal.
 
 #include <unistd.h>
 
@@ -166,7 +166,7 @@ TEST(TerminalScreenTest, ResizesAndAResumeLeaveExactlyTheDisplaysCellsOnTheTermi
   } const sizes[] = {{60, 20}, {100, 30}, {79, 40}, {132, 43}, {100, 24}, {80, 25}};
   for (const Size& size : sizes) {
     pane.Resize(size.columns, size.rows);
-    if (size.columns < kConsoleColumns || size.rows < kConsoleRows) continue;
+    if (size.columns < kConsoleColumns || size.rows < kDisplayRows) continue;
     ExpectPaneShows(pane, cells.console, size.rows,
                     "after a resize to " + std::to_string(size.columns) + " x " + std::to_string(size.rows));
   }
@@ -183,6 +183,28 @@ TEST(TerminalScreenTest, ResizesAndAResumeLeaveExactlyTheDisplaysCellsOnTheTermi
   ASSERT_EQ(std::system(("kill -CONT " + lumo).c_str()), 0);
   EXPECT_TRUE(pane.WaitForQuery("#{alternate_on}", "1\n", 60)) << "the alternate screen was not taken again";
   ExpectPaneShows(pane, cells.console, 25, "after a resume");
+
+  pane.SendKeys("C-c");
+  std::string screen = pane.WaitFor("LUMO-EXIT=", 60);
+  EXPECT_NE(screen.find("LUMO-EXIT=255"), std::string::npos) << screen;
+  pane.ExpectUsableTerminal();
+}
+
+// The most common size: the display uses rows 0 to 23, and the console's
+// last row is never sent, so nothing scrolls the frame's top off the
+// screen.
+TEST(TerminalScreenTest, At80x24TheDisplayShowsExactlyTheCellsOfItsRows) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  std::string dir = MakeTempDir();
+  ASSERT_EQ(BuildSceneMap(kFiveStylesScene, dir).run.exitStatus, 0);
+  CellsAtFirstPause cells(dir + "/scene.bsp", "scene.bsp");
+  ASSERT_FALSE(HasFailure());
+
+  Pane pane(RunIn(dir, kLongPause, "scene"), 80, 24);
+  pane.WaitFor("Too many light styles", 120);
+  EXPECT_EQ(pane.Query("#{alternate_on}"), "1\n");
+  ExpectPaneShows(pane, cells.console, kDisplayRows, "drawn at 80 x 24");
+  EXPECT_EQ(pane.Query("#{history_size}"), "0\n") << "the screen scrolled";
 
   pane.SendKeys("C-c");
   std::string screen = pane.WaitFor("LUMO-EXIT=", 60);
@@ -236,7 +258,8 @@ TEST(TerminalScreenTest, SmallAndDumbTerminalsGetNoDisplayAndTheRunOfNoTerminal)
     const char* environment;
   } const cases[] = {
       {"60 x 20", 60, 20, ""},
-      {"80 x 24, one row short", 80, 24, ""},
+      {"80 x 23, one row short", 80, 23, ""},
+      {"79 x 24, one column short", 79, 24, ""},
       {"TERM=dumb", 100, 30, "TERM=dumb"},
       {"TERM unset", 100, 30, "env -u TERM"},
   };

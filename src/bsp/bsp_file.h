@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,8 +13,13 @@
 // NewBspData: the tables keep what lies past their counts, and the light
 // maps of a run are written over the file's own. A damaged file fails with
 // a message before the lighting could trip over it; the file is never
-// changed.
-Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp);
+// changed. When textMap is given, it tells whether a file that could not be
+// loaded begins like the text of a map that was never compiled: "{" or "//"
+// after white space.
+Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp, bool* textMap = nullptr);
+
+// Whether bytes begin like the text of a map: "{" or "//" after white space.
+bool BeginsLikeTextMap(const uint8_t* bytes, size_t size);
 
 // The same from the bytes of a file; path names it in messages.
 Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& path, BspData& bsp);

@@ -56,8 +56,18 @@ int64_t LargestMapFileBytes() {
   return bytes;
 }
 
-Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp) {
+bool BeginsLikeTextMap(const uint8_t* bytes, size_t size) {
+  size_t at = 0;
+  while (at < size && (bytes[at] == ' ' || (bytes[at] >= '\t' && bytes[at] <= '\r'))) ++at;
+  if (at < size && bytes[at] == '{') return true;
+  return at + 1 < size && bytes[at] == '/' && bytes[at + 1] == '/';
+}
+
+Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp, bool* textMap) {
+  if (textMap) *textMap = false;
   FileBytes file;
   if (Status s = disk.ReadFile(path, LargestMapFileBytes(), &file); !s.ok()) return s;
-  return ReadBSPFile(file.data(), static_cast<int32_t>(file.size()), path, bsp);
+  Status status = ReadBSPFile(file.data(), static_cast<int32_t>(file.size()), path, bsp);
+  if (!status.ok() && textMap) *textMap = BeginsLikeTextMap(file.data(), file.size());
+  return status;
 }

@@ -30,6 +30,15 @@ Status Reporter::PrintWarning(const char* format, ...) {
 }
 
 Status Reporter::PrintNote(const char* format, ...) {
+  ++noteCount_;
+  va_list arguments;
+  va_start(arguments, format);
+  Status status = FormatLine(*this, LineKind::kNote, format, arguments);
+  va_end(arguments);
+  return status;
+}
+
+Status Reporter::PrintWarningDetail(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   Status status = FormatLine(*this, LineKind::kNote, format, arguments);

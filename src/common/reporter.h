@@ -37,5 +37,18 @@ class Reporter {
   // printf-style forms of Line, cut at 1023 characters.
   Status PrintMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
   Status PrintWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A note tells the map maker something about the map (a key that gives
+  // nothing, a light that lights nothing); the summary at the end of the run
+  // counts them.
   Status PrintNote(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A note line that belongs to the warning before it, saying where it
+  // arose: not counted, since the warning is counted once however many
+  // lines it takes.
+  Status PrintWarningDetail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // The notes printed so far through PrintNote.
+  int32_t noteCount() const { return noteCount_; }
+
+ private:
+  int32_t noteCount_ = 0;
 };

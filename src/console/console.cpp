@@ -30,6 +30,8 @@ void Console::AttachTerminal(Terminal* terminal) {
   cellsChanged_ = true;
 }
 
+bool Console::ShownOnTerminal() const { return terminal_ != nullptr && terminal_->ShowsCells(); }
+
 void Console::Flush() {
   if (terminal_) {
     terminal_->Draw(*this);

@@ -9,6 +9,10 @@
 
 constexpr int kConsoleColumns = 80;
 constexpr int kConsoleRows = 25;
+// The rows the display uses, from the top: the last row of the console is
+// cleared with it and never written after that, so a terminal of one row
+// fewer shows all of the display.
+constexpr int kDisplayRows = kConsoleRows - 1;
 
 // Console colours are the PC text-mode values: 0 black, 1 blue, 2 green,
 // 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8-15 their bright forms.
@@ -71,6 +75,9 @@ class Console {
   // Draws the changes since the last flush on the terminal, if one is
   // attached.
   void Flush();
+  // Whether a terminal is attached and shows the cells: it is still there
+  // and not too small for them.
+  bool ShownOnTerminal() const;
 
   // Whether a cell has been written since the last call.
   bool TakeCellChanges() {

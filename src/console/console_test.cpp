@@ -55,13 +55,17 @@ TEST(ConsoleTest, TerminalGetsOnlyTheChangedCellsInAnsiColoursAndUtf8Lines) {
             "\x1b[3;8H\u250c\u2500\u2510\u2502\u2514\u2518");
 
   // Light grey on black, cyan on brown: the PC colour order maps onto ANSI's.
+  // The console's last row, which the display never uses, is never sent: on
+  // a terminal of 24 rows it would scroll the screen.
   console.SetColors(7, 0);
   GotoCell(console, 79, 24);
   PrintMarkup(console, "z");
+  GotoCell(console, 79, 23);
+  PrintMarkup(console, "x");
   console.SetColors(3, 6);
   GotoCell(console, 0, 0);
   PrintMarkup(console, "y$a");
-  EXPECT_EQ(Drain(ends[0]), "\x1b[25;80H\x1b[0;37;40mz\x1b[1;1H\x1b[0;36;43my\a");
+  EXPECT_EQ(Drain(ends[0]), "\x1b[24;80H\x1b[0;37;40mx\x1b[1;1H\x1b[0;36;43my\a");
 
   terminal.Release();
   EXPECT_EQ(Drain(ends[0]), "\x1b[0m\x1b[?25h\x1b[?1049l");
@@ -110,9 +114,9 @@ TEST(ConsoleTest, OnlyATerminalWithCursorAddressingAndRoomForTheDisplayShowsIt) 
     TerminalSize size;
     bool shows;
   } const cases[] = {
-      {"xterm-256color", {80, 25}, true}, {"screen", {200, 60}, true}, {"xterm", {79, 25}, false},
-      {"xterm", {80, 24}, false},         {"xterm", {0, 0}, false},    {"dumb", {80, 25}, false},
-      {"", {80, 25}, false},              {nullptr, {80, 25}, false},
+      {"xterm-256color", {80, 25}, true}, {"screen", {200, 60}, true}, {"xterm", {80, 24}, true},
+      {"xterm", {79, 24}, false},         {"xterm", {80, 23}, false},  {"xterm", {0, 0}, false},
+      {"dumb", {80, 25}, false},          {"", {80, 25}, false},       {nullptr, {80, 25}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TerminalCanShowDisplay(c.type, c.size), c.shows)

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t kFullBar = 256;
 constexpr int32_t kPauseSliceMilliseconds = 20;
+constexpr int32_t kPauseWithDisplayMilliseconds = 1000;
 
 void SleepMilliseconds(int32_t milliseconds) {
   timespec delay{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -88,11 +89,15 @@ void Display::ScrollMessages() {
 
 Status Display::Pause() {
   ++pauseCount_;
-  for (int32_t left = pauseMilliseconds_; left > 0; left -= kPauseSliceMilliseconds) {
-    if (Status s = SafePoint(); !s.ok()) return s;
+  // The first safe point lets the terminal answer a resize, which decides
+  // whether the display is shown.
+  if (Status s = SafePoint(); !s.ok()) return s;
+  const int32_t length = pauseMilliseconds_.value_or(console_.ShownOnTerminal() ? kPauseWithDisplayMilliseconds : 0);
+  for (int32_t left = length; left > 0; left -= kPauseSliceMilliseconds) {
     sleep_(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
+    if (Status s = SafePoint(); !s.ok()) return s;
   }
-  return SafePoint();
+  return Status();
 }
 
 // The cells are complete between two drawing calls, so here the terminal may

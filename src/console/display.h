@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/memory_figure.h"
@@ -31,8 +32,11 @@ class Display : public Reporter {
   void SetTableFigures(std::function<void(std::vector<TableFigure>&)> figures) { tableFigures_ = std::move(figures); }
   // The calendar second, the wall clock's unless replaced (tests).
   void SetClock(std::function<int32_t()> currentSecond) { currentSecond_ = std::move(currentSecond); }
-  // The length of the pause after a warning, 1000 unless changed.
-  void SetPauseMilliseconds(int32_t milliseconds) { pauseMilliseconds_ = milliseconds; }
+  // The length of the pause after a warning. Empty, as at the start: a
+  // second while the display is shown on a terminal, so that a watcher can
+  // read the warning, and none without one, since nobody is there to read
+  // it; judged at each warning, as a resize may hide or show the display.
+  void SetPauseMilliseconds(std::optional<int32_t> milliseconds) { pauseMilliseconds_ = milliseconds; }
   // How a pause sleeps, a slice at a time: the system's sleep unless
   // replaced (tests).
   void SetSleep(std::function<void(int32_t milliseconds)> sleep) { sleep_ = std::move(sleep); }
@@ -84,7 +88,7 @@ class Display : public Reporter {
   std::vector<TableFigure> figures_;
   std::function<int32_t()> currentSecond_;
   std::function<void(int32_t)> sleep_;
-  int32_t pauseMilliseconds_ = 1000;
+  std::optional<int32_t> pauseMilliseconds_;
   int32_t pauseCount_ = 0;
 
   int32_t messageRow_ = 5;       // row of the next message line

@@ -21,10 +21,10 @@ constexpr uint8_t kUnknownColor = 0xff;  // no console colour has both nibbles t
 constexpr char kTakeScreenSequence[] = "\x1b[?1049h\x1b[0m\x1b[2J";
 
 // The most one draw sends: the screen taken, every cell with a move (at most
-// "\x1b[25;80H"), a colour (at most "\x1b[0;97;47m") and a character of up
+// "\x1b[24;80H"), a colour (at most "\x1b[0;97;47m") and a character of up
 // to three bytes, the cursor shown and moved; with room for bells.
 constexpr size_t kLongestDraw =
-    sizeof kTakeScreenSequence + kConsoleRows * kConsoleColumns * (8 + 10 + 3) + 6 + 8 + 1024;
+    sizeof kTakeScreenSequence + kDisplayRows * kConsoleColumns * (8 + 10 + 3) + 6 + 8 + 1024;
 
 // 0 x 0 when the terminal cannot tell.
 TerminalSize SizeOf(int descriptor) {
@@ -33,8 +33,8 @@ TerminalSize SizeOf(int descriptor) {
   return {size.ws_col, size.ws_row};
 }
 
-bool InsideScreen(int column, int row) {
-  return column >= 0 && column < kConsoleColumns && row >= 0 && row < kConsoleRows;
+bool InsideDisplay(int column, int row) {
+  return column >= 0 && column < kConsoleColumns && row >= 0 && row < kDisplayRows;
 }
 
 // PC colour order has blue in bit 0 and red in bit 2; ANSI has them swapped.
@@ -76,7 +76,7 @@ void AppendCharacter(std::string& out, uint8_t character) {
 // terminal.
 bool TerminalCanShowDisplay(const char* type, TerminalSize size) {
   if (!type || *type == '\0' || std::strcmp(type, "dumb") == 0) return false;
-  return size.columns >= kConsoleColumns && size.rows >= kConsoleRows;
+  return size.columns >= kConsoleColumns && size.rows >= kDisplayRows;
 }
 
 Terminal::Terminal(int descriptor) : descriptor_(descriptor), shownColor_(kUnknownColor) {
@@ -141,7 +141,7 @@ void Terminal::BuildChanges(Console& console) {
   if (cellsChanged) {
     int atColumn = -1;  // where the terminal's cursor is on row atRow, -1 when unknown
     int atRow = -1;
-    for (int row = 0; row < kConsoleRows; ++row) {
+    for (int row = 0; row < kDisplayRows; ++row) {
       for (int column = 0; column < kConsoleColumns; ++column) {
         ConsoleCell cell = console.ReadCell(column, row);
         ConsoleCell& shown = shownCells_[row][column];
@@ -164,7 +164,7 @@ void Terminal::BuildChanges(Console& console) {
     out += console.cursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
     shownCursorVisible_ = console.cursorVisible();
   }
-  if (console.cursorVisible() && InsideScreen(console.cursorColumn(), console.cursorRow())) {
+  if (console.cursorVisible() && InsideDisplay(console.cursorColumn(), console.cursorRow())) {
     AppendMove(out, console.cursorColumn(), console.cursorRow());
   }
 }
@@ -181,7 +181,7 @@ void Terminal::AnswerTerminalSignals() {
   if (!drawEverything_) return;
   // A terminal that cannot tell its size is drawn on as before.
   TerminalSize size = SizeOf(descriptor_);
-  tooSmall_ = size.columns > 0 && (size.columns < kConsoleColumns || size.rows < kConsoleRows);
+  tooSmall_ = size.columns > 0 && (size.columns < kConsoleColumns || size.rows < kDisplayRows);
 }
 
 void Terminal::Release() {

@@ -12,12 +12,14 @@ struct TerminalSize {
 };
 
 // Whether a terminal of this type (the TERM variable, null when unset) and
-// size can show the 80 x 25 display. A size of 0 x 0 is a terminal that does
-// not know its size.
+// size can show the display, 80 x 24 (the console's last row is never
+// drawn). A size of 0 x 0 is a terminal that does not know its size.
 bool TerminalCanShowDisplay(const char* type, TerminalSize size);
 
-// A terminal that mirrors a console on its alternate screen, in ANSI
-// colours, sending only the cells that changed. A termination signal resets
+// A terminal that mirrors a console's display rows on its alternate screen,
+// in ANSI colours, sending only the cells that changed; the console's last
+// row, which the display never uses, is never sent, so that a terminal of
+// exactly 24 rows never scrolls. A termination signal resets
 // it too. After a resize or a resume it draws every cell again; on Ctrl+Z it
 // gives the screen back before the process stops. While a resize leaves it
 // too small for the console, nothing is drawn.
@@ -46,6 +48,10 @@ class Terminal {
   // for its output is left out, and the next one sends every cell.
   void Draw(Console& console);
 
+  // Whether the terminal shows the cells: it is still open and the last
+  // resize left room for them.
+  bool ShowsCells() const { return descriptor_ >= 0 && !tooSmall_; }
+
   // Leaves the user's terminal usable: attributes reset, cursor visible, the
   // alternate screen left; then closes it. Safe to call more than once.
   void Release();
@@ -59,7 +65,7 @@ class Terminal {
 
   int descriptor_;
   std::string out_;  // what a draw sends; its room is taken once, at the start
-  ConsoleCell shownCells_[kConsoleRows][kConsoleColumns];
+  ConsoleCell shownCells_[kDisplayRows][kConsoleColumns];
   bool shownCursorVisible_ = true;
   uint8_t shownColor_;  // the terminal's current attributes
   int shownBellCount_ = 0;

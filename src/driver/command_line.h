@@ -1,12 +1,45 @@
 #pragma once
 
+#include <span>
+
 #include "driver/run_settings.h"
 
 // The exit status of a usage error: -1 to the system.
 constexpr int kUsageStatus = 255;
 
-// Reads the options into settings and sets *fileIndex to the file name, the
-// last argument. An unknown option is reported on standard error and
-// skipped. False, after the usage text on standard error, when the
-// arguments do not end in exactly one file name.
-bool ReadCommandLine(int argumentCount, char** arguments, RunSettings* settings, int* fileIndex);
+// The environment variables a run reads.
+constexpr char kThreadsVariable[] = "LUMO_THREADS";
+constexpr char kPauseVariable[] = "LUMO_PAUSE";
+
+// One option of the command line, as the reader matches it and the help
+// text describes it.
+struct CommandLineOption {
+  const char* name;   // exact, case included
+  const char* value;  // the name of the value that follows it, or null
+  const char* help;
+  void (*apply)(RunSettings& settings, const char* value);
+};
+
+// Every option the reader knows, in the order the help text lists them.
+std::span<const CommandLineOption> CommandLineOptions();
+
+enum class CommandLineOutcome {
+  kRun,         // light the file named by the last argument
+  kHelp,        // "--help" or "-h" alone: the help text is on standard output
+  kUsageError,  // the usage text is on standard error
+};
+
+struct CommandLine {
+  RunSettings settings;
+  int fileIndex = 0;  // of the file name, the last argument
+  // An unknown option was reported on standard error. Its message has no
+  // line end, so the next line written there begins with one.
+  bool errorLineOpen = false;
+};
+
+// Reads the options into line->settings. An unknown option is reported on
+// standard error and skipped. The usage text goes to standard error when
+// the arguments do not end in exactly one file name. "--help" or "-h" as
+// the only argument prints the usage text and then every option and
+// environment variable with what it does, on standard output.
+CommandLineOutcome ReadCommandLine(int argumentCount, char** arguments, CommandLine* line);

@@ -14,17 +14,22 @@ struct ReadOutcome {
   RunSettings settings;
   int fileIndex;
   std::string standardError;
+  CommandLineOutcome outcome;
+  std::string standardOutput;
 };
 
 ReadOutcome Read(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "lumo");
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
-  ReadOutcome outcome{false, RunSettings(), -1, ""};
+  CommandLine line;
   testing::internal::CaptureStderr();
-  outcome.ok = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), &outcome.settings, &outcome.fileIndex);
-  outcome.standardError = testing::internal::GetCapturedStderr();
-  return outcome;
+  testing::internal::CaptureStdout();
+  CommandLineOutcome outcome = ReadCommandLine(static_cast<int>(argv.size()), argv.data(), &line);
+  std::string standardOutput = testing::internal::GetCapturedStdout();
+  std::string standardError = testing::internal::GetCapturedStderr();
+  const bool ok = outcome == CommandLineOutcome::kRun;
+  return ReadOutcome{ok, line.settings, ok ? line.fileIndex : -1, standardError, outcome, standardOutput};
 }
 
 TEST(ReadCommandLineTest, OptionsSetTheRunSettings) {
@@ -86,6 +91,45 @@ TEST(ReadCommandLineTest, AnythingButOneFileNameLastIsAUsageError) {
     EXPECT_EQ(r.standardError.rfind("Usage:   lumo [-extra] [-dist #] [-v] [-vf] bspfile\n", 0), 0u) << shown;
     EXPECT_EQ(r.fileIndex, -1) << shown;
   }
+}
+
+// The help lists every option the reader knows, and each of them is read
+// as an option, so an option added to the table is in both or in neither.
+TEST(ReadCommandLineTest, HelpAloneListsEveryOptionTheReaderKnows) {
+  for (const char* help : {"--help", "-h"}) {
+    ReadOutcome r = Read({help});
+    EXPECT_EQ(r.outcome, CommandLineOutcome::kHelp) << help;
+    EXPECT_EQ(r.standardError, "") << help;
+    EXPECT_EQ(r.standardOutput.rfind("Usage:   lumo [-extra] [-dist #] [-v] [-vf] bspfile\n", 0), 0u);
+    for (const CommandLineOption& option : CommandLineOptions()) {
+      EXPECT_NE(r.standardOutput.find(std::string("\n  ") + option.name + " "), std::string::npos) << option.name;
+      std::vector<std::string> line = {option.name};
+      if (option.value) line.push_back("2");
+      line.push_back("keep");
+      ReadOutcome read = Read(line);
+      EXPECT_TRUE(read.ok) << option.name;
+      EXPECT_EQ(read.standardError, "") << option.name;
+    }
+    for (const char* listed : {"  --help, -h ", "  LUMO_THREADS=N ", "  LUMO_PAUSE=SECONDS ", "  TERM "}) {
+      EXPECT_NE(r.standardOutput.find(listed), std::string::npos) << listed;
+    }
+    EXPECT_EQ(r.standardOutput.back(), '\n');
+    for (size_t at = 0, end; (end = r.standardOutput.find('\n', at)) != std::string::npos; at = end + 1) {
+      EXPECT_LT(end - at, 80u) << r.standardOutput.substr(at, end - at);
+    }
+  }
+  const std::vector<std::string> names = {"-extra", "-fast", "-modern", "-dist", "-v", "-vf"};
+  ASSERT_EQ(CommandLineOptions().size(), names.size());
+  for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(CommandLineOptions()[k].name, names[k]);
+
+  // Anywhere else, or beside anything, either is an unknown option.
+  ReadOutcome r = Read({"-extra", "--help"});
+  EXPECT_EQ(r.outcome, CommandLineOutcome::kUsageError);
+  EXPECT_EQ(r.standardOutput, "");
+  EXPECT_EQ(r.standardError.rfind("lumo: Unknown option \"--help\"Usage:   lumo", 0), 0u) << r.standardError;
+  r = Read({"-h", "keep"});
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.standardError, "lumo: Unknown option \"-h\"");
 }
 
 }  // namespace

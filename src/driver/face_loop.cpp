@@ -6,14 +6,28 @@
 #include <functional>
 #include <memory>
 
+#include "bsp/face_centre.h"
 #include "driver/face_light_source.h"
 #include "driver/face_lighting_threads.h"
+#include "entities/number_text.h"
 #include "lighting/face_light_work.h"
 
-Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter) {
-  for (int32_t w = 0; w < lightmap.styleWarnings; ++w) {
-    if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
-    if (Status s = reporter.Pause(); !s.ok()) return s;
+Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
+                         Reporter& reporter) {
+  BspFace& face = bsp.faces[faceIndex];
+  const Vec3 centre = lightmap.styleWarnings > 0 ? FaceCentre(bsp, face) : Vec3{0, 0, 0};
+  // One warning for each light left out, those of the lowest style first.
+  for (int32_t style = 0; style < kStyleCount && lightmap.styleWarnings > 0; ++style) {
+    for (int32_t w = 0; w < lightmap.leftOutOfStyle[style]; ++w) {
+      if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
+      if (Status s = reporter.PrintWarningDetail("face %d at (%d %d %d), style %d left out", faceIndex,
+                                                 TruncateToInt32(centre.x), TruncateToInt32(centre.y),
+                                                 TruncateToInt32(centre.z), style);
+          !s.ok()) {
+        return s;
+      }
+      if (Status s = reporter.Pause(); !s.ok()) return s;
+    }
   }
   if (lightmap.marked) reporter.MarkFace();
 
@@ -70,7 +84,7 @@ Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& sto
 
     const FaceLightmap* lightmap = nullptr;
     if (Status s = source.Take(face, showProgress, &lightmap); !s.ok()) return s;
-    if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
+    if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter); !s.ok()) return s;
     statistics.gridLineTests += lightmap->gridLineTests;
     statistics.contributionLineTests += lightmap->contributionLineTests;
 
@@ -85,7 +99,8 @@ Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& sto
 Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightDataStore& store,
                               Reporter& reporter, FaceLoopStatistics& statistics) {
   const int32_t faceCount = bsp.faceCount;
-  if (Status s = reporter.PrintNote("Starting lighting thread."); !s.ok()) return s;
+  // A line of the run's progress, not a note about the map: not counted.
+  if (Status s = reporter.Line(Reporter::LineKind::kNote, "Starting lighting thread."); !s.ok()) return s;
   if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
   reporter.ShowFaceBox(faceCount);
 

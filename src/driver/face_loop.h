@@ -26,7 +26,9 @@ struct FaceLoopStatistics {
 // face box, and the warnings of each face with their pauses.
 Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics);
 
-// Puts one lit face into the map: its warnings (each followed by its pause)
-// and its mark on the screen first, then its styles, and its light maps at
-// the next free place of the light data, which sets its lightOffset.
-Status StoreFaceLightmap(const FaceLightmap& lightmap, BspFace& face, LightDataStore& store, Reporter& reporter);
+// Puts the lit face faceIndex of bsp into the map: its warnings (each with
+// a line that says which face, where and which style, then its pause) and
+// its mark on the screen first, then its styles, and its light maps at the
+// next free place of the light data, which sets its lightOffset.
+Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
+                         Reporter& reporter);

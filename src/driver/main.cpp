@@ -16,23 +16,34 @@
 namespace {
 
 int LightTheMap(int argumentCount, char** arguments) {
-  RunSettings settings;
-  int fileIndex = 0;
-  if (!ReadCommandLine(argumentCount, arguments, &settings, &fileIndex)) return kUsageStatus;
+  CommandLine line;
+  switch (ReadCommandLine(argumentCount, arguments, &line)) {
+    case CommandLineOutcome::kRun:
+      break;
+    case CommandLineOutcome::kHelp:
+      return 0;
+    case CommandLineOutcome::kUsageError:
+      return kUsageStatus;
+  }
+  RunSettings& settings = line.settings;
+  bool errorLineOpen = line.errorLineOpen;
 
   // Said before the display takes the terminal, and on standard error, which
   // carries nothing else of a run.
-  const char* threadsText = std::getenv("LUMO_THREADS");
+  const char* threadsText = std::getenv(kThreadsVariable);
   if (!LightingThreadsFromText(threadsText, &settings.lighting.threads)) {
+    errorLineOpen = false;
     std::fprintf(stderr, "lumo: LUMO_THREADS=%s is not a whole number from 0 to %d; using %d threads\n",
                  threadsText, kMostLightingThreads, settings.lighting.threads);
   }
 
-  int32_t pauseMilliseconds = kDefaultPauseMilliseconds;
-  const char* pauseText = std::getenv("LUMO_PAUSE");
+  std::optional<int32_t> pauseMilliseconds;
+  const char* pauseText = std::getenv(kPauseVariable);
   if (!PauseMillisecondsFromText(pauseText, &pauseMilliseconds)) {
+    errorLineOpen = false;
     std::fprintf(stderr,
-                 "lumo: LUMO_PAUSE=%s is not a number of seconds from 0 to %d; pausing 1 second after each warning\n",
+                 "lumo: LUMO_PAUSE=%s is not a number of seconds from 0 to %d; pausing 1 second after each warning "
+                 "while the display is shown, none without it\n",
                  pauseText, kLongestPauseSeconds);
   }
 
@@ -41,7 +52,8 @@ int LightTheMap(int argumentCount, char** arguments) {
   std::unique_ptr<Terminal> terminal = Terminal::OpenControlling();
   RunEnvironment environment{disk, terminal.get()};
   environment.pauseMilliseconds = pauseMilliseconds;
-  return RunLumo(settings, arguments[fileIndex], environment);
+  environment.errorLineOpen = errorLineOpen;
+  return RunLumo(settings, arguments[line.fileIndex], environment);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "driver/map_job.h"
 
 #include "bsp/bsp_file.h"
+#include "driver/map_notes.h"
 #include "entities/entity_parser.h"
 #include "entities/entity_text.h"
 #include "driver/bounce_stage.h"
@@ -10,7 +11,7 @@
 Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
                     MapJob& job) {
   BspData& bsp = *job.bsp;
-  if (Status s = LoadBSPFile(bspPath, disk, bsp); !s.ok()) return s;
+  if (Status s = LoadBSPFile(bspPath, disk, bsp, &job.fileIsTextMap); !s.ok()) return s;
   // A map that cannot be replaced is refused now rather than after the
   // lighting; the save checks again, as the folder may change meanwhile.
   if (Status s = disk.CheckReplaceable(bspPath); !s.ok()) return s;
@@ -18,13 +19,14 @@ Status LightMapFile(const std::string& bspPath, const LightSettings& settings, D
   if (settings.model == LightModel::kModern) {
     if (Status s = reporter.PrintMessage("Using the modern light model."); !s.ok()) return s;
   }
-  if (Status s = LinkTargets(job.entities, reporter); !s.ok()) return s;
+  if (Status s = LinkTargets(bsp, job.entities, reporter); !s.ok()) return s;
   if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
   const LightingInputs direct{bsp, job.lights, job.tree, settings};
   if (Status s = BounceLight(direct, job.bounce, reporter); !s.ok()) return s;
   const LightingInputs inputs{bsp, job.lights, job.tree, settings, job.lights.bounce.rounds > 0 ? &job.bounce : nullptr};
   if (Status s = LightAllFaces(inputs, bsp, reporter, job.statistics); !s.ok()) return s;
+  if (Status s = NoteLightThatWentWrong(job, settings, reporter); !s.ok()) return s;
   if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;
   return SaveBSPFile(bsp, bspPath, disk);
 }

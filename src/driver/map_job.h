@@ -22,6 +22,8 @@ struct MapJob {
   LightSet lights;
   BouncedLight bounce;
   FaceLoopStatistics statistics;
+  // The map could not be loaded, and its file begins like a text map.
+  bool fileIsTextMap = false;
 };
 
 // The lighting of the map at bspPath, from load to save: the map is read

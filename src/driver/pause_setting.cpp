@@ -2,8 +2,8 @@
 
 #include "common/decimal_text.h"
 
-bool PauseMillisecondsFromText(const char* text, int32_t* milliseconds) {
-  *milliseconds = kDefaultPauseMilliseconds;
+bool PauseMillisecondsFromText(const char* text, std::optional<int32_t>* milliseconds) {
+  milliseconds->reset();
   if (!text || *text == '\0') return true;
   const char* end = text;
   double seconds = DecimalFromText(text, &end);

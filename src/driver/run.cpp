@@ -52,6 +52,25 @@ class Run {
     return EndWithSuccess();
   }
 
+  // How many warnings and notes the run gave, and where to read them: one
+  // line on standard error, which carries nothing else of a successful
+  // run, so that a batch of maps tells which ones to look at. Allocates
+  // nothing, as it may follow a run that ran out of memory.
+  void PrintSummary() {
+    const int32_t warnings = display_.pauseCount();  // each warning ends with its pause
+    const int32_t notes = display_.noteCount();
+    if (warnings == 0 && notes == 0) return;
+    std::FILE* errors = environment_.errors;
+    StartErrorLine();
+    std::fputs("lumo: ", errors);
+    if (warnings > 0) std::fprintf(errors, "%d warning%s", warnings, warnings == 1 ? "" : "s");
+    if (warnings > 0 && notes > 0) std::fputs(" and ", errors);
+    if (notes > 0) std::fprintf(errors, "%d note%s", notes, notes == 1 ? "" : "s");
+    if (!logPath_.empty()) std::fprintf(errors, "; see %s", logPath_.c_str());
+    std::fputs("\n", errors);
+    std::fflush(errors);
+  }
+
  private:
   // The fixed sequence of the run, up to the average light level.
   Status LightMap(const char* fileArgument) {
@@ -70,6 +89,7 @@ class Run {
     // A log that cannot be opened is no failure: the run goes on without one.
     log_ = logPath.empty() ? nullptr : environment_.disk.OpenForAppending(logPath);
     if (log_) {
+      logPath_ = logPath;
       std::fprintf(log_, "\n%s*** BEGIN LUMO ***\n\n", kLogRule);
       std::fflush(log_);
     }
@@ -111,6 +131,8 @@ class Run {
     RestoreScreen();
     std::FILE* output = environment_.output;
     std::fprintf(output, "Lumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes, seconds);
+    std::fflush(output);
+    PrintSummary();
     if (!settings_.runSeer) return 0;
 
     std::fprintf(output, "Running seer...\n");
@@ -134,6 +156,13 @@ class Run {
     std::fprintf(output, "Aborting Marl compile.\n");
     std::fprintf(output, "%s\n", message);
     std::fflush(output);
+    if (job_ && job_->fileIsTextMap) {
+      StartErrorLine();
+      std::fprintf(environment_.errors,
+                   "lumo: %s looks like the text of a map; a map must be compiled to a BSP file before it is lit\n",
+                   bspPath_);
+    }
+    PrintSummary();
     return kFailureStatus;
   }
 
@@ -149,7 +178,13 @@ class Run {
     std::fprintf(output, "Ctrl+C hit.  Aborting compile after %02ld:%02ld:%02ld.\n", elapsed / 3600,
                  (elapsed / 60) % 60, elapsed % 60);
     std::fflush(output);
+    PrintSummary();
     return kInterruptStatus;
+  }
+
+  void StartErrorLine() {
+    if (environment_.errorLineOpen) std::fputs("\n", environment_.errors);
+    environment_.errorLineOpen = false;
   }
 
   // Clears the display and gives the terminal back to the user.
@@ -172,6 +207,7 @@ class Run {
   Console console_;
   Display display_;
   std::FILE* log_ = nullptr;
+  std::string logPath_;  // of the open log; empty without one
   char bspPath_[kPathCapacity] = {};
   std::unique_ptr<MapJob> job_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "common/disk.h"
 #include "driver/pause_setting.h"
@@ -14,13 +15,19 @@ struct RunEnvironment {
   Disk& disk;
   Terminal* terminal = nullptr;  // the display is drawn there too when set
   std::FILE* output = stdout;    // the completion, error and abort lines
-  int32_t pauseMilliseconds = kDefaultPauseMilliseconds;  // after each warning
+  // After each warning; empty for the display's default (Display::SetPauseMilliseconds).
+  std::optional<int32_t> pauseMilliseconds = std::nullopt;
   // How a pause sleeps, a slice at a time; empty for the system's sleep.
   std::function<void(int32_t milliseconds)> sleep = nullptr;
+  std::FILE* errors = stderr;  // the summary of warnings and notes, and hints
+  // Something was written on errors without a line end (an unknown option):
+  // the run's first line there begins with one.
+  bool errorLineOpen = false;
 };
 
 // Runs the whole lighting job on the map named by fileArgument and returns
 // the exit status: 0 when the map was lit and saved, 1 after a failure,
-// 255 after an interrupt. With "-v" or "-vf" the process becomes seer at the
+// 255 after an interrupt. A run that warned or noted something ends with one
+// line that counts them on errors. With "-v" or "-vf" the process becomes seer at the
 // end instead. The signal handlers must be installed already.
 int RunLumo(const RunSettings& settings, const char* fileArgument, RunEnvironment& environment);

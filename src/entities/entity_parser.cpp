@@ -89,7 +89,7 @@ class TableFiller : public EntityTextListener {
 
 Status LoadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) {
   if (Status s = ReadEntities(bsp, table, reporter); !s.ok()) return s;
-  return LinkTargets(table, reporter);
+  return LinkTargets(bsp, table, reporter);
 }
 
 Status ReadEntities(const BspData& bsp, EntityTable& table, Reporter& reporter) {

@@ -70,7 +70,30 @@ TEST(TargetsTest, UnmatchedTargetWarnsInThreeLinesAndPausesOnce) {
             "\t2 entities read\n"
             "*** Warning:  Entity at (0,10,3)\n"
             "*** (light) has\n"
-            "***           unmatched target.\n");
+            "***           unmatched target.\n"
+            "no entity has the targetname \"nowhere\"\n");
+}
+
+// A brush entity's origin says nothing of where it stands, unless it has
+// one of its own: its model's box does.
+TEST(TargetsTest, UnmatchedTargetOfABrushEntityWithoutOriginGivesItsModelsCentre) {
+  EntityFixture f;
+  f.bsp->modelCount = 3;
+  f.bsp->models[2] = BspModel{{-64.5f, 10, 0}, {0, 30.5f, 100}, {0, 0, 0}, {0, 0, 0, 0}, 0, 0, 0};
+  ASSERT_EQ(f.Load("{ \"classname\" \"func_door\" \"model\" \"*2\" \"target\" \"gone\" }"
+                   "{ \"classname\" \"func_door\" \"model\" \"*2\" \"origin\" \"8 8 8\" \"target\" \"gone\" }"
+                   "{ \"classname\" \"func_door\" \"model\" \"*3\" \"target\" \"gone\" }"),
+            "");
+  EXPECT_EQ(f.reporter.pauses, 3);
+  EXPECT_EQ(f.reporter.LogText(),
+            "\t3 entities read\n"
+            "*** Warning:  Entity at (0,0,0)\n*** (func_door) has\n***           unmatched target.\n"
+            "no entity has the targetname \"gone\"; the entity is model *2, its box centred at (-32 20 50)\n"
+            "*** Warning:  Entity at (8,8,8)\n*** (func_door) has\n***           unmatched target.\n"
+            "no entity has the targetname \"gone\"\n"
+            "*** Warning:  Entity at (0,0,0)\n*** (func_door) has\n***           unmatched target.\n"
+            "no entity has the targetname \"gone\"\n");
+  EXPECT_EQ(f.reporter.noteCount(), 0) << "the lines belong to their warnings";
 }
 
 TEST(TargetsTest, WarningOriginBeyondIntegerRangeIsClamped) {

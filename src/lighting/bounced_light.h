@@ -25,6 +25,9 @@ struct DirectFaceLight {
   int32_t usedSlots = 0;
   int32_t slotStyles[4] = {255, 255, 255, 255};
   int32_t styleWarnings = 0;
+  // The lights left out, counted by style, for the warnings; empty without
+  // them, as almost every face is.
+  std::vector<int32_t> leftOutOfStyle;
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
 };

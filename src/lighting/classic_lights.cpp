@@ -35,7 +35,9 @@ PointLight ClassicPointLight(const Entity& entity) {
 LightSet ClassicLightsOf(const EntityTable& entities) {
   LightSet lights;
   for (int32_t e = 0; e < entities.count(); ++e) {
-    if (entities[e].lightLevel != 0) lights.points.push_back(ClassicPointLight(entities[e]));
+    if (entities[e].lightLevel == 0) continue;
+    lights.points.push_back(ClassicPointLight(entities[e]));
+    lights.points.back().entity = e;
   }
   return lights;
 }

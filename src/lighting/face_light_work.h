@@ -10,6 +10,9 @@
 
 constexpr int MAX_SAMPLE_POINTS = 1296;  // 36 x 36: the -extra grid of an 18 x 18 light map
 constexpr int MAX_STYLE_SLOTS = 4;
+// Light styles are 0 to 254 (255 marks a free slot): a count for each fits
+// in this many.
+constexpr int kStyleCount = 256;
 
 // The workspace of one face's lighting, cleared before every face.
 struct FaceLightWork {
@@ -36,8 +39,10 @@ struct FaceLightWork {
   // Dirt is on, -fast is not, and openness holds every sample point's.
   bool dirtOn;
   // Lights that found all four style slots taken by other styles; each is
-  // left out of the face and warned about.
+  // left out of the face and warned about; leftOutOfStyle counts them by
+  // their style, however many lights the face is offered.
   int32_t styleWarnings;
+  int32_t leftOutOfStyle[kStyleCount];
   // Line tests made for this face: while the grid is placed, and while the
   // lights add their contributions.
   int64_t gridLineTests;

@@ -226,6 +226,7 @@ Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, c
   const BounceSurface& surface = inputs.bounce->surfaces[static_cast<size_t>(faceIndex)];
   lightmap.marked = true;
   lightmap.styleWarnings = kept.styleWarnings;
+  std::copy(kept.leftOutOfStyle.begin(), kept.leftOutOfStyle.end(), lightmap.leftOutOfStyle);
   lightmap.gridLineTests = kept.gridLineTests;
   lightmap.contributionLineTests = kept.contributionLineTests;
   int32_t styles[MAX_STYLE_SLOTS];
@@ -270,6 +271,7 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
   lightmap.marked = true;
   lightmap.styleWarnings = work.styleWarnings;
+  if (work.styleWarnings > 0) std::memcpy(lightmap.leftOutOfStyle, work.leftOutOfStyle, sizeof work.leftOutOfStyle);
   lightmap.gridLineTests = work.gridLineTests;
   lightmap.contributionLineTests = work.contributionLineTests;
 
@@ -287,6 +289,11 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   kept.usedSlots = work.usedSlots;
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) kept.slotStyles[k] = work.slotStyles[k];
   kept.styleWarnings = work.styleWarnings;
+  if (work.styleWarnings > 0) {
+    kept.leftOutOfStyle.assign(work.leftOutOfStyle, work.leftOutOfStyle + kStyleCount);
+  } else {
+    kept.leftOutOfStyle.clear();
+  }
   kept.gridLineTests = work.gridLineTests;
   kept.contributionLineTests = work.contributionLineTests;
   double* values = bounce.directValues.data() + size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(surface.firstLuxel);

@@ -31,7 +31,8 @@ struct FaceLightmap {
   // The face is no special surface: it leaves its mark on the screen.
   bool marked;
   // Lights left out because the face had no fifth style slot; the face loop
-  // warns about each.
+  // warns about each, naming its style from leftOutOfStyle, which holds
+  // their counts by style when there are any.
   int32_t styleWarnings;
   uint8_t styles[MAX_STYLE_SLOTS];  // of each light map; 255 for the free places
   int32_t mapCount;                 // light maps, one per style; 0 for a face without light data
@@ -42,6 +43,7 @@ struct FaceLightmap {
   int64_t contributionLineTests;
   // mapCount light maps one after the other, each row by row.
   uint8_t bytes[MAX_STYLE_SLOTS * MAX_LUXELS];
+  int32_t leftOutOfStyle[kStyleCount];
 
   int32_t byteCount() const { return mapCount * luxelCount; }
 };

@@ -272,7 +272,12 @@ TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthIsCountedForAWarnin
 
   Add(Light(Vec3{0, 0, 101}, 300, 0, 9));
   Add(Light(Vec3{0, 0, 101}, 300, 0, 10));
-  EXPECT_EQ(work.styleWarnings, 2);
+  Add(Light(Vec3{0, 0, 101}, 300, 0, 10));
+  EXPECT_EQ(work.styleWarnings, 3);
+  // Counted by style, for the lines that say which.
+  for (int32_t style = 0; style < kStyleCount; ++style) {
+    EXPECT_EQ(work.leftOutOfStyle[style], style == 9 ? 1 : style == 10 ? 2 : 0) << style;
+  }
   EXPECT_EQ(work.usedSlots, 4);
   const int32_t styles[4] = {0, 3, 7, 40};
   for (int k = 0; k < 4; ++k) {
@@ -282,7 +287,7 @@ TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthIsCountedForAWarnin
   // A style that already has a slot still adds.
   Add(Light(Vec3{0, 0, 101}, 300, 0, 7));
   EXPECT_DOUBLE_EQ(work.slotValues[2][0], 400);
-  EXPECT_EQ(work.styleWarnings, 2);
+  EXPECT_EQ(work.styleWarnings, 3);
 }
 
 TEST_F(LightContributionTest, LightThatNeverRisesAboveOneKeepsNoSlot) {

@@ -5,37 +5,37 @@
 #include <cstring>
 
 #include "common/decimal_text.h"
+#include "entities/entity_keys.h"
 
-const char* LightKeys::Text(const char* key) const {
-  for (const EntityPair* pair = entity_.pairs; pair != nullptr; pair = pair->next) {
-    if (std::strcmp(pair->key, key) == 0) return pair->value;
-  }
-  return nullptr;
+const char* LightKeys::Text(ModernKeyName key) const { return ValueForKey(entity_, key.text()); }
+
+Status LightKeys::Note(ModernKeyName key, const char* value, const char* what) {
+  return NoteOf(key.text(), value, what);
 }
 
-Status LightKeys::Note(const char* key, const char* value, const char* what) {
+Status LightKeys::NoteOf(const char* key, const char* value, const char* what) {
   return reporter_.PrintNote("Entity %d: \"%s\" \"%s\" %s", entityNumber_, key, value, what);
 }
 
-Status LightKeys::Number(const char* key, double* value, bool* present) {
+Status LightKeys::Number(ModernKeyName key, double* value, bool* present) {
   *present = false;
   const char* text = Text(key);
   if (text == nullptr) return Status();
   const double number = DecimalFromText(text);
-  if (!std::isfinite(number)) return Note(key, text, "is no finite number; ignored");
+  if (!std::isfinite(number)) return NoteOf(key.text(), text, "is no finite number; ignored");
   *value = number;
   *present = true;
   return Status();
 }
 
-Status LightKeys::Triple(const char* key, double value[3], bool* present) {
+Status LightKeys::Triple(ModernKeyName key, double value[3], bool* present) {
   *present = false;
   const char* text = Text(key);
   if (text == nullptr) return Status();
   double x, y, z;
   if (std::sscanf(text, "%lf %lf %lf", &x, &y, &z) != 3 || !std::isfinite(x) || !std::isfinite(y) ||
       !std::isfinite(z)) {
-    return Note(key, text, "is not three finite numbers; ignored");
+    return NoteOf(key.text(), text, "is not three finite numbers; ignored");
   }
   value[0] = x;
   value[1] = y;

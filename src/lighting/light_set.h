@@ -21,6 +21,7 @@ enum class Falloff {
 // One point light as the face lighting reads it, worked out once per map
 // from its entity by the model's rules.
 struct PointLight {
+  int32_t entity;  // the entity's number in the table, the world 0
   Vec3 origin;
   int32_t level;  // L
   int32_t style;

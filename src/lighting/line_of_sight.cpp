@@ -123,6 +123,28 @@ int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end, float
 
 }  // namespace
 
+bool PointInSolid(const TraceTree& tree, const Vec3& point) {
+  if (tree.nodeCount <= 0) return false;  // an empty tree holds only open space
+  const float p[3] = {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
+  // The sides still to look at: each node is met at most once, so the walk
+  // stays within the tree's size however many planes the point lies on.
+  std::vector<int32_t> pending{0};
+  while (!pending.empty()) {
+    int32_t n = pending.back();
+    pending.pop_back();
+    while (n >= 0) {
+      const TraceNode& node = tree.nodes[static_cast<size_t>(n)];
+      const float t = static_cast<uint32_t>(node.type) <= 2 ? p[node.type] - node.dist : GeneralPlaneDistance(node, p);
+      const bool front = t > -0.1f;
+      const bool back = t < 0.1f;
+      if (front && back) pending.push_back(node.children[1]);
+      n = front ? node.children[0] : node.children[1];
+    }
+    if (n != CONTENTS_SOLID) return false;
+  }
+  return true;
+}
+
 int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end) {
   return WalkSegment<false>(tree, start, end);
 }

@@ -97,6 +97,39 @@ TEST(LineOfSightTest, OnlySolidContentsBlock) {
   }
 }
 
+// A point is in solid only where every line from it starts in solid: within
+// the margin of a plane, a line may go to either side.
+TEST(LineOfSightTest, PointInSolidOnlyWhereEveryLineFromItIsBlocked) {
+  TraceScene slab;
+  BuildSlab(slab, CONTENTS_SOLID);
+  // Solid below z = 10, split at z = 0 into two solid leaves.
+  TraceScene split;
+  BspData& bsp = *split.bsp;
+  AddNode(bsp, AddPlane(bsp, 2, 0, 0, 1, 0), 1, AddLeaf(bsp, CONTENTS_SOLID));
+  AddNode(bsp, AddPlane(bsp, 2, 0, 0, 1, 10), AddLeaf(bsp, CONTENTS_EMPTY), AddLeaf(bsp, CONTENTS_SOLID));
+  split.Build();
+  const struct {
+    const char* what;
+    const TraceTree& tree;
+    Vec3 point;
+    bool inSolid;
+  } cases[] = {
+      {"inside the slab", slab.tree, {0, 0, 15}, true},
+      {"above it", slab.tree, {0, 0, 25}, false},
+      {"on its top face", slab.tree, {0, 0, 20}, false},
+      {"just inside its top, within the margin", slab.tree, {0, 0, 19.95}, false},
+      {"inside its top, beyond the margin", slab.tree, {0, 0, 19.85}, true},
+      {"within the margin of a plane with solid on both sides", split.tree, {0, 0, 0.05}, true},
+      {"the same on its other side", split.tree, {0, 0, -0.05}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PointInSolid(c.tree, c.point), c.inSolid) << c.what;
+    // Where it is, a line toward open space above is blocked, or not.
+    EXPECT_EQ(TestLineOfSight(c.tree, c.point, Vec3{0, 0, 30}) == 0, c.inSolid) << c.what;
+  }
+  EXPECT_FALSE(PointInSolid(TraceTree{}, Vec3{0, 0, 0})) << "a map without nodes is open space";
+}
+
 // How far a segment gets before solid: where it enters the slab of z 10 to
 // 20, whichever side it comes from, and nothing through other contents.
 TEST(LineOfSightTest, TheShareBeforeSolidEndsWhereTheSegmentEntersIt) {

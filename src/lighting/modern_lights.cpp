@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/vec3.h"
+#include "entities/entity_keys.h"
 #include "entities/number_text.h"
 #include "lighting/light_keys.h"
 #include "lighting/light_set.h"
@@ -35,7 +36,7 @@ double ColourBrightness(const double colour[3]) {
 }
 
 // A colour key's brightness factor; 1 without the key.
-Status ColourFactor(LightKeys& keys, const char* key, double* factor) {
+Status ColourFactor(LightKeys& keys, ModernKeyName key, double* factor) {
   double colour[3];
   bool present = false;
   if (Status s = keys.Triple(key, colour, &present); !s.ok()) return s;
@@ -66,21 +67,6 @@ Status DirtExemption(LightKeys& keys, bool* exempt) {
 
 // A minimum light: held to 0..255, then cut toward zero.
 int32_t HeldMinimum(double value) { return TruncateToInt32(std::clamp(value, 0.0, 255.0)); }
-
-bool IsWorld(const Entity& entity) { return std::strcmp(entity.classname, "worldspawn") == 0; }
-
-// The model k of a brush entity's "*k", from 1 to modelCount - 1; 0 for any
-// other value.
-int32_t BrushModelOf(const char* model, int32_t modelCount) {
-  if (model == nullptr || model[0] != '*' || model[1] == 0) return 0;
-  int64_t k = 0;
-  for (const char* c = model + 1; *c != 0; ++c) {
-    if (*c < '0' || *c > '9') return 0;
-    k = k * 10 + (*c - '0');
-    if (k >= modelCount) return 0;
-  }
-  return k >= 1 ? static_cast<int32_t>(k) : 0;
-}
 
 // The falloff that a "delay" of d chooses, whatever the angle says.
 void ApplyDelay(double delay, PointLight& light) {
@@ -170,7 +156,7 @@ Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceLight& ligh
 
 // A number of the world's dirt held to low..high, with a note when it is
 // not within.
-Status HeldDirtNumber(LightKeys& keys, const char* key, double low, double high, const char* range,
+Status HeldDirtNumber(LightKeys& keys, ModernKeyName key, double low, double high, const char* range,
                       double* value) {
   double number = 0;
   bool present = false;
@@ -272,7 +258,7 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   return Status();
 }
 
-Status WorldSky(LightKeys& keys, const char* key, const char* colourKey, SkyDome& sky) {
+Status WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, SkyDome& sky) {
   double brightness = 0;
   bool present = false;
   if (Status s = keys.Number(key, &brightness, &present); !s.ok()) return s;
@@ -346,10 +332,7 @@ void RaiseModelMinimum(const BspData& bsp, int32_t k, int32_t minimum, LightSet&
 
 Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights) {
   lights = LightSet();
-  int32_t worldIndex = -1;
-  for (int32_t e = 0; e < entities.count() && worldIndex < 0; ++e) {
-    if (IsWorld(entities[e])) worldIndex = e;
-  }
+  const int32_t worldIndex = WorldIndexOf(entities);
   if (worldIndex >= 0) {
     LightKeys keys(entities[worldIndex], worldIndex, reporter);
     if (Status s = WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum); !s.ok()) return s;
@@ -368,7 +351,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     const Entity& entity = entities[e];
     LightKeys keys(entity, e, reporter);
 
-    if (const int32_t k = BrushModelOf(keys.Text("model"), bsp.modelCount); k > 0) {
+    if (const int32_t k = BrushModelOf(ValueForKey(entity, "model"), bsp.modelCount); k > 0) {
       double value = 0;
       bool present = false;
       if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
@@ -398,6 +381,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
 
     PointLight light{};
     if (Status s = ModernPointLight(entity, keys, light); !s.ok()) return s;
+    light.entity = e;
     lights.points.push_back(light);
   }
   if (Status s = PlaceSurfaceEmitters(bsp, surfaceTextures, reporter, lights.surfaces); !s.ok()) return s;

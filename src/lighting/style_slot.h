@@ -25,6 +25,7 @@ inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
   if (const int32_t held = SlotHolding(work, style); held >= 0) return StyleSlot{held, false};
   const int32_t slot = work.usedSlots;
   if (slot == MAX_STYLE_SLOTS) {
+    work.leftOutOfStyle[static_cast<uint8_t>(style)] += 1;  // styles are 0 to 254
     work.styleWarnings += 1;
     return StyleSlot{-1, false};
   }

@@ -28,6 +28,12 @@ struct TraceTree {
 // Builds the tree from BSP node 0. The tree's block joins the memory figure.
 Status BuildTraceTree(const BspData& bsp, TraceTree& tree, Reporter& reporter);
 
+// True when every line from point starts in a solid leaf, so that a light
+// there lights nothing unless line tests are left out. Within the line
+// test's margin of a plane a line may go to either side, so such a point is
+// in solid only when it is on both.
+bool PointInSolid(const TraceTree& tree, const Vec3& point);
+
 // 1 when the segment crosses no solid leaf, 0 when it is blocked.
 int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 

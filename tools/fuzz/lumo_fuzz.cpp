@@ -126,7 +126,7 @@ Status LightFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter
   auto lightmap = std::make_unique<FaceLightmap>();
   for (int32_t face = 0; face < faces; ++face) {
     if (Status s = BuildFaceLightmap(inputs, face, *work, *lightmap); !s.ok()) return s;
-    if (Status s = StoreFaceLightmap(*lightmap, bsp.faces[face], store, reporter); !s.ok()) return s;
+    if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter); !s.ok()) return s;
   }
   bsp.lightDataSize = LightDataSize(store);
   return Status();

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "bsp/bsp_data.h"
+#include "entities/entity.h"
+
+// Where the modern model reads a key.
+enum class ModernKeyPlace {
+  kWorld,        // the map's world, its first "worldspawn"
+  kLight,        // any other entity that is a light: a class beginning with "light", or a light level
+  kBrushEntity,  // any other entity whose "model" names a brush model "*k"
+};
+
+struct ModernKey {
+  const char* name;
+  ModernKeyPlace place;
+};
+
+// Every key that the modern model reads beyond the classic ones, once for
+// each place it is read. A new key joins with one line here; the modern
+// reader names its keys through ModernKeyName, which does not compile for a
+// name this table lacks, and the classic model's note about keys it ignores
+// takes its list from here.
+inline constexpr ModernKey kModernKeys[] = {
+    {"_minlight", ModernKeyPlace::kWorld},
+    {"_sunlight", ModernKeyPlace::kWorld},
+    {"_sun_mangle", ModernKeyPlace::kWorld},
+    {"_sunlight_penumbra", ModernKeyPlace::kWorld},
+    {"_sunlight_color", ModernKeyPlace::kWorld},
+    {"_sunlight2", ModernKeyPlace::kWorld},
+    {"_sunlight2_color", ModernKeyPlace::kWorld},
+    {"_sunlight3", ModernKeyPlace::kWorld},
+    {"_sunlight3_color", ModernKeyPlace::kWorld},
+    {"_dirt", ModernKeyPlace::kWorld},
+    {"_dirtdepth", ModernKeyPlace::kWorld},
+    {"_dirtscale", ModernKeyPlace::kWorld},
+    {"_dirtgain", ModernKeyPlace::kWorld},
+    {"_bounce", ModernKeyPlace::kWorld},
+    {"_bouncescale", ModernKeyPlace::kWorld},
+    {"delay", ModernKeyPlace::kLight},
+    {"wait", ModernKeyPlace::kLight},
+    {"mangle", ModernKeyPlace::kLight},
+    {"_softangle", ModernKeyPlace::kLight},
+    {"_color", ModernKeyPlace::kLight},
+    {"_sun", ModernKeyPlace::kLight},
+    {"_surface", ModernKeyPlace::kLight},
+    {"_dirt", ModernKeyPlace::kLight},
+    {"_minlight", ModernKeyPlace::kBrushEntity},
+};
+
+constexpr bool IsModernKey(std::string_view name) {
+  for (const ModernKey& key : kModernKeys) {
+    if (name == key.name) return true;
+  }
+  return false;
+}
+
+// The name of a key that the modern model reads. Made from a literal at
+// compile time, and only from a name in kModernKeys: a key read but missing
+// from the table is a build error, not a key the classic note forgets.
+class ModernKeyName {
+ public:
+  consteval ModernKeyName(const char* name) : name_(name) {  // NOLINT: converts from a literal on purpose
+    if (!IsModernKey(name)) throw "a key that the modern model reads must be in kModernKeys";
+  }
+  const char* text() const { return name_; }
+
+ private:
+  const char* name_;
+};
+
+// The names of the modern model's keys that the map carries where the
+// modern model would read them, each once, in the table's order.
+std::vector<const char*> ModernKeysCarried(const BspData& bsp, const EntityTable& entities);

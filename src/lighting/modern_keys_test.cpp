@@ -1,0 +1,65 @@
+#include "lighting/modern_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "entities/entity_test_support.h"
+
+namespace {
+
+std::vector<std::string> Carried(const std::string& text) {
+  EntityFixture entities;
+  entities.bsp->modelCount = 3;
+  EXPECT_EQ(entities.Load(text), "");
+  std::vector<std::string> names;
+  for (const char* name : ModernKeysCarried(*entities.bsp, entities.table)) names.push_back(name);
+  return names;
+}
+
+// An entity of the place where the key is read, carrying it.
+std::string EntityAt(ModernKeyPlace place, const std::string& key) {
+  const std::string pair = " \"" + key + "\" \"1\" }\n";
+  switch (place) {
+    case ModernKeyPlace::kWorld:
+      return "{ \"classname\" \"worldspawn\"" + pair;
+    case ModernKeyPlace::kLight:
+      return "{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"light\"" + pair;
+    case ModernKeyPlace::kBrushEntity:
+      return "{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"func_wall\" \"model\" \"*2\"" + pair;
+  }
+  return "";
+}
+
+TEST(ModernKeysTest, EveryKeyOfTheTableIsFoundWhereTheModernModelReadsIt) {
+  for (const ModernKey& key : kModernKeys) {
+    SCOPED_TRACE(key.name);
+    EXPECT_EQ(Carried(EntityAt(key.place, key.name)), std::vector<std::string>{key.name});
+  }
+}
+
+TEST(ModernKeysTest, KeysElsewhereAreNotTheModernModelsAndEachKeyIsNamedOnce) {
+  // Common keys of other entities: a trigger's delay and wait, a door's
+  // mangle, a light key on an entity of the world's class after the world,
+  // a minimum light on a model the map lacks or on the world's own.
+  EXPECT_EQ(Carried("{ \"classname\" \"worldspawn\" \"wait\" \"2\" \"_color\" \"1 0 0\" }\n"
+                    "{ \"classname\" \"trigger_relay\" \"delay\" \"1\" \"wait\" \"2\" }\n"
+                    "{ \"classname\" \"func_door\" \"model\" \"*1\" \"mangle\" \"0 90 0\" \"_sun\" \"1\" }\n"
+                    "{ \"classname\" \"worldspawn\" \"_sunlight\" \"200\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*3\" \"_minlight\" \"20\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*0\" \"_minlight\" \"20\" }\n"
+                    "{ \"classname\" \"light\" \"light\" \"0\" \"_sunlight\" \"1\" }\n"),
+            std::vector<std::string>{});
+
+  // A light is a class that begins with "light", or any entity with a light
+  // level; a key on many entities, and in two places, is named once, in the
+  // table's order.
+  EXPECT_EQ(Carried("{ \"classname\" \"worldspawn\" \"_minlight\" \"10\" \"_sunlight2\" \"50\" }\n"
+                    "{ \"classname\" \"light_torch\" \"light\" \"0\" \"_color\" \"1 0 0\" \"wait\" \"2\" }\n"
+                    "{ \"classname\" \"misc_lamp\" \"light\" \"200\" \"_color\" \"0 1 0\" }\n"
+                    "{ \"classname\" \"func_wall\" \"model\" \"*1\" \"_minlight\" \"30\" }\n"),
+            (std::vector<std::string>{"_minlight", "_sunlight2", "wait", "_color"}));
+}
+
+}  // namespace
