@@ -50,7 +50,7 @@ struct BounceScene {
     settings.fastScan = fast;
     EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, lights).ok());
     EXPECT_TRUE(BuildTraceTree(bsp, tree, reporter).ok());
-    LayOutBouncedLight(bsp, bounce);
+    LayOutBouncedLight(bsp, lights, settings, bounce);
   }
 
   LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings}; }

@@ -14,10 +14,11 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
       !s.ok()) {
     return s;
   }
-  LayOutBouncedLight(direct.bsp, bounce);
+  LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce);
   const int64_t tableBytes =
       static_cast<int64_t>(bounce.received.size()) * 3 * static_cast<int64_t>(sizeof(float)) +
-      static_cast<int64_t>(bounce.directValues.size() * sizeof(double) + bounce.direct.size() * sizeof(DirectFaceLight));
+      static_cast<int64_t>(bounce.directValues.size() * sizeof(double) + bounce.direct.size() * sizeof(DirectFaceLight) +
+                           bounce.openness.size() * sizeof(float));
   if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(tableBytes, INT32_MAX))); !s.ok()) {
     return s;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/signals.h"
+#include "lighting/dirt_openness.h"
 #include "lighting/light_reach.h"
 #include "lighting/sky_contribution.h"
 #include "lighting/sky_directions.h"
@@ -70,13 +71,15 @@ double ReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, co
 
 }  // namespace
 
-void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
+void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
+                        BouncedLight& bounce) {
   bounce.surfaces.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), BounceSurface());
   // The workspace only measures here; on the heap, as it is large.
   std::unique_ptr<FaceLightWork> work(new FaceLightWork);
   std::vector<int32_t> worldFaces;
   std::vector<int32_t> modelFaces;
   int64_t luxels = 0;
+  int64_t samples = 0;
   for (int32_t f = 0; f < bsp.faceCount; ++f) {
     const BspFace& face = bsp.faces[f];
     if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) continue;
@@ -90,7 +93,9 @@ void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
     surface.columns = work->luxelSpan[0] + 1;
     surface.rows = work->luxelSpan[1] + 1;
     surface.area = PolygonArea(bsp, face);
+    surface.firstSample = static_cast<int32_t>(samples);
     luxels += luxelCount;
+    samples += int64_t{luxelCount} * (settings.extraSampling ? 4 : 1);
     (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
   bounce.locator.File(bsp, worldFaces, modelFaces);
@@ -99,12 +104,20 @@ void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce) {
   bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.total.assign(static_cast<size_t>(luxels), 0.0f);
+  const bool dirt = lights.dirt.on && !settings.fastScan;
+  bounce.openness.assign(dirt ? static_cast<size_t>(samples) : 0, 1.0f);
+  bounce.opennessKept.assign(dirt ? bounce.surfaces.size() : 0, 0);
 }
 
 Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
   if (surface.firstLuxel < 0) return Status();
-  return KeepDirectLight(inputs, face, work, bounce);
+  if (Status s = KeepDirectLight(inputs, face, work, bounce); !s.ok()) return s;
+  if (work.dirtOn && !bounce.opennessKept.empty()) {
+    std::copy(work.openness, work.openness + work.pointCount, bounce.openness.begin() + surface.firstSample);
+    bounce.opennessKept[static_cast<size_t>(face)] = 1;
+  }
+  return Status();
 }
 
 Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
@@ -119,7 +132,19 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
   }
 
   int32_t placed = 0;
-  if (Status s = PlaceFaceSamplePoints(inputs, face, work, &placed); !s.ok()) return s;
+  if (Status s = PlaceFaceSamplePoints(inputs, face, work, &placed, bounce.opennessKept.empty()); !s.ok()) return s;
+  // Dirt's openness is measured once a face and kept for the other rounds.
+  if (!bounce.opennessKept.empty()) {
+    float* kept = bounce.openness.data() + surface.firstSample;
+    if (bounce.opennessKept[static_cast<size_t>(face)] == 0) {
+      MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
+      std::copy(work.openness, work.openness + work.pointCount, kept);
+      bounce.opennessKept[static_cast<size_t>(face)] = 1;
+    }
+    // Every round reads the kept values, as they are kept.
+    std::copy(kept, kept + work.pointCount, work.openness);
+    work.dirtOn = true;
+  }
   Vec3 directions[kBounceDirections];
   HemisphereAbout(work.planeNormal, directions);
   // The first slot's row is free while no light is added.

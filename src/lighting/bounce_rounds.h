@@ -12,9 +12,11 @@
 constexpr int kBounceDirections = 64;
 
 // Readies the tables for the faces of bsp: each face that is no special
-// surface and whose light map could be stored gets its luxels; the world's
-// faces are filed so that a line can find them. Throws std::bad_alloc.
-void LayOutBouncedLight(const BspData& bsp, BouncedLight& bounce);
+// surface and whose light map could be stored gets its luxels (and, with
+// dirt, its sample points' openness: four a luxel with -extra); the faces
+// are filed so that a line can find them. Throws std::bad_alloc.
+void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
+                        BouncedLight& bounce);
 
 // The first round of a face: the steady light it receives directly, as its
 // light map would have it (inputs carry no bounced light).

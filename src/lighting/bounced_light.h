@@ -8,6 +8,7 @@
 // Where a face keeps its luxels in the tables of bounced light.
 struct BounceSurface {
   int32_t firstLuxel = -1;  // -1: the face neither reflects nor receives
+  int32_t firstSample = 0;  // of its sample points' openness
   int32_t luxelOrigin[2] = {0, 0};
   int32_t columns = 0;  // luxels along s
   int32_t rows = 0;     // luxels along t
@@ -53,6 +54,11 @@ struct BouncedLight {
   std::vector<float> received;
   // The bounced light of every round so far, which joins the steady slot.
   std::vector<float> total;
+  // With dirt, the openness of every sample point of each face, measured
+  // once (by the first round where the face's direct light needed it, else
+  // by the first round of bounced light) for every round after.
+  std::vector<float> openness;
+  std::vector<uint8_t> opennessKept;  // one per face
   // Under -fast, what every luxel receives: the mean of what all luxels
   // reflect, weighted by area.
   double evenlyReflected = 0;

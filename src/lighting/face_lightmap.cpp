@@ -315,10 +315,10 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
 }
 
 Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
-                             int32_t* luxelCount) {
+                             int32_t* luxelCount, bool withOpenness) {
   if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
   PlaceSamplePoints(inputs.tree, inputs.settings, work);
-  MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
+  if (withOpenness) MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
   return LuxelCountOf(work, luxelCount);
 }
 

@@ -71,9 +71,10 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
 Status MeasureFaceLuxels(const BspData& bsp, int32_t faceIndex, FaceLightWork& work, int32_t* luxelCount);
 
 // The face measured and its grid of sample points placed, as the lighting
-// places it, with no light added yet.
+// places it, with no light added yet, and with dirt their openness unless
+// withOpenness is false.
 Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
-                             int32_t* luxelCount);
+                             int32_t* luxelCount, bool withOpenness = true);
 
 // The light of one luxel from the values of its samples: its sample, or
 // with -extra the mean of its four samples, taken before any clamping.
