@@ -265,6 +265,17 @@ int32_t FaceLocator::FirstModelFace(const Vec3& start, const Vec3& direction, do
   double inverse[3];
   for (int axis = 0; axis < 3; ++axis) inverse[axis] = d[axis] == 0 ? INFINITY : 1 / d[axis];
   int32_t found = -1;
+  // The box around the line's stretch rules most boxes out with compares
+  // alone; it shrinks as nearer faces are found.
+  double spanLow[3], spanHigh[3];
+  const auto spanTo = [&](double reach) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const double end = s[axis] + reach * d[axis];
+      spanLow[axis] = std::min(s[axis], end);
+      spanHigh[axis] = std::max(s[axis], end);
+    }
+  };
+  spanTo(*distance);
   // The tree halves the models each level: its depth is the log of their
   // count, far below this.
   int32_t pending[64];
@@ -272,6 +283,10 @@ int32_t FaceLocator::FirstModelFace(const Vec3& start, const Vec3& direction, do
   pending[depth++] = 0;
   while (depth > 0) {
     const BoxNode& node = boxNodes_[static_cast<size_t>(pending[--depth])];
+    if (node.low[0] > spanHigh[0] || node.high[0] < spanLow[0] || node.low[1] > spanHigh[1] ||
+        node.high[1] < spanLow[1] || node.low[2] > spanHigh[2] || node.high[2] < spanLow[2]) {
+      continue;
+    }
     if (!CrossesBox(s, inverse, *distance, node.low, node.high)) continue;
     if (node.model < 0) {
       pending[depth++] = node.children[1];
@@ -291,6 +306,7 @@ int32_t FaceLocator::FirstModelFace(const Vec3& start, const Vec3& direction, do
       *distance = t;
       *hit = at;
       found = polygon.face;
+      spanTo(t);
     }
   }
   return found;
