@@ -33,6 +33,14 @@ uint64_t CubeKey(int64_t x, int64_t y, int64_t z) {
   return (static_cast<uint64_t>(x) << 42) | (static_cast<uint64_t>(y) << 21) | static_cast<uint64_t>(z);
 }
 
+// Spreads the three packed coordinates over the table's low bits.
+uint64_t CubeHash(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return key;
+}
+
 std::vector<Vec3> PolygonOf(const BspData& bsp, const BspFace& face) {
   std::vector<Vec3> corners;
   corners.reserve(static_cast<size_t>(std::max<int32_t>(face.numEdges, 0)));
@@ -102,6 +110,7 @@ void FaceLocator::File(const BspData& bsp, const std::vector<int32_t>& worldFace
                        const std::vector<int32_t>& modelFaces) {
   polygons_.clear();
   cubes_.clear();
+  runs_.clear();
   edges_.clear();
   modelPolygons_.clear();
   modelBoxes_.clear();
@@ -185,15 +194,34 @@ void FaceLocator::FileWorldFaces(const BspData& bsp, const std::vector<int32_t>&
     }
   }
   std::sort(cubes_.begin(), cubes_.end());
+
+  size_t distinct = 0;
+  for (size_t i = 0; i < cubes_.size(); ++i) distinct += i == 0 || cubes_[i].first != cubes_[i - 1].first;
+  size_t size = 16;
+  while (size < 2 * distinct) size *= 2;
+  runs_.assign(size, CubeRun{0, 0, 0});
+  runMask_ = size - 1;
+  for (size_t i = 0; i < cubes_.size();) {
+    size_t end = i;
+    while (end < cubes_.size() && cubes_[end].first == cubes_[i].first) ++end;
+    uint64_t slot = CubeHash(cubes_[i].first) & runMask_;
+    while (runs_[slot].key != 0) slot = (slot + 1) & runMask_;
+    runs_[slot] = CubeRun{cubes_[i].first, static_cast<int32_t>(i), static_cast<int32_t>(end - i)};
+    i = end;
+  }
 }
 
 int32_t FaceLocator::FaceAt(const Vec3& point, const Vec3& travel) const {
   int64_t x, y, z;
   if (!CubeOf(point.x, &x) || !CubeOf(point.y, &y) || !CubeOf(point.z, &z)) return -1;
   const uint64_t key = CubeKey(x, y, z);
-  auto it = std::lower_bound(cubes_.begin(), cubes_.end(), std::make_pair(key, int32_t{-1}));
-  for (; it != cubes_.end() && it->first == key; ++it) {
-    const Polygon& polygon = polygons_[static_cast<size_t>(it->second)];
+  if (runs_.empty()) return -1;
+  uint64_t slot = CubeHash(key) & runMask_;
+  while (runs_[slot].key != 0 && runs_[slot].key != key) slot = (slot + 1) & runMask_;
+  const CubeRun& run = runs_[slot];
+  if (run.key != key) return -1;
+  for (int32_t i = run.first; i < run.first + run.count; ++i) {
+    const Polygon& polygon = polygons_[static_cast<size_t>(cubes_[static_cast<size_t>(i)].second)];
     if (!(Vec3Dot(polygon.normal, travel) < 0)) continue;
     if (!(std::fabs(Vec3Dot(polygon.normal, point) - polygon.dist) <= kOffPlane)) continue;
     if (Inside(polygon, point)) return polygon.face;  // the cube's polygons come in face order

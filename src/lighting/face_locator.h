@@ -83,4 +83,14 @@ class FaceLocator {
   std::vector<EdgePlane> edges_;
   // (cube, polygon), sorted: a cube's polygons lie side by side, in face order.
   std::vector<std::pair<uint64_t, int32_t>> cubes_;
+  // Where each cube's run of cubes_ begins and how long it is, found by the
+  // cube's key in an open hash table of a power-of-two size (key 0: empty,
+  // which no cube has).
+  struct CubeRun {
+    uint64_t key;
+    int32_t first;
+    int32_t count;
+  };
+  std::vector<CubeRun> runs_;
+  uint64_t runMask_ = 0;
 };
