@@ -149,16 +149,15 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
   HemisphereAbout(work.planeNormal, directions);
   // The first slot's row is free while no light is added.
   double* values = work.slotValues[0];
-  // Neighbouring points share the directions between them like the squares
-  // of a chessboard: each follows every other one, the even-numbered ones
-  // or the odd-numbered ones, so that a luxel and its neighbours together
-  // still look along all of them, at half the lines.
+  // Each block of 2 x 2 neighbouring points shares the directions between
+  // them: the point in row r and column c follows those numbered
+  // 2 (r mod 2) + (c mod 2) modulo 4, a quarter of the lines.
   const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
     double sum = 0;
-    const int32_t first = (i / columns + i % columns) % 2;
-    for (int32_t d = first; d < kBounceDirections; d += 2) {
+    const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
+    for (int32_t d = first; d < kBounceDirections; d += 4) {
       const Vec3& direction = directions[d];
       Vec3 far;
       Vec3AddScaled(point, kSkyReach, direction, far);
@@ -173,13 +172,33 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
       if (g >= 0) sum += ReflectedAt(inputs.bsp, bounce, g, hit);
     }
-    values[i] = sum / (kBounceDirections / 2);
+    values[i] = sum / (kBounceDirections / 4);
     // Dirt darkens the bounced light as it darkens the direct light.
     if (work.dirtOn) values[i] *= work.openness[i];
   }
+  // Each point looked along a quarter of the directions; a tent of 3 x 3
+  // points about it (weights 1 2 1 on each axis) gives each quarter a
+  // quarter of the weight, so every point's light stands for all of them.
+  double* smoothed = work.slotValues[1];
+  const int32_t rows = work.pointCount / columns;
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      double sum = 0, weights = 0;
+      for (int32_t dr = -1; dr <= 1; ++dr) {
+        if (r + dr < 0 || r + dr >= rows) continue;
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+          if (c + dc < 0 || c + dc >= columns) continue;
+          const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
+          sum += w * values[(r + dr) * columns + (c + dc)];
+          weights += w;
+        }
+      }
+      smoothed[r * columns + c] = sum / weights;
+    }
+  }
   for (int32_t t = 0; t < surface.rows; ++t) {
     for (int32_t s = 0; s < surface.columns; ++s) {
-      *out++ = static_cast<float>(LuxelMean(work, inputs.settings.extraSampling, values, t, s));
+      *out++ = static_cast<float>(LuxelMean(work, inputs.settings.extraSampling, smoothed, t, s));
     }
   }
   return Status();

@@ -22,12 +22,14 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
 // light map would have it (inputs carry no bounced light).
 Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce);
 
-// A round of bounced light for a face: every sample point looks along
-// kBounceDirections directions spread by the cosine over the half space in
-// front of the face (each standing for the same share of what arrives from
-// an evenly bright surrounding), follows each to the first solid it meets,
-// and takes what the world face there reflects at that point, interpolated
-// between its luxels. The mean over the directions is what the point
+// A round of bounced light for a face: every sample point looks along a
+// quarter of kBounceDirections directions spread by the cosine over the half
+// space in front of the face (each standing for the same share of what
+// arrives from an evenly bright surrounding; each block of 2 x 2 points
+// shares all of them), follows each to the first solid it meets or the
+// nearer face of a brush model, and takes what the face there reflects at
+// that point, interpolated between its luxels. The mean over its
+// directions, smoothed over the points around it, is what the point
 // receives. Under -fast no line is followed: every luxel receives the mean
 // of what all luxels reflect, weighted by area.
 Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce);
