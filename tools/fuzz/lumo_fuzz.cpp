@@ -84,7 +84,7 @@ int64_t FacesWithinBudget(const LightingInputs& inputs) {
 }
 
 // The rounds of bounced light fit the budget too: a direct pass over every
-// face, then in each round half of kBounceDirections lines from every
+// face, then in each round a quarter of kBounceDirections lines from every
 // sample point, counted as all of them for the models' faces they are also
 // followed to, and dirt's directions again.
 bool BounceWithinBudget(const LightingInputs& inputs) {
