@@ -35,6 +35,7 @@
 #include "driver/thread_count.h"
 #include "entities/entity_parser.h"
 #include "entities/targets.h"
+#include "bench_support.h"
 #include "light_run_support.h"
 
 namespace {
@@ -70,17 +71,6 @@ LoadedMap* Load(const std::string& path) {
   map->unlitFaces.assign(map->job.bsp->faces, map->job.bsp->faces + map->job.bsp->faceCount);
   slot = std::move(map);
   return slot.get();
-}
-
-std::string RoomGridMap(int side) {
-  std::string scene = workDir + "/rooms.scene";
-  std::string map = workDir + "/rooms" + std::to_string(side) + ".bsp";
-  FILE* out = std::fopen(scene.c_str(), "w");
-  if (!out) return "";
-  std::fputs(RoomGridScene(side).c_str(), out);
-  std::fclose(out);
-  std::string command = std::string(LUMO_BUILD_DIR) + "/lumo-mapbuild " + scene + " " + map + " >/dev/null";
-  return std::system(command.c_str()) == 0 ? map : "";
 }
 
 struct Row {
@@ -128,12 +118,6 @@ void Measure(benchmark::State& state, std::string stage, std::string name, std::
   }
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 void PrintTable(const std::vector<int32_t>& counts) {
   if (mapOrder.empty()) return;
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -173,7 +157,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> maps = {
       {"pd_start.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_start.bsp"},
       {"pd_lightning.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_lightning.bsp"},
-      {"64 rooms", RoomGridMap(8)},
+      {"64 rooms", RoomGridMap(workDir, 8)},
   };
   constexpr int kRounds = 5;
   for (const auto& [name, path] : maps) {

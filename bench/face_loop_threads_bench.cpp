@@ -32,6 +32,7 @@
 #include "driver/map_job.h"
 #include "driver/thread_count.h"
 #include "entities/entity_parser.h"
+#include "bench_support.h"
 #include "light_run_support.h"
 
 namespace {
@@ -64,17 +65,6 @@ LoadedMap* Load(const std::string& path) {
   map->unlitFaces.assign(map->job.bsp->faces, map->job.bsp->faces + map->job.bsp->faceCount);
   slot = std::move(map);
   return slot.get();
-}
-
-std::string RoomGridMap(int side) {
-  std::string scene = workDir + "/rooms.scene";
-  std::string map = workDir + "/rooms" + std::to_string(side) + ".bsp";
-  FILE* out = std::fopen(scene.c_str(), "w");
-  if (!out) return "";
-  std::fputs(RoomGridScene(side).c_str(), out);
-  std::fclose(out);
-  std::string command = std::string(LUMO_BUILD_DIR) + "/lumo-mapbuild " + scene + " " + map + " >/dev/null";
-  return std::system(command.c_str()) == 0 ? map : "";
 }
 
 struct Row {
@@ -120,12 +110,6 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
   state.counters["processor_s"] = row.processor.empty() ? 0 : row.processor.back();
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 void PrintTable(const std::vector<int32_t>& counts) {
   if (mapOrder.empty()) return;
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -159,7 +143,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> maps = {
       {"pd_start.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_start.bsp"},
       {"pd_change_dest_unlit.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_change_dest_unlit.bsp"},
-      {"64 rooms", RoomGridMap(8)},
+      {"64 rooms", RoomGridMap(workDir, 8)},
   };
   // The counts take turns within each round, so that the machine's drift
   // touches them alike; each figure is the median over the rounds.

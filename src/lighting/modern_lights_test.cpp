@@ -39,6 +39,19 @@ struct ModernMap {
   }
 };
 
+// The one note the map's lights gave, a note line (no warning); none for
+// an empty note.
+void ExpectTheNote(const ModernMap& map, const char* note) {
+  const std::vector<std::string> notes = map.Notes();
+  if (note[0] == 0) {
+    EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
+    return;
+  }
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], note);
+  EXPECT_EQ(map.reporter.lines[0].kind, Reporter::LineKind::kNote);
+}
+
 // The value one light adds to the sample point p on the floor z = 0, with
 // -fast over an empty tree; 0 when it adds nothing.
 double ValueAt(const PointLight& light, const Vec3& p, float scale = 1) {
@@ -234,14 +247,7 @@ TEST(ModernLightsTest, AMalformedValueIsNoKeyAndGetsANote) {
                   c.keys + " }");
     ASSERT_EQ(map.lights.points.size(), 1u);
     EXPECT_NEAR(ValueAt(map.lights.points[0], Vec3{0, 0, 1}), c.expected, 1e-9);
-    const std::vector<std::string> notes = map.Notes();
-    if (c.note[0] == 0) {
-      EXPECT_TRUE(notes.empty());
-    } else {
-      ASSERT_EQ(notes.size(), 1u);
-      EXPECT_EQ(notes[0], c.note);
-      EXPECT_EQ(map.reporter.lines[0].kind, Reporter::LineKind::kNote);
-    }
+    ExpectTheNote(map, c.note);
     EXPECT_EQ(map.reporter.pauses, 0);
   }
 }
@@ -282,13 +288,7 @@ TEST(ModernLightsTest, TheWorldsSunAndSkyKeys) {
     EXPECT_EQ(map.lights.suns.size(), c.suns);
     EXPECT_EQ(map.lights.skyAbove.brightness, c.skyAbove);
     EXPECT_EQ(map.lights.skyBelow.brightness, c.skyBelow);
-    const std::vector<std::string> notes = map.Notes();
-    if (c.note[0] == 0) {
-      EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
-    } else {
-      ASSERT_EQ(notes.size(), 1u);
-      EXPECT_EQ(notes[0], c.note);
-    }
+    ExpectTheNote(map, c.note);
   }
 }
 
@@ -333,13 +333,7 @@ TEST(ModernLightsTest, TheWorldsDirtKeysAndTheirHoldings) {
     EXPECT_EQ(map.lights.dirt.depth, c.depth);
     EXPECT_EQ(map.lights.dirt.scale, c.scale);
     EXPECT_EQ(map.lights.dirt.gain, c.gain);
-    const std::vector<std::string> notes = map.Notes();
-    if (c.note[0] == 0) {
-      EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
-    } else {
-      ASSERT_EQ(notes.size(), 1u);
-      EXPECT_EQ(notes[0], c.note);
-    }
+    ExpectTheNote(map, c.note);
   }
 }
 
@@ -425,12 +419,6 @@ TEST(ModernLightsTest, TheWorldsBounceKeys) {
     ModernMap map(std::string("{ \"classname\" \"worldspawn\" ") + c.world + " }");
     EXPECT_EQ(map.lights.bounce.rounds, c.rounds);
     EXPECT_DOUBLE_EQ(map.lights.bounce.reflectance, c.reflectance);
-    const std::vector<std::string> notes = map.Notes();
-    if (c.note[0] == 0) {
-      EXPECT_TRUE(notes.empty()) << (notes.empty() ? "" : notes[0]);
-    } else {
-      ASSERT_EQ(notes.size(), 1u);
-      EXPECT_EQ(notes[0], c.note);
-    }
+    ExpectTheNote(map, c.note);
   }
 }
