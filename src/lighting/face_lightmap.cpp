@@ -49,9 +49,10 @@ void StartEmpty(FaceLightmap& lightmap) {
   lightmap.contributionLineTests = 0;
 }
 
-// A face with a minimum light or bounced light gets a style-0 slot for it
-// when it has none and a slot is free; without one that light has nowhere
-// to go, and no warning is given for it.
+// A face with a minimum light gets a style-0 slot for it when it has none
+// and a slot is free; without one the minimum has nowhere to go, and no
+// warning is given for it. (Bounced light opens its slot where the kept
+// direct light is finished.)
 void OpenSteadySlot(FaceLightWork& work) {
   if (SlotHolding(work, 0) >= 0 || work.usedSlots == MAX_STYLE_SLOTS) return;
   const int32_t slot = work.usedSlots;

@@ -9,6 +9,10 @@ constexpr double kCubeSize = 64;
 // A face is filed in at most this many cubes; one larger than any face a
 // light map can cover at the usual texture scales.
 constexpr int64_t kMostCubesPerFace = 4096;
+// And all the faces in at most this many (128 MiB of entries): a damaged map
+// of many huge faces must not take all memory. Real maps need a few hundred
+// thousand; the faces past it are not found.
+constexpr int64_t kMostCubes = int64_t{1} << 23;
 // The walk of a line rounds its crossing points to single precision: at the
 // coordinates of a map, well within these.
 constexpr double kOffPlane = 0.125;
@@ -179,7 +183,7 @@ void FaceLocator::FileWorldFaces(const BspData& bsp, const std::vector<int32_t>&
     }
     if (usable) {
       const int64_t cubes = (high[0] - low[0] + 1) * (high[1] - low[1] + 1) * (high[2] - low[2] + 1);
-      usable = cubes <= kMostCubesPerFace;
+      usable = cubes <= kMostCubesPerFace && static_cast<int64_t>(cubes_.size()) + cubes <= kMostCubes;
     }
     if (!usable) {
       edges_.resize(static_cast<size_t>(polygon.firstEdge));
