@@ -17,8 +17,7 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
   LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce);
   const int64_t tableBytes =
       static_cast<int64_t>(bounce.received.size()) * 3 * static_cast<int64_t>(sizeof(float)) +
-      static_cast<int64_t>(bounce.directValues.size() * sizeof(double) + bounce.direct.size() * sizeof(DirectFaceLight) +
-                           bounce.openness.size() * sizeof(float));
+      static_cast<int64_t>(bounce.direct.size() * sizeof(DirectFaceLight) + bounce.openness.size() * sizeof(float));
   if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(tableBytes, INT32_MAX))); !s.ok()) {
     return s;
   }
@@ -37,6 +36,14 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
     };
     if (Status s = DoEveryFace(threads, faceCount, task, showProgress); !s.ok()) return s;
     EndBounceRound(bounce, asked.reflectance, round > 0);
+    if (round == 0) {
+      // The direct light kept for the face loop, each face's slots.
+      int64_t keptBytes = 0;
+      for (const DirectFaceLight& kept : bounce.direct) keptBytes += static_cast<int64_t>(kept.values.size() * sizeof(double));
+      if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(keptBytes, INT32_MAX))); !s.ok()) {
+        return s;
+      }
+    }
   }
   return reporter.SetProgress(256);
 }

@@ -100,7 +100,6 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
   }
   bounce.locator.File(bsp, worldFaces, modelFaces);
   bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
-  bounce.directValues.assign(size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(luxels), 0.0);
   bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.total.assign(static_cast<size_t>(luxels), 0.0f);

@@ -31,6 +31,8 @@ struct DirectFaceLight {
   std::vector<int32_t> leftOutOfStyle;
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
+  // Each used slot's value of every luxel, slot after slot, row by row.
+  std::vector<double> values;
 };
 
 // The steady light that faces reflect onto each other, round after round,
@@ -40,10 +42,8 @@ struct DirectFaceLight {
 // which the faces of a round are done.
 struct BouncedLight {
   std::vector<BounceSurface> surfaces;  // one per face of the map
-  // One per face, and the light of each of its slots, luxel by luxel:
-  // kDirectSlots rows of its luxels from 4 x firstLuxel on.
+  // One per face.
   std::vector<DirectFaceLight> direct;
-  std::vector<double> directValues;
   // The faces a line can stop on: the world's, and the brush models'.
   FaceLocator locator;
   // What each luxel sends out in this round: the reflectance times what it
@@ -63,8 +63,6 @@ struct BouncedLight {
   // reflect, weighted by area.
   double evenlyReflected = 0;
 
-  static constexpr int32_t kDirectSlots = 4;
-
   bool Reaches(int32_t face) const { return !surfaces.empty() && surfaces[static_cast<size_t>(face)].reaches; }
   // The bounced light of each luxel of face, row by row; null when it has
   // none.
@@ -77,8 +75,5 @@ struct BouncedLight {
   const DirectFaceLight* DirectOf(int32_t face) const {
     if (direct.empty() || !direct[static_cast<size_t>(face)].kept) return nullptr;
     return &direct[static_cast<size_t>(face)];
-  }
-  const double* DirectValuesOf(int32_t face) const {
-    return directValues.data() + size_t{kDirectSlots} * static_cast<size_t>(surfaces[static_cast<size_t>(face)].firstLuxel);
   }
 };

@@ -244,7 +244,7 @@ Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, c
   if (used == 0) return Status();
   const int32_t span[2] = {surface.columns - 1, surface.rows - 1};
   const int32_t luxelCount = surface.columns * surface.rows;
-  const double* values = inputs.bounce->DirectValuesOf(faceIndex);
+  const double* values = kept.values.data();
   return FormLightmapBytes(
       inputs, faceIndex, styles, used, span,
       [&](int32_t k, int32_t t, int32_t s) {
@@ -297,7 +297,9 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   }
   kept.gridLineTests = work.gridLineTests;
   kept.contributionLineTests = work.contributionLineTests;
-  double* values = bounce.directValues.data() + size_t{BouncedLight::kDirectSlots} * static_cast<size_t>(surface.firstLuxel);
+  // Most faces hold one slot; each keeps only the slots it uses.
+  kept.values.assign(static_cast<size_t>(work.usedSlots) * static_cast<size_t>(luxelCount), 0.0);
+  double* values = kept.values.data();
   float* received = bounce.received.data() + surface.firstLuxel;
   std::fill(received, received + luxelCount, 0.0f);
   for (int32_t k = 0; k < work.usedSlots; ++k) {
