@@ -26,7 +26,8 @@ constexpr CommandLineOption kOptions[] = {
     {"-modern", nullptr,
      "light with the modern model, which also reads\n"
      "the keys of today's maps (colour, minimum\n"
-     "light, suns, sky light, ...)",
+     "light, suns, sky light, glowing surfaces,\n"
+     "dirt, bounced light, ...)",
      [](RunSettings& s, const char*) { s.lighting.model = LightModel::kModern; }},
     {"-dist", "N", "multiply every light distance by N, a number above 0",
      [](RunSettings& s, const char* value) { s.lighting.distanceScale = static_cast<float>(DecimalFromText(value)); }},
