@@ -26,9 +26,33 @@ const char kMap[] = "pd_start.bsp";
 
 constexpr long kMebibyte = 1024;  // in kilobytes, the unit of `ulimit -v`
 
-// The options of each way of lighting; every one must hold up the same (a
-// new lighting model adds its options here).
-const std::vector<std::vector<std::string>> kLightings = {{}, {"-extra"}, {"-fast"}, {"-modern"}, {"-modern", "-extra"}};
+// Each way of lighting: its options, and keys added to the map's world; every
+// one must hold up the same (a new lighting model adds its options here, a
+// new stage of the light its keys).
+struct Lighting {
+  std::vector<std::string> options;
+  std::vector<std::string> worldKeys;  // key, value, key, value ...
+};
+const std::vector<Lighting> kLightings = {
+    {{}, {}}, {{"-extra"}, {}}, {{"-fast"}, {}}, {{"-modern"}, {}}, {{"-modern", "-extra"}, {}},
+    // The rounds of bounced light hand their faces to threads of their own.
+    {{"-modern"}, {"_bounce", "1", "_dirt", "1"}},
+};
+
+// The map to light: the shared map as it is, or a copy made once with the
+// world keys added.
+std::string SourceOf(const Lighting& lighting) {
+  if (lighting.worldKeys.empty()) return SharedMapPath(kMap);
+  static const std::string dir = MakeTempDir();
+  const std::string keyed = dir + "/keyed.bsp";
+  std::vector<std::string> arguments = {SharedMapPath(kMap), keyed};
+  for (size_t i = 0; i + 1 < lighting.worldKeys.size(); i += 2) {
+    arguments.insert(arguments.end(), {"--world", lighting.worldKeys[i], lighting.worldKeys[i + 1]});
+  }
+  const ProgramResult made = RunProgram(LUMO_BUILD_DIR "/lumo-addkeys", arguments);
+  EXPECT_EQ(made.exitStatus, 0) << made.standardError;
+  return keyed;
+}
 
 struct LimitedRun {
   int status;
@@ -39,9 +63,10 @@ struct LimitedRun {
 
 // Lights a fresh copy of the map on threads threads with the address space
 // limited to kilobytes.
-LimitedRun RunWithLimit(long kilobytes, int threads, const std::vector<std::string>& options) {
+LimitedRun RunWithLimit(long kilobytes, int threads, const std::vector<std::string>& options,
+                        const std::string& source = SharedMapPath(kMap)) {
   const std::string dir = MakeTempDir();
-  CopyFileTo(SharedMapPath(kMap), dir, "map.bsp");
+  CopyFileTo(source, dir, "map.bsp");
   std::vector<std::string> arguments = options;
   arguments.push_back("map.bsp");
   ProgramSetup setup{dir,
@@ -69,21 +94,25 @@ bool Lit(const LimitedRun& run) { return run.status == 0; }
 // The smallest limit, to within a sixteenth of a mebibyte, at which one
 // thread lights the map: the runs are the same from one to the next, so a
 // halving search over the limit finds it.
-long SmallestLimitForOneThread(const std::vector<std::string>& options) {
+long SmallestLimitForOneThread(const std::vector<std::string>& options,
+                               const std::string& source = SharedMapPath(kMap)) {
   long failing = 4 * kMebibyte;
   long lighting = 4096 * kMebibyte;
-  EXPECT_FALSE(Lit(RunWithLimit(failing, 1, options))) << "lit within " << failing << " KiB";
-  EXPECT_TRUE(Lit(RunWithLimit(lighting, 1, options))) << "not lit within " << lighting << " KiB";
+  EXPECT_FALSE(Lit(RunWithLimit(failing, 1, options, source))) << "lit within " << failing << " KiB";
+  EXPECT_TRUE(Lit(RunWithLimit(lighting, 1, options, source))) << "not lit within " << lighting << " KiB";
   while (lighting - failing > kMebibyte / 16) {
     long middle = failing + (lighting - failing) / 2;
-    (Lit(RunWithLimit(middle, 1, options)) ? lighting : failing) = middle;
+    (Lit(RunWithLimit(middle, 1, options, source)) ? lighting : failing) = middle;
   }
   return lighting;
 }
 
-std::string Described(const std::vector<std::string>& options) {
+std::string Described(const Lighting& lighting) {
   std::string text = "lumo";
-  for (const std::string& option : options) text += " " + option;
+  for (const std::string& option : lighting.options) text += " " + option;
+  if (!lighting.worldKeys.empty()) text += " (world keys";
+  for (const std::string& key : lighting.worldKeys) text += " " + key;
+  if (!lighting.worldKeys.empty()) text += ")";
   return text;
 }
 
@@ -99,15 +128,17 @@ constexpr long kMargin = kMebibyte;
 TEST(MemoryLimitTest, EveryThreadCountComesOutAsOneThreadDoes) {
   SKIP_UNDER_SANITIZERS();
   SKIP_WITHOUT_SHARED_MAP(kMap);
-  const std::string original = ReadFileBytes(SharedMapPath(kMap));
-  for (const std::vector<std::string>& options : kLightings) {
-    SCOPED_TRACE(Described(options));
-    const long edge = SmallestLimitForOneThread(options);
-    RecordProperty(Described(options) + " lights from KiB", std::to_string(edge));
+  for (const Lighting& lighting : kLightings) {
+    SCOPED_TRACE(Described(lighting));
+    const std::vector<std::string>& options = lighting.options;
+    const std::string source = SourceOf(lighting);
+    const std::string original = ReadFileBytes(source);
+    const long edge = SmallestLimitForOneThread(options, source);
+    RecordProperty(Described(lighting) + " lights from KiB", std::to_string(edge));
     for (long limit : {edge - kMargin, edge + kMargin, edge + 4 * kMebibyte, edge + 16 * kMebibyte,
                        edge + 64 * kMebibyte, edge + 160 * kMebibyte}) {
       SCOPED_TRACE("limit " + std::to_string(limit) + " KiB, the edge at " + std::to_string(edge) + " KiB");
-      const LimitedRun one = RunWithLimit(limit, 1, options);
+      const LimitedRun one = RunWithLimit(limit, 1, options, source);
       if (limit < edge) {
         EXPECT_EQ(one.status, 1) << one.output;
         EXPECT_TRUE(one.map == original) << "a failed run changed the map";
@@ -116,7 +147,7 @@ TEST(MemoryLimitTest, EveryThreadCountComesOutAsOneThreadDoes) {
       }
       for (int threads : {2, 4, 16, 64}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const LimitedRun many = RunWithLimit(limit, threads, options);
+        const LimitedRun many = RunWithLimit(limit, threads, options, source);
         EXPECT_EQ(many.status, one.status) << many.output;
         EXPECT_EQ(many.output, one.output);
         EXPECT_EQ(many.log, one.log);

@@ -39,7 +39,10 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
     if (round == 0) {
       // The direct light kept for the face loop, each face's slots.
       int64_t keptBytes = 0;
-      for (const DirectFaceLight& kept : bounce.direct) keptBytes += static_cast<int64_t>(kept.values.size() * sizeof(double));
+      for (size_t f = 0; f < bounce.direct.size(); ++f) {
+        const BounceSurface& surface = bounce.surfaces[f];
+        keptBytes += int64_t{bounce.direct[f].usedSlots} * surface.columns * surface.rows * int64_t{sizeof(double)};
+      }
       if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(keptBytes, INT32_MAX))); !s.ok()) {
         return s;
       }

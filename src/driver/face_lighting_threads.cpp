@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/signals.h"
+#include "driver/address_room.h"
 #include "lighting/face_light_work.h"
 
 namespace {
@@ -14,22 +15,6 @@ namespace {
 // How often the storing side looks up from waiting: often enough for the
 // clock and for Ctrl+C to feel immediate.
 constexpr std::chrono::milliseconds kWaitSlice{20};
-
-// What the storing side may still need while the workers hold their memory
-// (the display's output, a message, a deep line test of a face left to it),
-// with a wide margin: workers start only when this much is left beside
-// them, so that they never take memory that one thread lighting the map
-// would have had.
-constexpr size_t kRoomForTheStoringSide = size_t{4} << 20;
-
-// Whether bytes more of address space can still be had. Reserved and given
-// back at once; a memory limit counts a reservation as it counts any use.
-bool RoomLeft(size_t bytes) {
-  void* room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (room == MAP_FAILED) return false;
-  munmap(room, bytes);
-  return true;
-}
 
 }  // namespace
 
@@ -86,7 +71,7 @@ FaceLightingThreads::FaceLightingThreads(const LightingInputs& inputs, int32_t f
   try {
     if (shape.slots == 0) shape = FaceResultWindow::ShapeFor(faceCount, startedWorkers_ + 1);
     window_ = std::make_unique<FaceResultWindow>(faceCount, shape.slots, shape.largestBatch, startedWorkers_ + 1);
-    if (!RoomLeft(kRoomForTheStoringSide)) throw std::bad_alloc();
+    if (!AddressRoomLeft(kRoomForTheDrivingThread)) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     OpenGate(false);
     throw;  // the workers end at the gate and are joined as the members go

@@ -100,6 +100,9 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
   }
   bounce.locator.File(bsp, worldFaces, modelFaces);
   bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
+  bounce.luxelCount = luxels;
+  // Unwritten on purpose: see keptValues.
+  bounce.keptValues.reset(new double[static_cast<size_t>(std::max<int64_t>(luxels, 1)) * MAX_STYLE_SLOTS]);
   bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
   bounce.total.assign(static_cast<size_t>(luxels), 0.0f);

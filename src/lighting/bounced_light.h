@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lighting/face_locator.h"
@@ -31,8 +32,6 @@ struct DirectFaceLight {
   std::vector<int32_t> leftOutOfStyle;
   int64_t gridLineTests = 0;
   int64_t contributionLineTests = 0;
-  // Each used slot's value of every luxel, slot after slot, row by row.
-  std::vector<double> values;
 };
 
 // The steady light that faces reflect onto each other, round after round,
@@ -44,6 +43,13 @@ struct BouncedLight {
   std::vector<BounceSurface> surfaces;  // one per face of the map
   // One per face.
   std::vector<DirectFaceLight> direct;
+  // The kept values of each slot of every face's luxels: slot k of a face
+  // is at k x luxelCount + its firstLuxel, row by row. Taken whole before
+  // the first face (so that the memory a run needs is the same on every
+  // thread count) but left unwritten: its pages are touched only where a
+  // face uses the slot, which for slots past the first is rare.
+  std::unique_ptr<double[]> keptValues;
+  int64_t luxelCount = 0;
   // The faces a line can stop on: the world's, and the brush models'.
   FaceLocator locator;
   // What each luxel sends out in this round: the reflectance times what it
@@ -70,6 +76,9 @@ struct BouncedLight {
     if (surfaces.empty() || total.empty()) return nullptr;
     const int32_t first = surfaces[static_cast<size_t>(face)].firstLuxel;
     return first < 0 ? nullptr : total.data() + first;
+  }
+  double* KeptSlot(int32_t face, int32_t slot) const {
+    return keptValues.get() + slot * luxelCount + surfaces[static_cast<size_t>(face)].firstLuxel;
   }
   // The kept direct light of face, or null.
   const DirectFaceLight* DirectOf(int32_t face) const {

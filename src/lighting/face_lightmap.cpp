@@ -243,12 +243,11 @@ Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, c
   }
   if (used == 0) return Status();
   const int32_t span[2] = {surface.columns - 1, surface.rows - 1};
-  const int32_t luxelCount = surface.columns * surface.rows;
-  const double* values = kept.values.data();
+  const BouncedLight& bounce = *inputs.bounce;
   return FormLightmapBytes(
       inputs, faceIndex, styles, used, span,
       [&](int32_t k, int32_t t, int32_t s) {
-        return k == openedSlot ? 0.0 : values[k * luxelCount + t * surface.columns + s];
+        return k == openedSlot ? 0.0 : bounce.KeptSlot(faceIndex, k)[t * surface.columns + s];
       },
       lightmap);
 }
@@ -297,16 +296,13 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   }
   kept.gridLineTests = work.gridLineTests;
   kept.contributionLineTests = work.contributionLineTests;
-  // Most faces hold one slot; each keeps only the slots it uses.
-  kept.values.assign(static_cast<size_t>(work.usedSlots) * static_cast<size_t>(luxelCount), 0.0);
-  double* values = kept.values.data();
   float* received = bounce.received.data() + surface.firstLuxel;
   std::fill(received, received + luxelCount, 0.0f);
   for (int32_t k = 0; k < work.usedSlots; ++k) {
     for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
       for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
         const double value = LuxelValue(work, inputs.settings.extraSampling, k, t, s);
-        values[k * luxelCount + t * (work.luxelSpan[0] + 1) + s] = value;
+        bounce.KeptSlot(faceIndex, k)[t * (work.luxelSpan[0] + 1) + s] = value;
         // Light only ever adds; what is no number counts as dark, as it
         // does in the light map.
         if (work.slotStyles[k] == 0) received[t * (work.luxelSpan[0] + 1) + s] = value > 0 ? static_cast<float>(value) : 0.0f;
