@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "bsp/face_centre.h"
+#include "bsp/face_geometry.h"
 #include "driver/face_light_source.h"
 #include "driver/face_lighting_threads.h"
 #include "entities/number_text.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bsp/face_geometry.h"
 #include "common/signals.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/light_reach.h"
@@ -18,20 +19,14 @@ namespace {
 // the tables' single precision.
 constexpr float kBrightestReflected = 1e6f;
 
+// Half the length of the sum of the cross products of a fan from the first
+// corner.
 double PolygonArea(const BspData& bsp, const BspFace& face) {
+  const std::vector<Vec3> corners = FaceCorners(bsp, face);
   Vec3 sum{0, 0, 0};
-  Vec3 first{0, 0, 0};
-  for (int32_t i = 0; i < face.numEdges; ++i) {
-    const int32_t e = bsp.surfEdges[face.firstEdge + i];
-    const int32_t vertex = e >= 0 ? bsp.edges[e].v[0] : bsp.edges[-e].v[1];
-    const float* p = bsp.vertexes[vertex].point;
-    const Vec3 corner{p[0], p[1], p[2]};
-    if (i == 0) first = corner;
-    const int32_t e2 = bsp.surfEdges[face.firstEdge + (i + 1) % face.numEdges];
-    const int32_t next = e2 >= 0 ? bsp.edges[e2].v[0] : bsp.edges[-e2].v[1];
-    const float* q = bsp.vertexes[next].point;
-    const Vec3 a{corner.x - first.x, corner.y - first.y, corner.z - first.z};
-    const Vec3 b{q[0] - first.x, q[1] - first.y, q[2] - first.z};
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    const Vec3 a{corners[i].x - corners[0].x, corners[i].y - corners[0].y, corners[i].z - corners[0].z};
+    const Vec3 b{corners[i + 1].x - corners[0].x, corners[i + 1].y - corners[0].y, corners[i + 1].z - corners[0].z};
     sum = Vec3{sum.x + (a.y * b.z - a.z * b.y), sum.y + (a.z * b.x - a.x * b.z), sum.z + (a.x * b.y - a.y * b.x)};
   }
   const double area = Vec3Length(sum) / 2;

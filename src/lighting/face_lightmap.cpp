@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bsp/face_geometry.h"
 #include "common/signals.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/light_contribution.h"
@@ -170,13 +171,9 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
   work.face = &face;
 
   // The normal points to the face's visible side.
-  const BspPlane& plane = bsp.planes[face.planeIndex];
-  work.planeNormal = Vec3{plane.normal[0], plane.normal[1], plane.normal[2]};
-  work.planeDist = plane.dist;
-  if (face.side != 0) {
-    work.planeNormal = Vec3{-work.planeNormal.x, -work.planeNormal.y, -work.planeNormal.z};
-    work.planeDist = -work.planeDist;
-  }
+  const LitPlane lit = LitPlaneOf(bsp, face);
+  work.planeNormal = lit.normal;
+  work.planeDist = lit.dist;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bsp/face_geometry.h"
+
 namespace {
 
 constexpr double kCubeSize = 64;
@@ -45,34 +47,16 @@ uint64_t CubeHash(uint64_t key) {
   return key;
 }
 
-std::vector<Vec3> PolygonOf(const BspData& bsp, const BspFace& face) {
-  std::vector<Vec3> corners;
-  corners.reserve(static_cast<size_t>(std::max<int32_t>(face.numEdges, 0)));
-  for (int32_t i = 0; i < face.numEdges; ++i) {
-    const int32_t e = bsp.surfEdges[face.firstEdge + i];
-    const int32_t vertex = e >= 0 ? bsp.edges[e].v[0] : bsp.edges[-e].v[1];
-    const float* p = bsp.vertexes[vertex].point;
-    corners.push_back(Vec3{p[0], p[1], p[2]});
-  }
-  return corners;
-}
-
 }  // namespace
 
 bool FaceLocator::MakePolygon(const BspData& bsp, int32_t f, Polygon& polygon, std::vector<Vec3>& corners) {
   const BspFace& face = bsp.faces[f];
-  corners = PolygonOf(bsp, face);
+  corners = FaceCorners(bsp, face);
   if (corners.size() < 3) return false;
 
-  // The lit side is the front of the plane, or its back for a face on the
-  // back of it.
-  const BspPlane& plane = bsp.planes[face.planeIndex];
-  Vec3 normal{plane.normal[0], plane.normal[1], plane.normal[2]};
-  double dist = plane.dist;
-  if (face.side != 0) {
-    normal = Vec3{-normal.x, -normal.y, -normal.z};
-    dist = -dist;
-  }
+  const LitPlane lit = LitPlaneOf(bsp, face);
+  const Vec3 normal = lit.normal;
+  const double dist = lit.dist;
   if (!(std::fabs(Vec3Length(normal) - 1) < 0.01) || !std::isfinite(dist)) return false;
 
   // The polygon winds either way; its edge planes face inward when they

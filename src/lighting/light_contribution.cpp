@@ -76,7 +76,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
 
   const bool softenedLinear = light.falloff == Falloff::kLinear && light.softenedCosine;
   const double clamp = 2.0 * level;
-  const bool dirty = work.dirtOn && !light.dirtExempt;
+  const bool dirty = DarkenedByDirt(work, light.dirtExempt);
   double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
@@ -116,10 +116,8 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
     }
     if (value > clamp) value = clamp;
     value = value * light.brightnessFactor;
-    if (dirty) value = value * work.openness[i];
 
-    values[i] += value;
-    if (values[i] > 1) litFace = true;
+    if (AddToSample(work, values, i, value, dirty)) litFace = true;
   }
 
   // A light too weak to lift any point above 1 on its own does not get a slot.

@@ -70,7 +70,7 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
     if (cosine > 0) facing[facingCount++] = Facing{direction, sun.brightness * cosine};
   }
   const double count = static_cast<double>(sun.towardSun.size());
-  const bool dirty = work.dirtOn && !sun.dirtExempt;
+  const bool dirty = DarkenedByDirt(work, sun.dirtExempt);
   double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
@@ -79,10 +79,8 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
       if (!settings.fastScan) work.contributionLineTests += 1;
       if (SeesSky(tree, settings.fastScan, work.samplePoints[i], facing[d].direction)) sum += facing[d].value;
     }
-    double value = (sum / count) * sun.brightnessFactor;
-    if (dirty) value = value * work.openness[i];
-    values[i] += value;
-    if (values[i] > 1) litFace = true;
+    const double value = (sum / count) * sun.brightnessFactor;
+    if (AddToSample(work, values, i, value, dirty)) litFace = true;
   }
   CloseStyleSlot(work, slot, sun.style, litFace);
 }
@@ -106,10 +104,9 @@ void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const 
       if (!settings.fastScan) work.contributionLineTests += 1;
       if (SeesSky(tree, settings.fastScan, work.samplePoints[i], skyward[d])) open += 1;
     }
-    double value = (open * share) * sky.brightnessFactor;
-    if (work.dirtOn) value = value * work.openness[i];
-    values[i] += value;
-    if (values[i] > 1) litFace = true;
+    const double value = (open * share) * sky.brightnessFactor;
+    // The sky belongs to no entity that could exempt it.
+    if (AddToSample(work, values, i, value, DarkenedByDirt(work, false))) litFace = true;
   }
   CloseStyleSlot(work, slot, 0, litFace);
 }

@@ -34,6 +34,20 @@ inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
   return StyleSlot{slot, true};
 }
 
+// Whether dirt darkens a light on this face: dirt is on, and the light is
+// not exempt from it.
+inline bool DarkenedByDirt(const FaceLightWork& work, bool exempt) { return work.dirtOn && !exempt; }
+
+// Adds one light's value at sample point i to the slot's row, after its
+// clamp and colour: darkened by the point's openness first when dirt darkens
+// the light. True when the point's sum is then above 1, which keeps a new
+// slot.
+inline bool AddToSample(FaceLightWork& work, double* values, int32_t i, double value, bool darkened) {
+  if (darkened) value = value * work.openness[i];
+  values[i] += value;
+  return values[i] > 1;
+}
+
 // litFace: some point's sum rose above 1 while the light was added.
 inline void CloseStyleSlot(FaceLightWork& work, const StyleSlot& slot, int32_t style, bool litFace) {
   if (slot.isNew && litFace) {

@@ -164,16 +164,14 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
   }
 
   const double clamp = 2.0 * light.level;
-  const bool dirty = work.dirtOn && !light.dirtExempt;
+  const bool dirty = DarkenedByDirt(work, light.dirtExempt);
   double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     if (!(sums[i] > 0)) continue;
     double value = sums[i] > clamp ? clamp : sums[i];
     value = value * light.brightnessFactor;
-    if (dirty) value = value * work.openness[i];
-    values[i] += value;
-    if (values[i] > 1) litFace = true;
+    if (AddToSample(work, values, i, value, dirty)) litFace = true;
   }
   CloseStyleSlot(work, slot, light.style, litFace);
   return Status();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bsp/face_geometry.h"
 #include "bsp/texture_names.h"
 #include "lighting/light_reach.h"
 
@@ -32,10 +33,9 @@ double Axis(const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y 
 bool OutlineOf(const BspData& bsp, int32_t faceIndex, FaceOutline& outline) {
   const BspFace& face = bsp.faces[faceIndex];
   if (face.numEdges < 3) return false;
-  const BspPlane& plane = bsp.planes[face.planeIndex];
-  const double sign = face.side != 0 ? -1 : 1;
-  outline.normal = Vec3{sign * plane.normal[0], sign * plane.normal[1], sign * plane.normal[2]};
-  outline.dist = sign * plane.dist;
+  const LitPlane lit = LitPlaneOf(bsp, face);
+  outline.normal = lit.normal;
+  outline.dist = lit.dist;
   // A unit normal has a component of at least 1 / sqrt(3) in size; a plane
   // without one is damaged.
   outline.along = 0;
@@ -48,10 +48,7 @@ bool OutlineOf(const BspData& bsp, int32_t faceIndex, FaceOutline& outline) {
 
   outline.corners.clear();
   for (int32_t i = 0; i < face.numEdges; ++i) {
-    const int32_t e = bsp.surfEdges[face.firstEdge + i];
-    const int32_t vertex = e >= 0 ? bsp.edges[e].v[0] : bsp.edges[-e].v[1];
-    const float* p = bsp.vertexes[vertex].point;
-    const Vec3 point{p[0], p[1], p[2]};
+    const Vec3 point = FaceCorner(bsp, face, i);
     if (!ModestPoint(point)) return false;
     outline.corners.push_back(PlanePoint{Axis(point, outline.across[0]), Axis(point, outline.across[1])});
   }
