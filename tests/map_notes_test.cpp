@@ -18,6 +18,7 @@
 #include "common/disk.h"
 #include "driver/run.h"
 #include "program_support.h"
+#include "warning_scene.h"
 
 namespace {
 
@@ -107,26 +108,19 @@ TEST(MapNotesTest, NotesSayWhereTheLightWentWrong) {
 // each with the line that locates it; the summary counts the warnings and
 // the notes, and leaves out the log it could not open.
 TEST(MapNotesTest, TheSummaryCountsWarningsOnceAndNamesTheLog) {
-  const char kTwoWarningsNoNote[] =
-      "world 0 0 0 128 128 256\n"
-      "light 64 64 8 40\n"
-      "light 60 64 8 40 style 1\n"
-      "light 68 64 8 40 style 2\n"
-      "light 64 60 8 40 style 3\n"
-      "light 64 68 8 40 style 4 target nowhere\n";
   struct Case {
     const char* what;
     std::string scene;
     bool logOpens;
     std::string summary;
   } const cases[] = {
-      {"two warnings", kTwoWarningsNoNote, true, "lumo: 2 warnings; see maps/scene.log\n"},
+      {"two warnings", kTwoWarningScene, true, "lumo: 2 warnings; see maps/scene.log\n"},
       // The box splits the floor in two, each part under five styles.
-      {"three warnings and a note", std::string(kTwoWarningsNoNote) + "box 0 0 100 20 20 120\nlight 10 10 110 300\n",
+      {"three warnings and a note", std::string(kTwoWarningScene) + "box 0 0 100 20 20 120\nlight 10 10 110 300\n",
        true, "lumo: 3 warnings and 1 note; see maps/scene.log\n"},
       {"one warning and two notes", "world 0 0 0 128 128 256 _sunlight 100\nentity info_null 8 8 8 target gone\n",
        true, "lumo: 1 warning and 2 notes; see maps/scene.log\n"},
-      {"no log", kTwoWarningsNoNote, false, "lumo: 2 warnings\n"},
+      {"no log", kTwoWarningScene, false, "lumo: 2 warnings\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,19 +22,12 @@
 #include "driver/pause_setting.h"
 #include "driver/run.h"
 #include "program_support.h"
+#include "warning_scene.h"
 #include "tmux_pane.h"
 
 namespace {
 
-// A light aimed at nothing (one warning in three lines, one pause) and a
-// floor under five styles (one warning, one pause).
-const char kWarningScene[] =
-    "world 0 0 0 128 128 256\n"
-    "light 64 64 8 40\n"
-    "light 60 64 8 40 style 1\n"
-    "light 68 64 8 40 style 2\n"
-    "light 64 60 8 40 style 3\n"
-    "light 64 68 8 40 style 4 target nowhere\n";
+// The pauses of kTwoWarningScene: one after each of its warnings.
 constexpr int kWarningPauses = 2;
 
 struct Lit {
@@ -56,7 +49,7 @@ struct Lit {
 // are recorded, not slept, and each is first shown to onSleep.
 Lit LightInProcess(const char* pauseText, Terminal* terminal = nullptr,
                    const std::function<void()>& onSleep = nullptr) {
-  BuiltMap built = BuildSceneMap(kWarningScene);
+  BuiltMap built = BuildSceneMap(kTwoWarningScene);
   EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
   PosixDisk disk;
   std::FILE* output = std::tmpfile();
@@ -162,7 +155,7 @@ TEST(WarningPauseTest, TheBinaryTakesLumoPauseAndSaysWhenItCannot) {
   std::vector<Lit> results;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    BuiltMap built = BuildSceneMap(kWarningScene);
+    BuiltMap built = BuildSceneMap(kTwoWarningScene);
     ASSERT_EQ(built.run.exitStatus, 0) << built.run.standardError;
     auto start = std::chrono::steady_clock::now();
     ProgramResult run = RunLumo({built.mapPath}, "", {std::string("LUMO_PAUSE=") + c.value});
