@@ -44,7 +44,12 @@ constexpr int MAX_MAP_EDGES = 256000;
 constexpr int MAX_MAP_SURFEDGES = 512000;
 constexpr int MAX_MAP_MODELS = 256;
 
+// What a leaf holds.
+constexpr int32_t CONTENTS_EMPTY = -1;
 constexpr int32_t CONTENTS_SOLID = -2;
+constexpr int32_t CONTENTS_WATER = -3;
+constexpr int32_t CONTENTS_SLIME = -4;
+constexpr int32_t CONTENTS_LAVA = -5;
 constexpr int32_t CONTENTS_SKY = -6;
 constexpr int32_t TEX_SPECIAL = 1;  // texinfo flag bit 0: no light data
 

@@ -13,7 +13,7 @@
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 #include "entities/entity.h"
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 #include "entities/entity_text.h"
 #include "program_support.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "entities/entity.h"
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 #include "entities/switchable_styles.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "bsp/bsp_data.h"
 #include "lighting/face_light_work.h"
-#include "lighting/grid_test_face.h"
+#include "grid_test_face.h"
 
 namespace {
 

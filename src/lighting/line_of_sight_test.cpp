@@ -9,7 +9,7 @@
 #include "common/disk.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
-#include "lighting/trace_test_tree.h"
+#include "trace_test_tree.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 

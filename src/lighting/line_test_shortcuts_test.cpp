@@ -14,7 +14,7 @@
 #include "lighting/face_lightmap.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_settings.h"
-#include "lighting/trace_test_tree.h"
+#include "trace_test_tree.h"
 #include "lighting/trace_tree.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 
 namespace {
 

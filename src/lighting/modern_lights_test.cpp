@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_set.h"
 #include "lighting/trace_tree.h"

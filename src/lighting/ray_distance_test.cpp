@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lighting/trace_test_tree.h"
+#include "trace_test_tree.h"
 #include "lighting/trace_tree.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "common/disk.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
-#include "lighting/grid_test_face.h"
+#include "grid_test_face.h"
 #include "lighting/light_settings.h"
-#include "lighting/trace_test_tree.h"
+#include "trace_test_tree.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 #include "lighting/light_set.h"
 #include "lighting/surface_contribution.h"
 #include "lighting/surface_emitters.h"

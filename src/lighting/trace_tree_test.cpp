@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bsp/bsp_data.h"
-#include "lighting/trace_test_tree.h"
+#include "trace_test_tree.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "driver/face_loop.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
-#include "entities/entity_test_support.h"
+#include "entity_test_support.h"
 #include "entities/entity_text.h"
 #include "lighting/bounce_rounds.h"
 #include "lighting/light_set.h"

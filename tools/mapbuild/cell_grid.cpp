@@ -67,7 +67,7 @@ void PaintBox(CellGrid& grid, const SceneBox& box, uint16_t material) {
 
 void FillWorldMaterials(const Scene& scene, CellGrid& grid) {
   const int nx = grid.cellCount[0], ny = grid.cellCount[1], nz = grid.cellCount[2];
-  grid.kinds = {CellKind{CONTENTS_OPEN, -1, false}};
+  grid.kinds = {CellKind{CONTENTS_EMPTY, -1, false}};
   const uint16_t outside = KindIndex(grid, CellKind{CONTENTS_SOLID, kWallTexture, false});
   grid.materials.assign(static_cast<size_t>(nx) * ny * nz, outside);
   for (int z = 1; z < nz - 1; ++z) {
@@ -96,7 +96,7 @@ void FillPrefix(const CellGrid& grid, bool (*counts)(const CellKind&), std::vect
 }
 
 void FillPrefixes(CellGrid& grid) {
-  FillPrefix(grid, [](const CellKind& kind) { return kind.contents != CONTENTS_OPEN; }, grid.closedPrefix);
+  FillPrefix(grid, [](const CellKind& kind) { return kind.contents != CONTENTS_EMPTY; }, grid.closedPrefix);
   FillPrefix(grid, [](const CellKind& kind) { return kind.contents == CONTENTS_SKY; }, grid.skyPrefix);
 }
 
@@ -123,7 +123,7 @@ void BuildBrushCellGrid(const Scene& scene, int model, CellGrid& grid) {
   // the boxes' faces are those that look into the world's open space.
   // Not found among the kinds: it would be taken for open space.
   const uint16_t closedWorld = static_cast<uint16_t>(grid.kinds.size());
-  grid.kinds.push_back(CellKind{CONTENTS_OPEN, -1, false});
+  grid.kinds.push_back(CellKind{CONTENTS_EMPTY, -1, false});
   for (uint16_t& material : grid.materials) {
     if (material != 0) material = closedWorld;
   }

@@ -10,12 +10,10 @@
 // One extra layer of cells on each side stands for the solid space outside
 // the world box, so the tree closes the world off on all six sides.
 
-constexpr int32_t CONTENTS_OPEN = -1;
-
 // What fills a cell: its leaf contents and the look of its faces toward open
 // space. Kind 0 is open space.
 struct CellKind {
-  int32_t contents;  // CONTENTS_OPEN, CONTENTS_SOLID or CONTENTS_SKY
+  int32_t contents;  // CONTENTS_EMPTY, CONTENTS_SOLID or CONTENTS_SKY
   int texture;       // index in Scene::textures; -1 for a kind that has no faces
   bool special;      // its faces carry texinfo flag bit 0
 };

@@ -111,7 +111,7 @@ void AddNodeFaces(TreeBuild& build, const Region& region, int axis, int p) {
       if ((lower == 0) == (upper == 0)) continue;
       const bool facesFront = upper == 0;  // the open side is above
       const uint16_t closed = facesFront ? lower : upper;
-      if (grid.kinds[closed].contents == CONTENTS_OPEN) continue;
+      if (grid.kinds[closed].contents == CONTENTS_EMPTY) continue;
       looks[static_cast<size_t>(v) * uCount + u] = 1 + 2 * uint32_t{closed} + (facesFront ? 1 : 0);
     }
   }
@@ -155,7 +155,7 @@ int32_t BuildRegion(TreeBuild& build, const Region& region) {
   long long volume = 1;
   for (int axis = 0; axis < 3; ++axis) volume *= region.hi[axis] - region.lo[axis];
   const int32_t closed = ClosedCellsIn(build.grid, region.lo, region.hi);
-  if (closed == 0) return -1 - AddLeaf(build, region, CONTENTS_OPEN);
+  if (closed == 0) return -1 - AddLeaf(build, region, CONTENTS_EMPTY);
   if (closed == volume) {
     const int32_t sky = SkyCellsIn(build.grid, region.lo, region.hi);
     if (sky == 0) return -1;  // leaf 0, the shared solid leaf

@@ -23,7 +23,7 @@ std::vector<int32_t> OpenLeavesOfTheWorld(const BspData& bsp) {
     for (int16_t child : node.children) {
       if (child >= 0) {
         pending.push_back(child);
-      } else if (bsp.leafs[-1 - child].contents == EMPTY_CONTENTS) {
+      } else if (bsp.leafs[-1 - child].contents == CONTENTS_EMPTY) {
         leaves.push_back(-1 - child);
       }
     }
@@ -56,7 +56,7 @@ bool MiddleOfLargestRoom(const BspData& bsp, Vec3& eye) {
                    [&](int32_t a, int32_t b) { return BoxVolume(bsp.leafs[a]) > BoxVolume(bsp.leafs[b]); });
   for (int32_t leaf : leaves) {
     Vec3 centre = BoxCentre(bsp.leafs[leaf]);
-    if (ContentsAt(bsp, centre) != EMPTY_CONTENTS) continue;
+    if (ContentsAt(bsp, centre) != CONTENTS_EMPTY) continue;
     // A player's eyes are EYE_HEIGHT above the floor; in a room lower than
     // twice that, the middle is as high as the eye can go.
     double aboveFloor = SightLength(bsp, centre, {0, 0, -1}, kFloorReach);

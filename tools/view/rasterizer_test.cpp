@@ -83,16 +83,15 @@ TEST(ViewRaster, NearestFrontFaceWinsAndBackFacesAreSkipped) {
 // toward the camera; only the leaf in front of a face tells that it is no
 // surface of the open world.
 TEST(ViewRaster, FacesThatLookIntoSolidOrSkyAreLeftOut) {
-  constexpr int32_t kEmpty = -1, kWater = -3, kSky = -6;
   struct Case {
     int32_t aboveContents;  // the leaf above z = 64
     int upperSide;          // 0: the face at z = 64 looks up, 1: down
     bool upperSeen;
   };
   const Case cases[] = {
-      {kEmpty, 0, true}, {kWater, 0, true}, {CONTENTS_SOLID, 0, false}, {kSky, 0, false},
+      {CONTENTS_EMPTY, 0, true}, {CONTENTS_WATER, 0, true}, {CONTENTS_SOLID, 0, false}, {CONTENTS_SKY, 0, false},
       // Looking down from z = 64, the face looks into the open leaf below.
-      {kSky, 1, true},
+      {CONTENTS_SKY, 1, true},
   };
   for (const Case& c : cases) {
     BspDataPtr bsp = NewTestMap();
@@ -103,7 +102,7 @@ TEST(ViewRaster, FacesThatLookIntoSolidOrSkyAreLeftOut) {
     int upperFace = AddSquare(*bsp, 64, upperPlane, c.upperSide, texInfo);
     // One node on the upper face's own plane: the face's centre lies on it.
     bsp->leafs[0].contents = c.aboveContents;
-    bsp->leafs[1].contents = kEmpty;
+    bsp->leafs[1].contents = CONTENTS_EMPTY;
     bsp->leafCount = 2;
     bsp->nodes[0] = BspNode{};
     bsp->nodes[0].planeIndex = upperPlane;

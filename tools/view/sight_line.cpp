@@ -23,7 +23,7 @@ struct Stretch {
 }  // namespace
 
 int32_t ContentsAt(const BspData& bsp, const Vec3& point) {
-  if (bsp.nodeCount <= 0) return EMPTY_CONTENTS;
+  if (bsp.nodeCount <= 0) return CONTENTS_EMPTY;
   // The loader has checked the tree under node 0: every index is in range
   // and no node is reached twice, so the walk ends.
   int32_t child = 0;

@@ -5,10 +5,6 @@
 #include "bsp/bsp_data.h"
 #include "common/vec3.h"
 
-// The contents code of a leaf of open air; solid, sky and the liquids have
-// codes of their own.
-constexpr int32_t EMPTY_CONTENTS = -1;
-
 // The contents of the leaf that holds point in the tree under node 0. A point
 // on a plane goes to the plane's front side. A map without nodes is all open
 // air.

@@ -12,9 +12,6 @@
 #include "lighting/trace_tree.h"
 #include "recording_reporter.h"
 
-constexpr int32_t CONTENTS_EMPTY = -1;
-constexpr int32_t CONTENTS_WATER = -3;
-
 // type 0, 1, 2: axial; 3: general.
 inline int32_t AddPlane(BspData& bsp, int32_t type, float nx, float ny, float nz, float dist) {
   int32_t index = bsp.planeCount++;
