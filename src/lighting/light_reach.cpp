@@ -13,11 +13,13 @@ constexpr double kLargestCoordinate = 1e6;
 // toward the centre without a test, and for rounding.
 constexpr double kBoxMargin = 9;
 
-bool Modest(double value) { return std::fabs(value) < kLargestCoordinate; }
+bool WithinSafeRange(double value) { return std::fabs(value) < kLargestCoordinate; }
 
 }  // namespace
 
-bool ModestPoint(const Vec3& p) { return Modest(p.x) && Modest(p.y) && Modest(p.z); }
+bool PointWithinSafeRange(const Vec3& p) {
+  return WithinSafeRange(p.x) && WithinSafeRange(p.y) && WithinSafeRange(p.z);
+}
 
 double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high) {
   double dx = std::max({low.x - p.x, 0.0, p.x - high.x});
@@ -36,7 +38,7 @@ SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling) {
   const double t[2] = {std::min<double>(grid.firstT, middleT), std::max(lastT, middleT)};
 
   SampleRegion region{};
-  region.modest = true;
+  region.withinSafeRange = true;
   region.highestPlaneDistance = -HUGE_VAL;
   bool first = true;
   int32_t cornerCount = 0;
@@ -46,7 +48,7 @@ SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling) {
       Vec3AddScaled(work.gridOrigin, u, work.planeAxes[0], corner);
       Vec3AddScaled(corner, v, work.planeAxes[1], corner);
       region.corners[cornerCount++] = corner;
-      region.modest = region.modest && ModestPoint(corner);
+      region.withinSafeRange = region.withinSafeRange && PointWithinSafeRange(corner);
       if (first) {
         region.low = region.high = corner;
         first = false;
@@ -83,7 +85,7 @@ bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings,
   const double scale = settings.distanceScale;
   if (!(scale > 0) || !std::isfinite(scale)) return false;
   region = RegionOf(work, settings.extraSampling);
-  return region.modest;
+  return region.withinSafeRange;
 }
 
 namespace {
@@ -91,7 +93,7 @@ namespace {
 // False only when the light can give nothing to any point of the region.
 bool LightMayLightRegion(const PointLight& light, float distanceScale, const FaceLightWork& work,
                          const SampleRegion& region) {
-  if (!ModestPoint(light.origin)) return true;
+  if (!PointWithinSafeRange(light.origin)) return true;
 
   // A light at least one unit above the plane through every point meets every
   // point at a cosine clearly above 0, so its softened cosine, and the plain

@@ -39,17 +39,17 @@ struct SampleRegion {
   Vec3 low;
   Vec3 high;
   double highestPlaneDistance;  // of the region's corners above the face's plane
-  bool modest;                  // every corner finite and of modest size
+  bool withinSafeRange;         // every corner finite and within a million units
 };
 
 SampleRegion RegionOf(const FaceLightWork& work, bool extraSampling);
 
 // False when no region can be judged for this face: it has no grid, the
-// scale is unusual, or its points are not of modest size.
+// scale is unusual, or its points lie beyond a million units.
 bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings, SampleRegion& region);
 
 // Finite and within a million units of the origin on every axis.
-bool ModestPoint(const Vec3& p);
+bool PointWithinSafeRange(const Vec3& p);
 
 double DistanceToBox(const Vec3& p, const Vec3& low, const Vec3& high);
 

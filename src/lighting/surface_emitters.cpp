@@ -49,7 +49,7 @@ bool OutlineOf(const BspData& bsp, int32_t faceIndex, FaceOutline& outline) {
   outline.corners.clear();
   for (int32_t i = 0; i < face.numEdges; ++i) {
     const Vec3 point = FaceCorner(bsp, face, i);
-    if (!ModestPoint(point)) return false;
+    if (!PointWithinSafeRange(point)) return false;
     outline.corners.push_back(PlanePoint{Axis(point, outline.across[0]), Axis(point, outline.across[1])});
   }
   outline.low = outline.high = outline.corners[0];
