@@ -20,12 +20,12 @@
 #include "driver/map_job.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
+#include "face_loop_recorder.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
-#include "face_loop_recorder.h"
 
 namespace {
 
