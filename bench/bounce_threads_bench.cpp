@@ -103,7 +103,8 @@ void Measure(benchmark::State& state, std::string stage, std::string name, std::
     auto wallStart = std::chrono::steady_clock::now();
     double processorStart = ProcessSeconds();
     // The face loop lights every face itself, as without bounced light.
-    Status s = stage == "bounce" ? BounceLight(inputs, bounce, display) : LightAllFaces(inputs, bsp, display, view, statistics);
+    Status s = stage == "bounce" ? BounceLight(inputs, bounce, display)
+                                 : LightAllFaces(inputs, bsp, display, view, statistics);
     double processor = ProcessSeconds() - processorStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!s.ok()) {

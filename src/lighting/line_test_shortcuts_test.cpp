@@ -175,7 +175,8 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   LightSettings settings;
   auto lightmap = std::make_unique<FaceLightmap>();
   const LightSet classic = ClassicLightsOf(entities);
-  EXPECT_EQ(BuildFaceLightmap(LightingInputs{*bsp, classic, tree, settings, nullptr, ReferenceSwitches{literal}}, face, work, *lightmap).message(), "");
+  const LightingInputs inputs{*bsp, classic, tree, settings, nullptr, ReferenceSwitches{literal}};
+  EXPECT_EQ(BuildFaceLightmap(inputs, face, work, *lightmap).message(), "");
   FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);
   out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());

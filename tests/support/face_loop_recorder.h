@@ -23,6 +23,8 @@ class FaceLoopRecorder : public RecordingReporter, public FaceLoopView {
   int32_t marks = 0;
 
   void ShowFaceBox(int32_t faceCount) override { faceBoxes.push_back(faceCount); }
-  void ShowFace(int32_t face, int32_t brightness, int32_t level) override { faces.push_back({face, brightness, level}); }
+  void ShowFace(int32_t face, int32_t brightness, int32_t level) override {
+    faces.push_back({face, brightness, level});
+  }
   void MarkFace() override { ++marks; }
 };
