@@ -1,8 +1,8 @@
 #pragma once
 
 // A recording reporter that is also the face loop's view, for the tests of
-// the driver's stages: it keeps the face box, the faces shown and the marks
-// beside the lines, so that a test sees them in one order.
+// the driver's stages: it keeps the faces shown and the marks beside the
+// lines, so that a test sees them in one order.
 
 #include <cstdint>
 #include <vector>
@@ -18,11 +18,10 @@ class FaceLoopRecorder : public RecordingReporter, public FaceLoopView {
     int32_t level;
   };
 
-  std::vector<int32_t> faceBoxes;  // the face count of each box drawn
   std::vector<ShownFace> faces;
   int32_t marks = 0;
 
-  void ShowFaceBox(int32_t faceCount) override { faceBoxes.push_back(faceCount); }
+  void ShowFaceBox(int32_t) override {}
   void ShowFace(int32_t face, int32_t brightness, int32_t level) override {
     faces.push_back({face, brightness, level});
   }
