@@ -31,6 +31,7 @@
 #include "console/display.h"
 #include "driver/bounce_stage.h"
 #include "driver/face_loop.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
 #include "driver/thread_count.h"
 #include "entities/entity_parser.h"
@@ -56,8 +57,8 @@ LoadedMap* Load(const std::string& path) {
   auto map = std::make_unique<LoadedMap>();
   PosixDisk disk;
   Console console;
-  Display display(console);
-  LightSettings settings = SettingsFor(LightMode::kModern, false);
+  Display display(console, SystemDisplayTime());
+  LightSettings settings = SettingsFor(LightMode::kModern, 1);
   Status s = LoadBSPFile(path, disk, *map->job.bsp);
   if (s.ok()) s = LoadEntities(*map->job.bsp, map->job.entities, display);
   if (s.ok()) s = LinkTargets(*map->job.bsp, map->job.entities, display);
@@ -87,21 +88,23 @@ void Measure(benchmark::State& state, std::string stage, std::string name, std::
     return;
   }
   BspData& bsp = *map->job.bsp;
-  const LightSettings settings = SettingsFor(LightMode::kModern, false, threads);
+  const LightSettings settings = SettingsFor(LightMode::kModern, threads);
   const LightingInputs inputs{bsp, map->job.lights, map->job.tree, settings};
   Row& row = rows[stage][name][threads];
   if (std::find(mapOrder.begin(), mapOrder.end(), name) == mapOrder.end()) mapOrder.push_back(name);
   for (auto _ : state) {
     Console console;
-    Display display(console);
+    Display display(console, SystemDisplayTime());
     display.SetPauseMilliseconds(0);
+    FaceLoopOnDisplay view(display);
     BouncedLight bounce;
     FaceLoopStatistics statistics;
     std::copy(map->unlitFaces.begin(), map->unlitFaces.end(), bsp.faces);
     auto wallStart = std::chrono::steady_clock::now();
     double processorStart = ProcessSeconds();
     // The face loop lights every face itself, as without bounced light.
-    Status s = stage == "bounce" ? BounceLight(inputs, bounce, display) : LightAllFaces(inputs, bsp, display, statistics);
+    Status s = stage == "bounce" ? BounceLight(inputs, bounce, display)
+                                 : LightAllFaces(inputs, bsp, display, view, statistics);
     double processor = ProcessSeconds() - processorStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!s.ok()) {

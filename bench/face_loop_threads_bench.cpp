@@ -29,6 +29,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/face_loop.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
 #include "driver/thread_count.h"
 #include "entities/entity_parser.h"
@@ -54,7 +55,7 @@ LoadedMap* Load(const std::string& path) {
   auto map = std::make_unique<LoadedMap>();
   PosixDisk disk;
   Console console;
-  Display display(console);
+  Display display(console, SystemDisplayTime());
   Status s = LoadBSPFile(path, disk, *map->job.bsp);
   if (s.ok()) s = LoadEntities(*map->job.bsp, map->job.entities, display);
   if (s.ok()) s = BuildTraceTree(*map->job.bsp, map->job.tree, display);
@@ -80,7 +81,7 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
     return;
   }
   BspData& bsp = *map->job.bsp;
-  LightSettings settings = SettingsFor(LightMode::kExtra, false, threads);
+  LightSettings settings = SettingsFor(LightMode::kExtra, threads);
   const LightSet lights = ClassicLightsOf(map->job.entities);
   const LightingInputs inputs{bsp, lights, map->job.tree, settings};
   Row& row = rows[name][threads];
@@ -88,12 +89,13 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
   for (auto _ : state) {
     std::copy(map->unlitFaces.begin(), map->unlitFaces.end(), bsp.faces);
     Console console;
-    Display display(console);
+    Display display(console, SystemDisplayTime());
     display.SetPauseMilliseconds(0);
+    FaceLoopOnDisplay view(display);
     FaceLoopStatistics statistics;
     auto wallStart = std::chrono::steady_clock::now();
     double processorStart = ProcessSeconds();
-    Status s = LightAllFaces(inputs, bsp, display, statistics);
+    Status s = LightAllFaces(inputs, bsp, display, view, statistics);
     double processor = ProcessSeconds() - processorStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!s.ok()) {

@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/face_loop.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
 #include "driver/thread_count.h"
 #include "entities/entity_parser.h"
@@ -74,16 +75,16 @@ struct Stages {
 void Keep(double& best, double value) { best = std::min(best, value); }
 
 // The time from the loop's start until its first face is stored: the
-// reporter marks it.
-class FirstFaceReporter : public Display {
+// face loop's view marks it.
+class FirstFaceView : public FaceLoopOnDisplay {
  public:
-  explicit FirstFaceReporter(Console& console) : Display(console) {}
+  explicit FirstFaceView(Display& display) : FaceLoopOnDisplay(display) {}
   void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) override {
     if (!seen_) {
       seen_ = true;
       first_ = Clock::now();
     }
-    Display::ShowFace(face, faceBrightness, levelBrightness);
+    FaceLoopOnDisplay::ShowFace(face, faceBrightness, levelBrightness);
   }
   Clock::time_point first() const { return first_; }
 
@@ -99,9 +100,10 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
   for (int32_t threads : {DefaultLightingThreads(), 1}) {
     MapJob job;
     Console console;
-    FirstFaceReporter display(console);
+    Display display(console, SystemDisplayTime());
+    FirstFaceView view(display);
     display.SetPauseMilliseconds(0);
-    LightSettings settings = SettingsFor(LightMode::kNormal, false, threads);
+    LightSettings settings = SettingsFor(LightMode::kNormal, threads);
     BspData& bsp = *job.bsp;
     Clock::time_point t0 = Clock::now();
     if (!LoadBSPFile(copy, disk, bsp).ok()) return;
@@ -112,7 +114,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     if (!BuildTraceTree(bsp, job.tree, display).ok()) return;
     Clock::time_point t3 = Clock::now();
     const LightingInputs inputs{bsp, job.lights, job.tree, settings};
-    if (!LightAllFaces(inputs, bsp, display, job.statistics).ok()) return;
+    if (!LightAllFaces(inputs, bsp, display, view, job.statistics).ok()) return;
     Clock::time_point t4 = Clock::now();
     if (!WriteEntityText(job.entities, bsp, display).ok()) return;
     Clock::time_point t5 = Clock::now();
@@ -125,7 +127,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     Keep(best.load, Milliseconds(t0, t1));
     Keep(best.entities, Milliseconds(t1, t2));
     Keep(best.tree, Milliseconds(t2, t3));
-    Keep(best.firstFace, Milliseconds(t3, display.first()));
+    Keep(best.firstFace, Milliseconds(t3, view.first()));
     Keep(best.loop, Milliseconds(t3, t4));
     Keep(best.text, Milliseconds(t4, t5));
     Keep(best.save, Milliseconds(t5, t6));

@@ -20,6 +20,7 @@
 #include "common/disk.h"
 #include "console/console.h"
 #include "console/display.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
 #include "program_support.h"
 #include "tmux_pane.h"
@@ -103,7 +104,7 @@ ScreenLines LinesOf(const std::string& screen) {
 // were then.
 class StopAtFirstPause : public Display {
  public:
-  explicit StopAtFirstPause(Console& console) : Display(console) {}
+  explicit StopAtFirstPause(Console& console) : Display(console, SystemDisplayTime()) {}
   Status Pause() override {
     paused = true;
     return Status::Interrupted();
@@ -124,7 +125,8 @@ struct CellsAtFirstPause {
     display.ShowMapName(shownName);
     const BspData& bsp = *job.bsp;
     display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
-    EXPECT_TRUE(LightMapFile(mapPath, LightSettings{}, disk, display, job).interrupted());
+    FaceLoopOnDisplay faceLoop(display);
+    EXPECT_TRUE(LightMapFile(mapPath, LightSettings{}, disk, display, faceLoop, job).interrupted());
     EXPECT_TRUE(display.paused);
   }
 };

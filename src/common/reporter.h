@@ -26,14 +26,6 @@ class Reporter {
   // The progress bar: 0 (empty) to 256 (full).
   virtual Status SetProgress(int32_t value) = 0;
 
-  // The face loop's box: drawn once with the number of faces, then the
-  // figures of each face as it is done.
-  virtual void ShowFaceBox(int32_t faceCount) = 0;
-  virtual void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) = 0;
-  // The mark every face that is not a special surface leaves once its
-  // lights are added.
-  virtual void MarkFace() = 0;
-
   // printf-style forms of Line, cut at 1023 characters.
   Status PrintMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
   Status PrintWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,7 +1,5 @@
 #include "console/console.h"
 
-#include "console/terminal.h"
-
 void Console::Clear() {
   const uint8_t color = static_cast<uint8_t>(background_ * 16 + foreground_);
   for (auto& row : cells_) {
@@ -23,18 +21,18 @@ void Console::Write(const char* bytes, int length) {
   }
 }
 
-void Console::AttachTerminal(Terminal* terminal) {
-  terminal_ = terminal;
-  if (!terminal_) return;
-  terminal_->StartMirroring(bellCount_);
+void Console::AttachMirror(ConsoleMirror* mirror) {
+  mirror_ = mirror;
+  if (!mirror_) return;
+  mirror_->StartMirroring(bellCount_);
   cellsChanged_ = true;
 }
 
-bool Console::ShownOnTerminal() const { return terminal_ != nullptr && terminal_->ShowsCells(); }
+bool Console::ShownOnTerminal() const { return mirror_ != nullptr && mirror_->ShowsCells(); }
 
 void Console::Flush() {
-  if (terminal_) {
-    terminal_->Draw(*this);
+  if (mirror_) {
+    mirror_->Draw(*this);
   } else {
     cellsChanged_ = false;
   }

@@ -21,7 +21,23 @@ struct ConsoleCell {
   uint8_t color;      // background * 16 + foreground
 };
 
-class Terminal;
+class Console;
+
+// What shows a console's cells somewhere else as they change: the terminal
+// in a run. The console tells it when it is attached and at every Flush;
+// it knows nothing more of it.
+class ConsoleMirror {
+ public:
+  virtual ~ConsoleMirror() = default;
+  // Forgets what the mirror shows, so that the next Draw sends every cell;
+  // the bells the console has rung so far are not sent.
+  virtual void StartMirroring(int bellCount) = 0;
+  // Shows what changed on the console since the last Draw, taking its cell
+  // changes.
+  virtual void Draw(Console& console) = 0;
+  // Whether the mirror shows the cells now.
+  virtual bool ShowsCells() const = 0;
+};
 
 class Console {
  public:
@@ -68,15 +84,15 @@ class Console {
 
   int bellCount() const { return bellCount_; }  // bells rung so far
 
-  // The terminal that mirrors the cells from the next Flush on, or null for
-  // none. The console does not own it.
-  void AttachTerminal(Terminal* terminal);
+  // What mirrors the cells from the next Flush on (the terminal), or null
+  // for none. The console does not own it.
+  void AttachMirror(ConsoleMirror* mirror);
 
-  // Draws the changes since the last flush on the terminal, if one is
+  // Draws the changes since the last flush on the mirror, if one is
   // attached.
   void Flush();
-  // Whether a terminal is attached and shows the cells: it is still there
-  // and not too small for them.
+  // Whether a mirror is attached and shows the cells: a terminal that is
+  // still there and not too small for them.
   bool ShownOnTerminal() const;
 
   // Whether a cell has been written since the last call.
@@ -99,5 +115,5 @@ class Console {
   bool cursorVisible_ = true;
   int bellCount_ = 0;
   bool cellsChanged_ = false;
-  Terminal* terminal_ = nullptr;
+  ConsoleMirror* mirror_ = nullptr;
 };

@@ -33,7 +33,7 @@ TEST(ConsoleTest, TerminalGetsOnlyTheChangedCellsInAnsiColoursAndUtf8Lines) {
   Beep(console);  // rung before the terminal was attached: never sent
   Terminal terminal(ends[1]);
   EXPECT_EQ(Drain(ends[0]), "\x1b[?1049h\x1b[0m\x1b[2J") << "the display goes to a cleared alternate screen";
-  console.AttachTerminal(&terminal);
+  console.AttachMirror(&terminal);
 
   SetForeColor(console, 7);
   SetBackColor(console, 4);
@@ -88,7 +88,7 @@ TEST(ConsoleTest, AfterAResizeOrAResumeTheNextFlushSendsTheWholeScreenAsToAFresh
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
   Terminal terminal(ends[1]);
-  console.AttachTerminal(&terminal);
+  console.AttachMirror(&terminal);
   console.Flush();
   const std::string fresh = Drain(ends[0]);
   ASSERT_EQ(fresh.rfind("\x1b[?1049h\x1b[0m\x1b[2J", 0), 0u);

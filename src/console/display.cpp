@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <utility>
+
 #include "common/signals.h"
 #include "common/wall_clock.h"
 #include "console/cell_drawing.h"
@@ -20,11 +22,13 @@ void SleepMilliseconds(int32_t milliseconds) {
 
 }  // namespace
 
-Display::Display(Console& console) : console_(console), currentSecond_(CurrentSecond), sleep_(SleepMilliseconds) {}
+DisplayTime SystemDisplayTime() { return DisplayTime{CurrentSecond, SleepMilliseconds}; }
+
+Display::Display(Console& console, DisplayTime time) : console_(console), time_(std::move(time)) {}
 
 Status Display::SetupScreen() {
   RestoreScreen(console_);
-  startTime_ = lastClockTime_ = currentSecond_();
+  startTime_ = lastClockTime_ = time_.currentSecond();
   SetForeColor(console_, 7);
   SetBackColor(console_, 4);
   DrawBox(console_, 0, 0, kScreenWidth, kScreenHeight);
@@ -94,7 +98,7 @@ Status Display::Pause() {
   if (Status s = SafePoint(); !s.ok()) return s;
   const int32_t length = pauseMilliseconds_.value_or(console_.ShownOnTerminal() ? kPauseWithDisplayMilliseconds : 0);
   for (int32_t left = length; left > 0; left -= kPauseSliceMilliseconds) {
-    sleep_(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
+    time_.sleep(left < kPauseSliceMilliseconds ? left : kPauseSliceMilliseconds);
     if (Status s = SafePoint(); !s.ok()) return s;
   }
   return Status();
@@ -138,7 +142,7 @@ Status Display::DrawBar(int column, int row, int cells, int32_t value, int32_t& 
 
 Status Display::UpdateClock() {
   if (Status s = SafePoint(); !s.ok()) return s;
-  int32_t now = currentSecond_();
+  int32_t now = time_.currentSecond();
   if (now == lastClockTime_) return Status();
   long elapsed = static_cast<long>(now) - startTime_;
   if (elapsed > 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/memory_figure.h"
@@ -11,6 +12,17 @@
 #include "common/status.h"
 #include "common/table_figure.h"
 #include "console/console.h"
+
+// Where the display takes the time from: the calendar second its clock line
+// counts, and how a pause sleeps, a slice at a time. A run hands it the
+// system's; a test, a clock it sets or a sleep that takes no time.
+struct DisplayTime {
+  std::function<int32_t()> currentSecond;
+  std::function<void(int32_t milliseconds)> sleep;
+};
+
+// The wall clock's second and the system's sleep, which a signal cuts short.
+DisplayTime SystemDisplayTime();
 
 // The full-screen display of a run, drawn on a console: the frame with the
 // title, the progress bars, the clock line with the elapsed time and the
@@ -22,7 +34,7 @@
 // interrupt.
 class Display : public Reporter {
  public:
-  explicit Display(Console& console);
+  Display(Console& console, DisplayTime time);
 
   // The log that message lines are copied to, or null for none. Not owned.
   void SetLog(std::FILE* log) { log_ = log; }
@@ -30,16 +42,11 @@ class Display : public Reporter {
   // fills the list it is given (the panel is redrawn at every message line,
   // so the list is kept and reused).
   void SetTableFigures(std::function<void(std::vector<TableFigure>&)> figures) { tableFigures_ = std::move(figures); }
-  // The calendar second, the wall clock's unless replaced (tests).
-  void SetClock(std::function<int32_t()> currentSecond) { currentSecond_ = std::move(currentSecond); }
   // The length of the pause after a warning. Empty, as at the start: a
   // second while the display is shown on a terminal, so that a watcher can
   // read the warning, and none without one, since nobody is there to read
   // it; judged at each warning, as a resize may hide or show the display.
   void SetPauseMilliseconds(std::optional<int32_t> milliseconds) { pauseMilliseconds_ = milliseconds; }
-  // How a pause sleeps, a slice at a time: the system's sleep unless
-  // replaced (tests).
-  void SetSleep(std::function<void(int32_t milliseconds)> sleep) { sleep_ = std::move(sleep); }
 
   // Draws the frame, the clock line and the empty bars, and takes the start
   // time.
@@ -53,9 +60,14 @@ class Display : public Reporter {
   Status Pause() override;
   Status CountMemory(int32_t size) override;
   Status SetProgress(int32_t value) override;
-  void ShowFaceBox(int32_t faceCount) override;
-  void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) override;
-  void MarkFace() override;
+
+  // The face loop's box: drawn once with the number of faces, then the
+  // figures of each face as it is stored.
+  void ShowFaceBox(int32_t faceCount);
+  void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness);
+  // The mark in the title line that a face which is no special surface
+  // leaves once its lights are added.
+  void MarkFace();
 
   // The second bar, under the first: 0 (empty) to 256 (full).
   Status SetSubProgress(int32_t value);
@@ -68,13 +80,11 @@ class Display : public Reporter {
   // Seconds from the start to the last clock check, as the footer shows them.
   int32_t ElapsedAtLastClock() const { return lastClockTime_ - startTime_; }
   // Seconds from the start to now.
-  long SecondsSinceStart() const { return static_cast<long>(currentSecond_()) - startTime_; }
+  long SecondsSinceStart() const { return static_cast<long>(time_.currentSecond()) - startTime_; }
 
-  int32_t messageRow() const { return messageRow_; }
-  int32_t lastProgress() const { return lastProgress_; }
-  int32_t lastSubProgress() const { return lastSubProgress_; }
+  // The pauses begun so far: each warning ends with one, so the run's
+  // summary counts its warnings by them.
   int32_t pauseCount() const { return pauseCount_; }
-  int32_t memoryBytes() const { return memory_.bytes(); }
 
  private:
   Status SafePoint();
@@ -86,8 +96,7 @@ class Display : public Reporter {
   std::FILE* log_ = nullptr;
   std::function<void(std::vector<TableFigure>&)> tableFigures_;
   std::vector<TableFigure> figures_;
-  std::function<int32_t()> currentSecond_;
-  std::function<void(int32_t)> sleep_;
+  DisplayTime time_;
   std::optional<int32_t> pauseMilliseconds_;
   int32_t pauseCount_ = 0;
 

@@ -23,7 +23,7 @@ bool TerminalCanShowDisplay(const char* type, TerminalSize size);
 // it too. After a resize or a resume it draws every cell again; on Ctrl+Z it
 // gives the screen back before the process stops. While a resize leaves it
 // too small for the console, nothing is drawn.
-class Terminal {
+class Terminal : public ConsoleMirror {
  public:
   // Takes ownership of the descriptor, switches the terminal to the
   // alternate screen and takes over the terminal signals. Takes the memory
@@ -41,16 +41,16 @@ class Terminal {
 
   // Forgets what the terminal shows, so that the next Draw sends every
   // cell; the bells the console has rung so far are not sent.
-  void StartMirroring(int bellCount);
+  void StartMirroring(int bellCount) override;
 
   // Sends what changed on the console since the last Draw, or everything
   // after a resize or a resume. Throws nothing: a draw that finds no memory
   // for its output is left out, and the next one sends every cell.
-  void Draw(Console& console);
+  void Draw(Console& console) override;
 
   // Whether the terminal shows the cells: it is still open and the last
   // resize left room for them.
-  bool ShowsCells() const { return descriptor_ >= 0 && !tooSmall_; }
+  bool ShowsCells() const override { return descriptor_ >= 0 && !tooSmall_; }
 
   // Leaves the user's terminal usable: attributes reset, cursor visible, the
   // alternate screen left; then closes it. Safe to call more than once.

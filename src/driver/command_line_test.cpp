@@ -53,7 +53,7 @@ TEST(ReadCommandLineTest, OptionsSetTheRunSettings) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.fileIndex, 1);
   EXPECT_FALSE(r.settings.lighting.extraSampling || r.settings.lighting.fastScan || r.settings.runSeer ||
-               r.settings.seerFast || r.settings.lighting.literalStepOrder);
+               r.settings.seerFast);
   EXPECT_EQ(r.settings.lighting.distanceScale, 1.0f);
 }
 

@@ -2,44 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 
-#include "bsp/face_geometry.h"
 #include "driver/face_light_source.h"
 #include "driver/face_lighting_threads.h"
-#include "entities/number_text.h"
+#include "driver/face_store.h"
 #include "lighting/face_light_work.h"
-
-Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
-                         Reporter& reporter) {
-  BspFace& face = bsp.faces[faceIndex];
-  const Vec3 centre = lightmap.styleWarnings > 0 ? FaceCentre(bsp, face) : Vec3{0, 0, 0};
-  // One warning for each light left out, those of the lowest style first.
-  for (int32_t style = 0; style < kStyleCount && lightmap.styleWarnings > 0; ++style) {
-    for (int32_t w = 0; w < lightmap.leftOutOfStyle[style]; ++w) {
-      if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
-      if (Status s = reporter.PrintWarningDetail("face %d at (%d %d %d), style %d left out", faceIndex,
-                                                 TruncateToInt32(centre.x), TruncateToInt32(centre.y),
-                                                 TruncateToInt32(centre.z), style);
-          !s.ok()) {
-        return s;
-      }
-      if (Status s = reporter.Pause(); !s.ok()) return s;
-    }
-  }
-  if (lightmap.marked) reporter.MarkFace();
-
-  std::memcpy(face.styles, lightmap.styles, sizeof face.styles);
-  face.lightOffset = -1;
-  if (lightmap.mapCount == 0) return Status();
-  uint8_t* out = nullptr;
-  if (Status s = GetFileSpace(store, lightmap.byteCount(), &out); !s.ok()) return s;
-  face.lightOffset = static_cast<int32_t>(out - store.areaStart);
-  std::memcpy(out, lightmap.bytes, static_cast<size_t>(lightmap.byteCount()));
-  return Status();
-}
 
 namespace {
 
@@ -66,7 +35,7 @@ class LightOnThisThread : public FaceLightSource {
 // warnings with their pauses, the light data and the face box move exactly
 // as they would with one thread lighting one face after another.
 Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& store, Reporter& reporter,
-                      FaceLoopStatistics& statistics) {
+                      FaceLoopView& view, FaceLoopStatistics& statistics) {
   const int32_t faceCount = bsp.faceCount;
   int32_t progress = 0;
   // While a face is still being lit elsewhere, the bar's check keeps the
@@ -84,25 +53,25 @@ Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& sto
 
     const FaceLightmap* lightmap = nullptr;
     if (Status s = source.Take(face, showProgress, &lightmap); !s.ok()) return s;
-    if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter); !s.ok()) return s;
+    if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter, view); !s.ok()) return s;
     statistics.gridLineTests += lightmap->gridLineTests;
     statistics.contributionLineTests += lightmap->contributionLineTests;
 
     statistics.brightnessTotal += lightmap->brightness;
     int32_t level = statistics.brightnessTotal / statistics.nextFace;
-    reporter.ShowFace(face, lightmap->brightness, level);
+    view.ShowFace(face, lightmap->brightness, level);
     source.Release(face);
   }
   return reporter.SetProgress(256);
 }
 
 Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightDataStore& store,
-                              Reporter& reporter, FaceLoopStatistics& statistics) {
+                              Reporter& reporter, FaceLoopView& view, FaceLoopStatistics& statistics) {
   const int32_t faceCount = bsp.faceCount;
   // A line of the run's progress, not a note about the map: not counted.
   if (Status s = reporter.Line(Reporter::LineKind::kNote, "Starting lighting thread."); !s.ok()) return s;
   if (Status s = reporter.PrintMessage("Lighting %d faces total.", faceCount); !s.ok()) return s;
-  reporter.ShowFaceBox(faceCount);
+  view.ShowFaceBox(faceCount);
 
   // Starting and ending a thread costs about as much processor time as
   // lighting a few dozen faces (a few hundred without line tests, a few
@@ -114,18 +83,19 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   const int32_t threads = std::min(inputs.settings.threads, std::max(faceCount / facesPerThread, 1));
   if (threads > 1) {
     if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads - 1)) {
-      return StoreEveryFace(*workers, bsp, store, reporter, statistics);
+      return StoreEveryFace(*workers, bsp, store, reporter, view, statistics);
     }
   }
   LightOnThisThread here(inputs);
-  return StoreEveryFace(here, bsp, store, reporter, statistics);
+  return StoreEveryFace(here, bsp, store, reporter, view, statistics);
 }
 
 }  // namespace
 
-Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics) {
+Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopView& view,
+                     FaceLoopStatistics& statistics) {
   LightDataStore store = LightDataStoreOver(bsp);
-  if (Status s = LightAndStoreEveryFace(inputs, bsp, store, reporter, statistics); !s.ok()) return s;
+  if (Status s = LightAndStoreEveryFace(inputs, bsp, store, reporter, view, statistics); !s.ok()) return s;
   bsp.lightDataSize = LightDataSize(store);
   return reporter.PrintMessage("Light data size: %i bytes\n", bsp.lightDataSize);
 }

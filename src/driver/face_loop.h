@@ -5,8 +5,8 @@
 #include "bsp/bsp_data.h"
 #include "common/reporter.h"
 #include "common/status.h"
+#include "driver/face_loop_view.h"
 #include "lighting/face_lightmap.h"
-#include "lighting/light_data_store.h"
 
 // What the face loop counts.
 struct FaceLoopStatistics {
@@ -22,13 +22,8 @@ struct FaceLoopStatistics {
 // same bsp; the loop writes only the faces' light fields and the lighting
 // table, which the lighting never reads, so workers may go on reading the
 // map while the calling thread stores. Reports through reporter, from the
-// calling thread only: the notes around the loop, the progress bar, the
-// face box, and the warnings of each face with their pauses.
-Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopStatistics& statistics);
-
-// Puts the lit face faceIndex of bsp into the map: its warnings (each with
-// a line that says which face, where and which style, then its pause) and
-// its mark on the screen first, then its styles, and its light maps at the
-// next free place of the light data, which sets its lightOffset.
-Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
-                         Reporter& reporter);
+// calling thread only: the notes around the loop, the progress bar, and the
+// warnings of each face with their pauses; shows the face box and each
+// face's mark on view, from the calling thread too.
+Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopView& view,
+                     FaceLoopStatistics& statistics);

@@ -16,15 +16,16 @@
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 #include "display_fixture.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
+#include "face_loop_recorder.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
-#include "recording_reporter.h"
 
 namespace {
 
@@ -84,10 +85,15 @@ struct FaceLoopMap {
     }
   }
 
-  Status Light(Reporter& reporter) {
+  Status Light(Reporter& reporter, FaceLoopView& view) {
     const LightSet lights = ClassicLightsOf(entities);
     const LightingInputs inputs{*bsp, lights, tree, settings};
-    return LightAllFaces(inputs, *bsp, reporter, statistics);
+    return LightAllFaces(inputs, *bsp, reporter, view, statistics);
+  }
+  Status Light(FaceLoopRecorder& recorder) { return Light(recorder, recorder); }
+  Status Light(DisplayFixture& screen) {
+    FaceLoopOnDisplay view(screen.display);
+    return Light(screen.display, view);
   }
 };
 
@@ -121,9 +127,9 @@ TEST(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
   DisplayFixture screen;
   TemporaryLog log;
   screen.display.SetLog(log.file);
-  ASSERT_TRUE(map.Light(screen.display).ok());
+  ASSERT_TRUE(map.Light(screen).ok());
 
-  EXPECT_EQ(screen.display.lastProgress(), 256);
+  EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 256));
   EXPECT_EQ(map.statistics.nextFace, 4);
   EXPECT_EQ(map.statistics.brightnessTotal, 10 + 20 + 31);
   // Each face's two bytes at the next 4-byte boundary, in face order; the
@@ -171,8 +177,8 @@ TEST(FaceLoopTest, FailingFaceEndsTheLoopWithNothingStoredFromItOn) {
     DisplayFixture screen;
     TemporaryLog log;
     screen.display.SetLog(log.file);
-    EXPECT_EQ(map.Light(screen.display).message(), "Bad lightmap size");
-    EXPECT_EQ(screen.display.lastProgress(), c.progress);
+    EXPECT_EQ(map.Light(screen).message(), "Bad lightmap size");
+    EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, c.progress));
     EXPECT_EQ(screen.Text(19, 26, 30), c.number);
     EXPECT_EQ(screen.Text(20, 26, 30), c.brightness);
     EXPECT_EQ(screen.Text(21, 26, 30), c.level);
@@ -193,7 +199,7 @@ TEST(FaceLoopTest, FailingFaceEndsTheLoopWithNothingStoredFromItOn) {
 
 TEST(FaceLoopTest, InterruptIsSeenAtTheBarBeforeTheNextFace) {
   ThreeFaceMap map;
-  RecordingReporter reporter;
+  FaceLoopRecorder reporter;
   reporter.interruptAfter = 3;  // the two lines, the empty bar, then the bar before face 1
   EXPECT_TRUE(map.Light(reporter).interrupted());
   EXPECT_EQ(reporter.progress, (std::vector<int32_t>{0, 85}));
@@ -215,8 +221,9 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     screen.display.SetLog(log.file);
     const LightSet lights = ClassicLightsOf(noLights);
     const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings};
-    ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, map.statistics).ok());
-    EXPECT_EQ(screen.display.lastProgress(), 256);
+    FaceLoopOnDisplay view(screen.display);
+    ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, view, map.statistics).ok());
+    EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 256));
     EXPECT_EQ(map.bsp->lightDataSize, 0);
     EXPECT_EQ(map.statistics.brightnessTotal, 0);
     for (int f = 0; f < map.bsp->faceCount; ++f) {
@@ -230,25 +237,25 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
 }
 
 // A reporter that keeps the order of what one face reports.
-class EventRecorder : public RecordingReporter {
+class EventRecorder : public FaceLoopRecorder {
  public:
   std::vector<std::string> events;
 
   Status Line(LineKind kind, const char* text) override {
     if (kind == LineKind::kWarning) events.push_back(std::string("warning ") + text);
-    return RecordingReporter::Line(kind, text);
+    return FaceLoopRecorder::Line(kind, text);
   }
   Status Pause() override {
     events.push_back("pause");
-    return RecordingReporter::Pause();
+    return FaceLoopRecorder::Pause();
   }
   void MarkFace() override {
     events.push_back("mark");
-    RecordingReporter::MarkFace();
+    FaceLoopRecorder::MarkFace();
   }
   void ShowFace(int32_t face, int32_t brightness, int32_t level) override {
     events.push_back("face " + std::to_string(face));
-    RecordingReporter::ShowFace(face, brightness, level);
+    FaceLoopRecorder::ShowFace(face, brightness, level);
   }
 };
 
@@ -283,7 +290,7 @@ TEST(FaceLoopTest, FullLightDataFailsWithOverrunAndStoresNothingPastTheFace) {
   while (map.bsp->faceCount < kFitting + 3) map.AddFaceOverEdges(0, 4);
   map.AddLight(136, 136, 100, 300);
   map.MarkLightFieldsUntouched();
-  RecordingReporter reporter;
+  FaceLoopRecorder reporter;
 
   EXPECT_EQ(map.Light(reporter).message(), "GetFileSpace: overrun");
   EXPECT_EQ(map.bsp->faces[kFitting - 1].lightOffset, (kFitting - 1) * 324);
@@ -404,14 +411,14 @@ class MapLightingTest : public ::testing::TestWithParam<MapMode> {
     auto job = std::make_unique<MapJob>();
     BspData& bsp = *job->bsp;
     PosixDisk disk;
-    RecordingReporter reporter;
+    FaceLoopRecorder reporter;
     Status status = LoadBSPFile(SharedMapPath(GetParam().map), disk, bsp);
     if (status.ok()) status = LoadEntities(bsp, job->entities, reporter);
     if (status.ok()) status = BuildTraceTree(bsp, job->tree, reporter);
     if (status.ok()) {
       const LightSet lights = ClassicLightsOf(job->entities);
       const LightingInputs inputs{bsp, lights, job->tree, settings_};
-      status = LightAllFaces(inputs, bsp, reporter, job->statistics);
+      status = LightAllFaces(inputs, bsp, reporter, reporter, job->statistics);
     }
     EXPECT_TRUE(status.ok()) << status.message();
     return job;

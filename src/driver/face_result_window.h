@@ -44,7 +44,7 @@ class FaceResultWindow {
   // which never exceed largestBatch nor the window. With fewer slots than
   // twice largestBatch times lighters the threads take turns waiting for
   // room; the shape below leaves room for all.
-  FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch = 1, int32_t lighters = 1);
+  FaceResultWindow(int32_t faceCount, int32_t slotCount, int32_t largestBatch, int32_t lighters);
 
   // The slots and the batch for faceCount faces lit by lighters threads:
   // batches of up to 8 faces while each thread gets several, the window

@@ -131,7 +131,7 @@ TEST(FaceResultWindowTest, BatchesShrinkTowardTheEnd) {
 
 TEST(FaceResultWindowTest, NeverRunsMoreThanTheWindowAhead) {
   const int32_t slots = 6;
-  FaceResultWindow window(100, slots);
+  FaceResultWindow window(100, slots, 1, 1);  // one face a claim
   Workers workers(window, 4, 100);
   // Nothing is released: the workers fill the window and wait.
   while (!window.WaitFor(slots - 1, milliseconds(20))) {
@@ -150,7 +150,7 @@ TEST(FaceResultWindowTest, NeverRunsMoreThanTheWindowAhead) {
 
 TEST(FaceResultWindowTest, NoFaceAfterAFailureIsHandedOut) {
   const int32_t failAt = 40;
-  FaceResultWindow window(1000, 8);
+  FaceResultWindow window(1000, 8, 1, 1);
   Workers workers(window, 4, 1000, failAt);
   for (int32_t face = 0;; ++face) {
     while (!window.WaitFor(face, milliseconds(20))) {
@@ -172,7 +172,7 @@ TEST(FaceResultWindowTest, NoFaceAfterAFailureIsHandedOut) {
 }
 
 TEST(FaceResultWindowTest, StopEndsWorkersThatWaitForRoom) {
-  FaceResultWindow window(1000, 4);
+  FaceResultWindow window(1000, 4, 1, 1);
   Workers workers(window, 8, 1000);
   while (!window.WaitFor(3, milliseconds(20))) {
   }

@@ -9,7 +9,7 @@
 #include "lighting/face_lightmap.h"
 
 Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
-                    MapJob& job) {
+                    FaceLoopView& view, MapJob& job) {
   BspData& bsp = *job.bsp;
   if (Status s = LoadBSPFile(bspPath, disk, bsp, &job.fileIsTextMap); !s.ok()) return s;
   // A map that cannot be replaced is refused now rather than after the
@@ -22,10 +22,11 @@ Status LightMapFile(const std::string& bspPath, const LightSettings& settings, D
   if (Status s = LinkTargets(bsp, job.entities, reporter); !s.ok()) return s;
   if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
-  const LightingInputs direct{bsp, job.lights, job.tree, settings};
+  const LightingInputs direct{bsp, job.lights, job.tree, settings, nullptr, job.reference};
   if (Status s = BounceLight(direct, job.bounce, reporter); !s.ok()) return s;
-  const LightingInputs inputs{bsp, job.lights, job.tree, settings, job.lights.bounce.rounds > 0 ? &job.bounce : nullptr};
-  if (Status s = LightAllFaces(inputs, bsp, reporter, job.statistics); !s.ok()) return s;
+  const LightingInputs inputs{bsp, job.lights, job.tree, settings,
+                              job.lights.bounce.rounds > 0 ? &job.bounce : nullptr, job.reference};
+  if (Status s = LightAllFaces(inputs, bsp, reporter, view, job.statistics); !s.ok()) return s;
   if (Status s = NoteLightThatWentWrong(job, settings, reporter); !s.ok()) return s;
   if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;
   return SaveBSPFile(bsp, bspPath, disk);

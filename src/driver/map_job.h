@@ -7,10 +7,12 @@
 #include "common/reporter.h"
 #include "common/status.h"
 #include "driver/face_loop.h"
+#include "driver/face_loop_view.h"
 #include "entities/entity.h"
 #include "lighting/bounced_light.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
 
 // Everything the lighting of one map owns: the map, its entities, its
@@ -22,12 +24,16 @@ struct MapJob {
   LightSet lights;
   BouncedLight bounce;
   FaceLoopStatistics statistics;
+  // The lighting's reference path, which tests and benchmarks set before
+  // the job starts to check or measure the shortcuts; a run leaves it off.
+  ReferenceSwitches reference;
   // The map could not be loaded, and its file begins like a text map.
   bool fileIsTextMap = false;
 };
 
 // The lighting of the map at bspPath, from load to save: the map is read
 // into job, its entities parsed, the tree built, every face lit, the entity
-// text written back and the map replaced. job must be fresh.
+// text written back and the map replaced. The face loop shows its faces on
+// view. job must be fresh but for its reference switches.
 Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
-                    MapJob& job);
+                    FaceLoopView& view, MapJob& job);

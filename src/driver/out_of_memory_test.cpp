@@ -23,6 +23,7 @@
 #include "driver/run.h"
 #include "driver/run_settings.h"
 #include "entities/entity_parser.h"
+#include "face_loop_recorder.h"
 #include "lighting/face_light_work.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
@@ -222,18 +223,18 @@ TEST(FaceLightingThreadsTest, WorkersThatCanAllocateNothingLightTheMapAsOneThrea
   SKIP_WITHOUT_SHARED_MAP(kMap);
   std::unique_ptr<LoadedMap> single = LoadMap();
   ASSERT_FALSE(HasFailure());
-  RecordingReporter reporter;
-  ASSERT_TRUE(LightAllFaces(*single->inputs, *single->job.bsp, reporter, single->job.statistics).ok());
+  FaceLoopRecorder reporter;
+  ASSERT_TRUE(LightAllFaces(*single->inputs, *single->job.bsp, reporter, reporter, single->job.statistics).ok());
   const BspData& expected = *single->job.bsp;
   for (int32_t threads : {4, 16}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     std::unique_ptr<LoadedMap> map = LoadMap();
     map->settings.threads = threads;
-    RecordingReporter threadedReporter;
+    FaceLoopRecorder threadedReporter;
     Status status;
     {
       OtherThreadsRefusedMemory refused;
-      status = LightAllFaces(*map->inputs, *map->job.bsp, threadedReporter, map->job.statistics);
+      status = LightAllFaces(*map->inputs, *map->job.bsp, threadedReporter, threadedReporter, map->job.statistics);
     }
     ASSERT_TRUE(status.ok()) << status.message();
     const BspData& lit = *map->job.bsp;

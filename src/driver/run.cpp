@@ -11,6 +11,7 @@
 #include "console/display.h"
 #include "console/markup.h"
 #include "console/terminal.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/log_path.h"
 #include "driver/map_job.h"
 #include "driver/seer.h"
@@ -29,10 +30,9 @@ constexpr int kInterruptStatus = 255;
 class Run {
  public:
   Run(const RunSettings& settings, RunEnvironment& environment)
-      : settings_(settings), environment_(environment), display_(console_) {
-    console_.AttachTerminal(environment.terminal);
+      : settings_(settings), environment_(environment), display_(console_, TimeOf(environment)) {
+    console_.AttachMirror(environment.terminal);
     display_.SetPauseMilliseconds(environment.pauseMilliseconds);
-    if (environment.sleep) display_.SetSleep(environment.sleep);
   }
   ~Run() {
     if (log_) std::fclose(log_);
@@ -72,6 +72,12 @@ class Run {
   }
 
  private:
+  static DisplayTime TimeOf(const RunEnvironment& environment) {
+    DisplayTime time = SystemDisplayTime();
+    if (environment.sleep) time.sleep = environment.sleep;
+    return time;
+  }
+
   // The fixed sequence of the run, up to the average light level.
   Status LightMap(const char* fileArgument) {
     if (Status s = display_.SetupScreen(); !s.ok()) return s;
@@ -108,7 +114,10 @@ class Run {
     job_ = std::make_unique<MapJob>();
     const BspData& bsp = *job_->bsp;
     display_.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
-    if (Status s = LightMapFile(bspPath_, settings_.lighting, environment_.disk, display_, *job_); !s.ok()) return s;
+    FaceLoopOnDisplay faceLoop(display_);
+    if (Status s = LightMapFile(bspPath_, settings_.lighting, environment_.disk, display_, faceLoop, *job_); !s.ok()) {
+      return s;
+    }
 
     // A map without faces has no average; report 0 instead of dividing by zero.
     long average = bsp.faceCount > 0 ? static_cast<long>(job_->statistics.brightnessTotal / bsp.faceCount) : 0;
@@ -192,7 +201,7 @@ class Run {
     display_.Restore();
     if (environment_.terminal) {
       environment_.terminal->Release();
-      console_.AttachTerminal(nullptr);
+      console_.AttachMirror(nullptr);
     }
   }
 

@@ -128,7 +128,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // style cannot arise, since no light takes a slot.
   const LightSet& lights = inputs.lights;
   const int32_t minimum = lights.MinimumOf(faceIndex);
-  if (settings.literalStepOrder || minimum > 0 ||
+  if (inputs.reference.literalStepOrder || minimum > 0 ||
       (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
       AnyLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
@@ -153,7 +153,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
     if (InterruptPending()) return Status::Interrupted();
     const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
-    for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, work);
+    for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, inputs.reference, work);
   }
   return AddLightBeyondPoints(inputs, minimum > 0, work);
 }

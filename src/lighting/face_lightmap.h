@@ -8,6 +8,7 @@
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
 
 // What the lighting of every face reads. Nothing in it changes while faces
@@ -19,6 +20,8 @@ struct LightingInputs {
   const LightSettings& settings;
   // The bounced light that joins each face's steady light; null for none.
   const BouncedLight* bounce = nullptr;
+  // The reference path that tests check the shortcuts against; off in a run.
+  ReferenceSwitches reference = {};
 };
 
 // The largest light map: a face's extents span at most 17 steps of 16
@@ -74,7 +77,7 @@ Status MeasureFaceLuxels(const BspData& bsp, int32_t faceIndex, FaceLightWork& w
 // places it, with no light added yet, and with dirt their openness unless
 // withOpenness is false.
 Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
-                             int32_t* luxelCount, bool withOpenness = true);
+                             int32_t* luxelCount, bool withOpenness);
 
 // The light of one luxel from the values of its samples: its sample, or
 // with -extra the mean of its four samples, taken before any clamping.

@@ -55,7 +55,7 @@ double InSoftCone(const PointLight& light, double towardLightOnAxis, double valu
 }  // namespace
 
 void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightSettings& settings,
-                    FaceLightWork& work) {
+                    const ReferenceSwitches& reference, FaceLightWork& work) {
   const double scale = settings.distanceScale;
   const double factor = light.distanceFactor;
   const bool fastScan = settings.fastScan;
@@ -72,7 +72,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
   // before the test: with a positive scale a blocked point's distance is
   // negative and it gets nothing, so the visible distance serves for every
   // point. Other scales keep the plain order.
-  const bool testLast = !settings.literalStepOrder && scale > 0;
+  const bool testLast = !reference.literalStepOrder && scale > 0;
 
   const bool softenedLinear = light.falloff == Falloff::kLinear && light.softenedCosine;
   const double clamp = 2.0 * level;

@@ -41,7 +41,7 @@ class LightContributionTest : public ::testing::Test {
  protected:
   void SetUp() override { settings.fastScan = true; }
 
-  void Add(const Entity& light) { AddLightToFace(ClassicPointLight(light), tree, settings, work); }
+  void Add(const Entity& light) { AddLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{}, work); }
 
   LightSettings settings;
   TraceTree tree;

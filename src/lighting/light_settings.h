@@ -13,12 +13,6 @@ struct LightSettings {
   bool extraSampling = false;  // "-extra": 2 x 2 samples per luxel
   bool fastScan = false;       // "-fast": no line-of-sight tests
   float distanceScale = 1.0f;  // "-dist": multiplies every light distance
-  // Every line test in the plain step order: each sample point's tests
-  // while the grid is placed, then one per point for every light that
-  // passes the plane and range tests. The light maps are the same either
-  // way; tests and benchmarks use this order as the reference that the
-  // shortcuts are measured and checked against. A normal run never sets it.
-  bool literalStepOrder = false;
   // Threads that light faces side by side. A face's light maps depend on
   // nothing that another face changes, and the results are stored in face
   // order, so the map, the log and the screen are the same for every count.

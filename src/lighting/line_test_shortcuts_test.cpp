@@ -14,8 +14,9 @@
 #include "lighting/face_lightmap.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_settings.h"
-#include "trace_test_tree.h"
+#include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
+#include "trace_test_tree.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ Outcome LightOnePoint(const Entity& light, double x, const TraceTree& tree, Ligh
   work.pointCount = 1;
   work.samplePoints[0] = Vec3{x, 0, 1};
   for (int32_t& style : work.slotStyles) style = 255;
-  settings.literalStepOrder = literal;
-  AddLightToFace(ClassicPointLight(light), tree, settings, work);
+  AddLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{literal}, work);
   return Outcome{work.contributionLineTests, work.slotValues[0][0], work.usedSlots};
 }
 
@@ -173,10 +173,10 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   int32_t face = AddFloorFace(*bsp);
   TraceTree tree;
   LightSettings settings;
-  settings.literalStepOrder = literal;
   auto lightmap = std::make_unique<FaceLightmap>();
   const LightSet classic = ClassicLightsOf(entities);
-  EXPECT_EQ(BuildFaceLightmap(LightingInputs{*bsp, classic, tree, settings}, face, work, *lightmap).message(), "");
+  const LightingInputs inputs{*bsp, classic, tree, settings, nullptr, ReferenceSwitches{literal}};
+  EXPECT_EQ(BuildFaceLightmap(inputs, face, work, *lightmap).message(), "");
   FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);
   out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());

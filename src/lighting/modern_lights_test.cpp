@@ -64,7 +64,7 @@ double ValueAt(const PointLight& light, const Vec3& p, float scale = 1) {
   settings.fastScan = true;
   settings.distanceScale = scale;
   TraceTree tree;
-  AddLightToFace(light, tree, settings, work);
+  AddLightToFace(light, tree, settings, ReferenceSwitches{}, work);
   return work.usedSlots == 1 ? work.slotValues[0][0] : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "common/disk.h"
 #include "console/console.h"
 #include "console/display.h"
+#include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
 
 // The command line's modes, in the classic and in the modern model.
@@ -57,14 +58,13 @@ inline std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline LightSettings SettingsFor(LightMode mode, bool literal, int32_t threads = 1) {
+inline LightSettings SettingsFor(LightMode mode, int32_t threads) {
   LightSettings settings;
   settings.threads = threads;
   settings.extraSampling = mode == LightMode::kExtra || mode == LightMode::kModernExtra;
   settings.fastScan = mode == LightMode::kFast || mode == LightMode::kModernFast;
   const bool modern = mode == LightMode::kModern || mode == LightMode::kModernExtra || mode == LightMode::kModernFast;
   settings.model = modern ? LightModel::kModern : LightModel::kClassic;
-  settings.literalStepOrder = literal;
   return settings;
 }
 
@@ -83,14 +83,16 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   Console console;
-  Display display(console);
+  // A pause of no length never sleeps; the clock stands still.
+  Display display(console, DisplayTime{[] { return int32_t{0}; }, SystemDisplayTime().sleep});
   display.SetPauseMilliseconds(0);
-  display.SetClock([] { return int32_t{0}; });
   std::FILE* log = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
   display.SetLog(log);
   PosixDisk disk;
   MapJob job;
-  Status status = LightMapFile(target, SettingsFor(mode, literal, threads), disk, display, job);
+  job.reference.literalStepOrder = literal;
+  FaceLoopOnDisplay faceLoop(display);
+  Status status = LightMapFile(target, SettingsFor(mode, threads), disk, display, faceLoop, job);
   if (log) std::fclose(log);
 
   LightRunCounts counts;

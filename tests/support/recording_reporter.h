@@ -15,18 +15,11 @@ class RecordingReporter : public Reporter {
     LineKind kind;
     std::string text;
   };
-  struct ShownFace {
-    int32_t face;
-    int32_t brightness;
-    int32_t level;
-  };
 
   std::vector<ReportedLine> lines;
   int32_t pauses = 0;
   int64_t memoryBytes = 0;  // the sizes counted, without headers
   std::vector<int32_t> progress;
-  std::vector<ShownFace> faces;
-  int32_t marks = 0;
   // When 0 or more: the number of calls that could see an interrupt (lines,
   // pauses, memory, progress) to let through; the next reports Interrupted.
   int32_t interruptAfter = -1;
@@ -47,9 +40,6 @@ class RecordingReporter : public Reporter {
     progress.push_back(value);
     return Checkpoint();
   }
-  void ShowFaceBox(int32_t) override {}
-  void ShowFace(int32_t face, int32_t brightness, int32_t level) override { faces.push_back({face, brightness, level}); }
-  void MarkFace() override { ++marks; }
 
   // The lines as the log would have them: a tab before messages, "*** "
   // before warnings, each ending in a line feed (markup left in).

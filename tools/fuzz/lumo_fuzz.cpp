@@ -19,6 +19,7 @@
 #include "bsp/bsp_file.h"
 #include "driver/bounce_stage.h"
 #include "driver/face_loop.h"
+#include "driver/face_store.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
 #include "entity_test_support.h"
@@ -28,8 +29,9 @@
 #include "lighting/sky_directions.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_data_store.h"
+#include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
-#include "recording_reporter.h"
+#include "face_loop_recorder.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr int64_t kLineTestBudget = 8000000;
 constexpr int64_t kMostLuxels = 18 * 18;
 
 // A reporter that keeps nothing: a hostile map may warn many times.
-class QuietReporter : public RecordingReporter {
+class QuietReporter : public FaceLoopRecorder {
  public:
   Status Line(LineKind, const char*) override { return Status(); }
 };
@@ -115,18 +117,18 @@ Status BounceOnThreads(const LightingInputs& inputs, bool threads, BouncedLight&
 
 // Lights the faces within the budget: all of them through the face loop, or
 // the first ones the same way the loop stores them.
-Status LightFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter) {
+Status LightFaces(const LightingInputs& inputs, BspData& bsp, QuietReporter& reporter) {
   const int64_t faces = FacesWithinBudget(inputs);
   if (bsp.faceCount <= faces) {
     FaceLoopStatistics statistics;
-    return LightAllFaces(inputs, bsp, reporter, statistics);
+    return LightAllFaces(inputs, bsp, reporter, reporter, statistics);
   }
   LightDataStore store = LightDataStoreOver(bsp);
   auto work = std::make_unique<FaceLightWork>();
   auto lightmap = std::make_unique<FaceLightmap>();
   for (int32_t face = 0; face < faces; ++face) {
     if (Status s = BuildFaceLightmap(inputs, face, *work, *lightmap); !s.ok()) return s;
-    if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter); !s.ok()) return s;
+    if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter, reporter); !s.ok()) return s;
   }
   bsp.lightDataSize = LightDataSize(store);
   return Status();
@@ -138,19 +140,19 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   const int32_t size = bsp.lightDataSize;
   std::vector<uint8_t> lightBytes(bsp.lightData, bsp.lightData + size);
   std::vector<BspFace> faces(bsp.faces, bsp.faces + bsp.faceCount);
-  LightSettings literal = inputs.settings;
-  literal.literalStepOrder = true;
+  const ReferenceSwitches literal{true};
   QuietReporter reporter;
   // The bounced light keeps the direct light it worked out; the plain order
   // works out its own.
   BouncedLight bounce;
-  if (inputs.bounce != nullptr &&
-      !BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal}, bounce, reporter).ok()) {
+  const LightingInputs direct{inputs.bsp, inputs.lights, inputs.tree, inputs.settings, nullptr, literal};
+  if (inputs.bounce != nullptr && !BounceLight(direct, bounce, reporter).ok()) {
     std::fprintf(stderr, "lumo-fuzz: the plain step order cannot bounce the light\n");
     std::abort();
   }
   Status status = LightFaces(
-      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.bounce != nullptr ? &bounce : nullptr},
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, inputs.settings,
+                     inputs.bounce != nullptr ? &bounce : nullptr, literal},
       bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
   bool same = status.ok() && bsp.lightDataSize == size &&
@@ -181,7 +183,7 @@ LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vec
   std::memset(bsp.lightData, 0, MAX_MAP_LIGHTING);
   QuietReporter reporter;
   FaceLoopStatistics statistics;
-  Status status = LightAllFaces(inputs, bsp, reporter, statistics);
+  Status status = LightAllFaces(inputs, bsp, reporter, reporter, statistics);
   LitFaces lit;
   lit.outcome = status.ok() ? "ok" : status.message();
   lit.faces.assign(bsp.faces, bsp.faces + bsp.faceCount);

@@ -46,10 +46,10 @@ TEST(ScreenLayoutTest, FrameSeparatorsClockHeaderAndEmptyBars) {
   EXPECT_EQ(screen.ForeColors(2, 2, 77), std::string(76, '9'));
   EXPECT_EQ(screen.ForeColors(3, 2, 77), std::string(14, 'e') + std::string(15, 'a') + "ee" + std::string(7, 'f') +
                                              std::string(38, '9'));
-  EXPECT_EQ(screen.display.messageRow(), 5);
-  EXPECT_EQ(screen.display.lastProgress(), 0);
-  EXPECT_EQ(screen.display.lastSubProgress(), 0);
   EXPECT_FALSE(screen.console.cursorVisible());
+  EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 0));
+  EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kSub, 0));
+  EXPECT_EQ(screen.NextMessageRow(), 5);
 }
 
 TEST(ScreenLayoutTest, TitleAndMapName) {

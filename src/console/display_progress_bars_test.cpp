@@ -29,15 +29,15 @@ TEST(ProgressBarTest, FilledCellsForEachValue) {
     EXPECT_TRUE(screen.display.SetProgress(c.value).ok());
     EXPECT_EQ(screen.Text(2, 1, 78), BarCells(c.filled, 76));
     EXPECT_EQ(screen.ForeColors(2, 2, 77), std::string(c.filled, 'a') + std::string(76 - c.filled, '9'));
-    EXPECT_EQ(screen.display.lastProgress(), c.remembered);
+    EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, c.remembered));
   }
 
   EXPECT_TRUE(screen.display.SetSubProgress(300).ok());
   EXPECT_EQ(screen.Text(3, 39, 78), BarCells(38, 38));
-  EXPECT_EQ(screen.display.lastSubProgress(), 256);
+  EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kSub, 256));
   EXPECT_TRUE(screen.display.SetSubProgress(19).ok());
   EXPECT_EQ(screen.Text(3, 39, 78), BarCells(2, 38));
-  EXPECT_EQ(screen.display.lastSubProgress(), 19);
+  EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kSub, 19));
   // The main bar is left as it was.
   EXPECT_EQ(screen.Text(2, 2, 77), std::string(76, '-'));
 }

@@ -13,7 +13,7 @@ TEST(ClockLineTest, ElapsedTimeAndKilobytes) {
   struct {
     int32_t elapsed;
     int32_t bytes;     // the memory figure, block headers included
-    const char* line;  // row 3 from column 2 to column 40
+    const char* line;  // row 3 from column 2 to column 40, which shows the figure
   } const cases[] = {
       {3725, 1023, "Elapsed time: 01:02:05       0 Kbytes -"},
       {3725, 1024, "Elapsed time: 01:02:05       1 Kbytes -"},
@@ -25,7 +25,6 @@ TEST(ClockLineTest, ElapsedTimeAndKilobytes) {
     DisplayFixture screen;
     screen.Setup();
     ASSERT_TRUE(screen.display.CountMemory(c.bytes - 4).ok());
-    ASSERT_EQ(screen.display.memoryBytes(), c.bytes);
     screen.ShowClockAfter(c.elapsed, kSetupSecond);
     EXPECT_EQ(screen.Text(3, 2, 40), c.line);
     EXPECT_EQ(screen.display.ElapsedAtLastClock(), c.elapsed);
@@ -59,12 +58,11 @@ TEST(ClockLineTest, MemoryFigureRedrawsTheClockOnlyAfterMoreThan131072Bytes) {
   screen.ShowClockAfter(10, kSetupSecond);
   ASSERT_EQ(screen.Text(3, 16, 38), "00:00:10       0 Kbytes");
 
-  // Within the same second the clock is redrawn only for a jump of the figure.
+  // Within the same second the clock is redrawn only for a jump of the
+  // figure: none at 131072 bytes (the block and its header), one at 131077.
   ASSERT_TRUE(screen.display.CountMemory(131072 - 4).ok());
-  EXPECT_EQ(screen.display.memoryBytes(), 131072);
   EXPECT_EQ(screen.Text(3, 16, 38), "00:00:10       0 Kbytes");
   ASSERT_TRUE(screen.display.CountMemory(1).ok());
-  EXPECT_EQ(screen.display.memoryBytes(), 131077);
   EXPECT_EQ(screen.Text(3, 16, 38), "00:00:10     128 Kbytes");
   // The jump is measured from the figure last shown.
   ASSERT_TRUE(screen.display.CountMemory(131072 - 4).ok());
@@ -79,7 +77,8 @@ TEST(ClockLineTest, UncountableBlockSizesFail) {
   for (int32_t size : {-1, INT32_MAX - 3}) {
     EXPECT_EQ(screen.display.CountMemory(size).message(), "Insufficient memory.") << size;
   }
-  EXPECT_EQ(screen.display.memoryBytes(), 0);
+  screen.ShowClockAfter(1, kSetupSecond);
+  EXPECT_EQ(screen.Text(3, 16, 38), "00:00:01       0 Kbytes");
   EXPECT_TRUE(screen.display.CountMemory(INT32_MAX - 4).ok());
 }
 

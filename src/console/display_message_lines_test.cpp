@@ -34,12 +34,12 @@ TEST_F(MessageLinesTest, EachKindInItsColumnColourAndLogFormat) {
   EXPECT_EQ(screen.Text(7, 1, 28), " Starting lighting thread.  ");
   EXPECT_EQ(screen.ForeColors(7, 2, 26), std::string(25, 'f'));
   for (int row = 5; row <= 7; ++row) EXPECT_EQ(screen.BackColors(row, 1, 44), std::string(44, '1')) << row;
-  EXPECT_EQ(display.messageRow(), 8);
 
   EXPECT_EQ(log.Text(),
             "\t12 entities read\n"
             "*** no target door\n"
             "Starting lighting thread.\n");
+  EXPECT_EQ(screen.NextMessageRow(), 8);
 }
 
 // A message names things from the map or the command line; their "$" codes
@@ -64,12 +64,12 @@ TEST_F(MessageLinesTest, ColourCodesInTheTextAreShownAsTheyAre) {
   EXPECT_EQ(screen.Text(7, 1, 12), " $$ and $t  ");
   EXPECT_EQ(screen.BackColors(5, 1, 44), std::string(44, '1'));
   EXPECT_EQ(screen.console.bellCount(), 0);
-  EXPECT_EQ(display.messageRow(), 8);
 
   EXPECT_EQ(log.Text(),
             "\tError $c12 in $f1$nmap\n"
             "*** ($f3lamp$a) has\n"
             "$$ and $t\n");
+  EXPECT_EQ(screen.NextMessageRow(), 8);
 }
 
 TEST_F(MessageLinesTest, PercentAndNewlineInAMessage) {
@@ -111,11 +111,11 @@ TEST_F(MessageLinesTest, PanelAndClockFollowEveryLine) {
 TEST_F(MessageLinesTest, TheNineteenthLineScrollsTheWindow) {
   for (int line = 0; line < 17; ++line) EXPECT_TRUE(display.PrintMessage("line %d", line).ok());
   EXPECT_TRUE(display.PrintMessage("%s", std::string(41, 'L').c_str()).ok());  // row 22, columns 4 to 44
-  ASSERT_EQ(display.messageRow(), 23);
-  EXPECT_EQ(screen.Text(22, 4, 44), std::string(41, 'L'));
+  // The window is full: its last row holds the eighteenth line.
+  ASSERT_EQ(screen.Text(22, 4, 44), std::string(41, 'L'));
 
+  // Each line from now on goes on the last row after the others moved up.
   EXPECT_TRUE(display.PrintMessage("nineteenth").ok());
-  EXPECT_EQ(display.messageRow(), 23);
   EXPECT_EQ(screen.Text(5, 1, 12), "   line 1   ");  // "line 0" is gone
   EXPECT_EQ(screen.Text(20, 1, 12), "   line 16  ");
   EXPECT_EQ(screen.Text(21, 1, 45), "   " + std::string(40, 'L') + " \xb3");
@@ -124,7 +124,6 @@ TEST_F(MessageLinesTest, TheNineteenthLineScrollsTheWindow) {
   EXPECT_EQ(screen.Text(22, 0, 0), "\xb3");
 
   EXPECT_TRUE(display.PrintWarning("twentieth").ok());
-  EXPECT_EQ(display.messageRow(), 23);
   EXPECT_EQ(screen.Text(21, 1, 16), "   nineteenth   ");
   EXPECT_EQ(screen.Text(22, 1, 16), "   *** twentieth");
   EXPECT_EQ(screen.Text(20, 4, 43), std::string(40, 'L'));

@@ -83,9 +83,12 @@ TEST_F(InterruptTest, SafePointsReportTheInterruptWhileTheFlagIsRaised) {
   // The memory figure looks only when it jumps and redraws the clock.
   EXPECT_TRUE(display.CountMemory(16).ok());
   EXPECT_TRUE(display.CountMemory(200000).interrupted());
-  EXPECT_EQ(display.memoryBytes(), 20 + 200004);
 
   ClearInterrupt();
+  // Both blocks were counted, headers and all: 200024 bytes.
+  screen.now += 1;
+  EXPECT_TRUE(display.UpdateClock().ok());
+  EXPECT_EQ(screen.Text(3, 16, 38), "00:00:01     195 Kbytes");
   EXPECT_TRUE(display.PrintMessage("goes on").ok());
   EXPECT_TRUE(display.SetProgress(256).ok());
 }

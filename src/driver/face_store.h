@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "bsp/bsp_data.h"
+#include "common/reporter.h"
+#include "common/status.h"
+#include "driver/face_loop_view.h"
+#include "lighting/face_lightmap.h"
+#include "lighting/light_data_store.h"
+
+// Puts the lit face faceIndex of bsp into the map, as the face loop does
+// with every face in turn: its warnings (each with a line that says which
+// face, where and which style, then its pause) and its mark first, then its
+// styles, and its light maps at the next free place of the light data,
+// which sets its lightOffset.
+Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
+                         Reporter& reporter, FaceLoopView& view);
