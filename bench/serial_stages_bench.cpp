@@ -23,6 +23,7 @@
 
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
+#include "common/signals.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/face_loop.h"
@@ -77,7 +78,7 @@ void Keep(double& best, double value) { best = std::min(best, value); }
 // reporter marks it.
 class FirstFaceReporter : public Display {
  public:
-  explicit FirstFaceReporter(Console& console) : Display(console) {}
+  explicit FirstFaceReporter(Console& console) : Display(console, ProcessInterrupt()) {}
   void ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) override {
     if (!seen_) {
       seen_ = true;
@@ -111,7 +112,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     Clock::time_point t2 = Clock::now();
     if (!BuildTraceTree(bsp, job.tree, display).ok()) return;
     Clock::time_point t3 = Clock::now();
-    const LightingInputs inputs{bsp, job.lights, job.tree, settings};
+    const LightingInputs inputs{bsp, job.lights, job.tree, settings, ProcessInterrupt()};
     if (!LightAllFaces(inputs, bsp, display, job.statistics).ok()) return;
     Clock::time_point t4 = Clock::now();
     if (!WriteEntityText(job.entities, bsp, display).ok()) return;

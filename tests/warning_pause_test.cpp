@@ -22,8 +22,9 @@
 #include "driver/pause_setting.h"
 #include "driver/run.h"
 #include "program_support.h"
-#include "warning_scene.h"
+#include "test_interrupt.h"
 #include "tmux_pane.h"
+#include "warning_scene.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(WarningPauseTest, WithTheDisplayOnATerminalASecondAfterEachWarning) {
     tty.erase(tty.find_last_not_of("\n") + 1);
     const int descriptor = open(tty.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0) << tty;
-    Terminal terminal(descriptor);
+    Terminal terminal(descriptor, NoInterrupt());
 
     bool shrunk = false;
     const Lit lit = LightInProcess(c.pauseText, &terminal, [&] {

@@ -25,6 +25,7 @@
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 #include "recording_reporter.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ struct FaceLoopMap {
 
   Status Light(Reporter& reporter) {
     const LightSet lights = ClassicLightsOf(entities);
-    const LightingInputs inputs{*bsp, lights, tree, settings};
+    const LightingInputs inputs{*bsp, lights, tree, settings, NoInterrupt()};
     return LightAllFaces(inputs, *bsp, reporter, statistics);
   }
 };
@@ -119,8 +120,8 @@ std::string StylesOf(const BspFace& face) {
 TEST(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
   ThreeFaceMap map;
   DisplayFixture screen;
-  TemporaryLog log;
-  screen.display.SetLog(log.file);
+  MemoryLog log;
+  screen.display.SetLog(&log.file);
   ASSERT_TRUE(map.Light(screen.display).ok());
 
   EXPECT_EQ(screen.display.lastProgress(), 256);
@@ -169,8 +170,8 @@ TEST(FaceLoopTest, FailingFaceEndsTheLoopWithNothingStoredFromItOn) {
     ThreeFaceMap map;
     map.bsp->faces[c.failingFace].numEdges = 0;  // no extents: the light map has no size
     DisplayFixture screen;
-    TemporaryLog log;
-    screen.display.SetLog(log.file);
+    MemoryLog log;
+    screen.display.SetLog(&log.file);
     EXPECT_EQ(map.Light(screen.display).message(), "Bad lightmap size");
     EXPECT_EQ(screen.display.lastProgress(), c.progress);
     EXPECT_EQ(screen.Text(19, 26, 30), c.number);
@@ -211,10 +212,10 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     EntityTable noLights;
     map.bsp->lightDataSize = 77;
     DisplayFixture screen;
-    TemporaryLog log;
-    screen.display.SetLog(log.file);
+    MemoryLog log;
+    screen.display.SetLog(&log.file);
     const LightSet lights = ClassicLightsOf(noLights);
-    const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings};
+    const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings, NoInterrupt()};
     ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, map.statistics).ok());
     EXPECT_EQ(screen.display.lastProgress(), 256);
     EXPECT_EQ(map.bsp->lightDataSize, 0);
@@ -410,7 +411,7 @@ class MapLightingTest : public ::testing::TestWithParam<MapMode> {
     if (status.ok()) status = BuildTraceTree(bsp, job->tree, reporter);
     if (status.ok()) {
       const LightSet lights = ClassicLightsOf(job->entities);
-      const LightingInputs inputs{bsp, lights, job->tree, settings_};
+      const LightingInputs inputs{bsp, lights, job->tree, settings_, NoInterrupt()};
       status = LightAllFaces(inputs, bsp, reporter, job->statistics);
     }
     EXPECT_TRUE(status.ok()) << status.message();

@@ -28,6 +28,7 @@ struct MapJob {
 
 // The lighting of the map at bspPath, from load to save: the map is read
 // into job, its entities parsed, the tree built, every face lit, the entity
-// text written back and the map replaced. job must be fresh.
-Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
-                    MapJob& job);
+// text written back and the map replaced. The lighting of each face asks
+// interrupt at its safe points. job must be fresh.
+Status LightMapFile(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
+                    Disk& disk, Reporter& reporter, MapJob& job);

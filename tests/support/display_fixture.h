@@ -6,20 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "console/console.h"
 #include "console/display.h"
+#include "memory_disk.h"
 #include "program_support.h"
 #include "screen_pictures.h"
+#include "test_interrupt.h"
 
 struct DisplayFixture {
   Console console;
-  Display display{console};
+  Display display;
   int32_t now = 1000000;  // the calendar second the display reads
 
-  DisplayFixture() {
+  // interrupt is what the display's safe points ask.
+  explicit DisplayFixture(const InterruptCheck& interrupt = NoInterrupt()) : display(console, interrupt) {
     display.SetClock([this] { return now; });
     display.SetPauseMilliseconds(0);
   }
@@ -44,11 +46,9 @@ struct DisplayFixture {
   }
 };
 
-// A log in a temporary file whose text a test can read back.
-struct TemporaryLog {
-  std::FILE* file = std::tmpfile();
-  ~TemporaryLog() {
-    if (file) std::fclose(file);
-  }
-  std::string Text() const { return StreamText(file); }
+// A log in memory whose text a test can read back: what was flushed.
+struct MemoryLog {
+  std::string text;
+  StringLog file{text};
+  std::string Text() const { return text; }
 };
