@@ -105,7 +105,8 @@ std::unique_ptr<LoadedMap> LoadMap() {
   if (status.ok()) status = BuildTraceTree(bsp, map->job.tree, reporter);
   EXPECT_TRUE(status.ok()) << status.message();
   map->job.lights = ClassicLightsOf(map->job.entities);
-  map->inputs = std::make_unique<LightingInputs>(LightingInputs{bsp, map->job.lights, map->job.tree, map->settings, NoInterrupt()});
+  map->inputs = std::make_unique<LightingInputs>(
+      LightingInputs{bsp, map->job.lights, map->job.tree, map->settings, NoInterrupt()});
   return map;
 }
 

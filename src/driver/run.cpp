@@ -107,7 +107,8 @@ class Run {
     job_ = std::make_unique<MapJob>();
     const BspData& bsp = *job_->bsp;
     display_.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
-    if (Status s = LightMapFile(bspPath_, settings_.lighting, *environment_.interrupt, environment_.disk, display_, *job_);
+    if (Status s =
+            LightMapFile(bspPath_, settings_.lighting, *environment_.interrupt, environment_.disk, display_, *job_);
         !s.ok()) {
       return s;
     }

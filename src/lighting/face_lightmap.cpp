@@ -74,7 +74,8 @@ Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceL
   const LightSet& lights = inputs.lights;
   for (const SurfaceLight& light : lights.surfaces) {
     if (inputs.interrupt.Pending()) return Status::Interrupted();
-    if (Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, inputs.interrupt, work); !s.ok()) return s;
+    Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, inputs.interrupt, work);
+    if (!s.ok()) return s;
   }
   for (const Sun& sun : lights.suns) {
     if (inputs.interrupt.Pending()) return Status::Interrupted();

@@ -75,7 +75,8 @@ class FaceLightmapTest : public ::testing::Test {
   std::string Light(int32_t face) {
     LightSet lights = ClassicLightsOf(entities);
     lights.worldMinimum = minimum;
-    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings, NoInterrupt()}, face, *work, lightmap).message();
+    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings, NoInterrupt()}, face, *work, lightmap)
+        .message();
   }
 
   void ExpectNoLightData() {

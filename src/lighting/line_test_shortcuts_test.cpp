@@ -177,7 +177,9 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   settings.literalStepOrder = literal;
   auto lightmap = std::make_unique<FaceLightmap>();
   const LightSet classic = ClassicLightsOf(entities);
-  EXPECT_EQ(BuildFaceLightmap(LightingInputs{*bsp, classic, tree, settings, NoInterrupt()}, face, work, *lightmap).message(), "");
+  EXPECT_EQ(
+      BuildFaceLightmap(LightingInputs{*bsp, classic, tree, settings, NoInterrupt()}, face, work, *lightmap).message(),
+      "");
   FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);
   out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());

@@ -106,7 +106,8 @@ Status BounceOnThreads(const LightingInputs& inputs, bool threads, BouncedLight&
   LightSettings several = inputs.settings;
   several.threads = 3;
   BouncedLight again;
-  Status status = BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt}, again, reporter);
+  Status status =
+      BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt}, again, reporter);
   if (!status.ok() || again.total != bounce.total) {
     std::fprintf(stderr, "lumo-fuzz: three threads bounce the light differently from one\n");
     std::abort();
@@ -146,13 +147,14 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   // works out its own.
   BouncedLight bounce;
   if (inputs.bounce != nullptr &&
-      !BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.interrupt}, bounce, reporter).ok()) {
+      !BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.interrupt}, bounce, reporter)
+           .ok()) {
     std::fprintf(stderr, "lumo-fuzz: the plain step order cannot bounce the light\n");
     std::abort();
   }
-  Status status = LightFaces(
-      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.interrupt, inputs.bounce != nullptr ? &bounce : nullptr},
-      bsp, reporter);
+  Status status = LightFaces(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, literal, inputs.interrupt,
+                                            inputs.bounce != nullptr ? &bounce : nullptr},
+                             bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
   bool same = status.ok() && bsp.lightDataSize == size &&
               (size == 0 || std::memcmp(bsp.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
@@ -204,10 +206,10 @@ bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
   one.threads = 1;
   LightSettings several = inputs.settings;
   several.threads = 3;
-  LitFaces single =
-      LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one, inputs.interrupt, inputs.bounce}, bsp, unlit);
-  LitFaces threaded =
-      LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt, inputs.bounce}, bsp, unlit);
+  LitFaces single = LightAndKeep(
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one, inputs.interrupt, inputs.bounce}, bsp, unlit);
+  LitFaces threaded = LightAndKeep(
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt, inputs.bounce}, bsp, unlit);
   if (!(single == threaded)) {
     std::fprintf(stderr, "lumo-fuzz: three threads light the map differently from one (%s, %s)\n",
                  single.outcome.c_str(), threaded.outcome.c_str());
@@ -254,8 +256,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!BuildTraceTree(*bsp, tree, reporter).ok()) return 0;
     if (!BounceWithinBudget(LightingInputs{*bsp, lights, tree, settings, ProcessInterrupt()})) lights.bounce.rounds = 0;
     BouncedLight bounce;
-    if (!BounceOnThreads(LightingInputs{*bsp, lights, tree, settings, ProcessInterrupt()}, checkThreads, bounce).ok()) return 0;
-    const LightingInputs inputs{*bsp, lights, tree, settings, ProcessInterrupt(), lights.bounce.rounds > 0 ? &bounce : nullptr};
+    if (!BounceOnThreads(LightingInputs{*bsp, lights, tree, settings, ProcessInterrupt()}, checkThreads, bounce).ok()) {
+      return 0;
+    }
+    const LightingInputs inputs{
+        *bsp, lights, tree, settings, ProcessInterrupt(), lights.bounce.rounds > 0 ? &bounce : nullptr};
     const bool lit = checkThreads && bsp->faceCount <= FacesWithinBudget(inputs)
                          ? LightOnOneAndOnSeveralThreads(inputs, *bsp)
                          : LightFaces(inputs, *bsp, reporter).ok();
