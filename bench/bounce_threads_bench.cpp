@@ -27,6 +27,7 @@
 
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
+#include "common/signals.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/bounce_stage.h"
@@ -57,7 +58,7 @@ LoadedMap* Load(const std::string& path) {
   auto map = std::make_unique<LoadedMap>();
   PosixDisk disk;
   Console console;
-  Display display(console, SystemDisplayTime());
+  Display display(console, SystemDisplayTime(), ProcessInterrupt());
   LightSettings settings = SettingsFor(LightMode::kModern, 1);
   Status s = LoadBSPFile(path, disk, *map->job.bsp);
   if (s.ok()) s = LoadEntities(*map->job.bsp, map->job.entities, display);
@@ -89,12 +90,12 @@ void Measure(benchmark::State& state, std::string stage, std::string name, std::
   }
   BspData& bsp = *map->job.bsp;
   const LightSettings settings = SettingsFor(LightMode::kModern, threads);
-  const LightingInputs inputs{bsp, map->job.lights, map->job.tree, settings};
+  const LightingInputs inputs{bsp, map->job.lights, map->job.tree, settings, ProcessInterrupt()};
   Row& row = rows[stage][name][threads];
   if (std::find(mapOrder.begin(), mapOrder.end(), name) == mapOrder.end()) mapOrder.push_back(name);
   for (auto _ : state) {
     Console console;
-    Display display(console, SystemDisplayTime());
+    Display display(console, SystemDisplayTime(), ProcessInterrupt());
     display.SetPauseMilliseconds(0);
     FaceLoopOnDisplay view(display);
     BouncedLight bounce;

@@ -26,6 +26,7 @@
 
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
+#include "common/signals.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/face_loop.h"
@@ -55,7 +56,7 @@ LoadedMap* Load(const std::string& path) {
   auto map = std::make_unique<LoadedMap>();
   PosixDisk disk;
   Console console;
-  Display display(console, SystemDisplayTime());
+  Display display(console, SystemDisplayTime(), ProcessInterrupt());
   Status s = LoadBSPFile(path, disk, *map->job.bsp);
   if (s.ok()) s = LoadEntities(*map->job.bsp, map->job.entities, display);
   if (s.ok()) s = BuildTraceTree(*map->job.bsp, map->job.tree, display);
@@ -83,13 +84,13 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
   BspData& bsp = *map->job.bsp;
   LightSettings settings = SettingsFor(LightMode::kExtra, threads);
   const LightSet lights = ClassicLightsOf(map->job.entities);
-  const LightingInputs inputs{bsp, lights, map->job.tree, settings};
+  const LightingInputs inputs{bsp, lights, map->job.tree, settings, ProcessInterrupt()};
   Row& row = rows[name][threads];
   if (std::find(mapOrder.begin(), mapOrder.end(), name) == mapOrder.end()) mapOrder.push_back(name);
   for (auto _ : state) {
     std::copy(map->unlitFaces.begin(), map->unlitFaces.end(), bsp.faces);
     Console console;
-    Display display(console, SystemDisplayTime());
+    Display display(console, SystemDisplayTime(), ProcessInterrupt());
     display.SetPauseMilliseconds(0);
     FaceLoopOnDisplay view(display);
     FaceLoopStatistics statistics;

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +27,6 @@ const char* const kMaps[] = {
 };
 const LightMode kModes[] = {LightMode::kNormal, LightMode::kExtra, LightMode::kFast};
 
-std::string workDir;
 constexpr int kRepeats = 3;  // each figure is the mean processor time of this many runs
 
 struct Row {
@@ -48,7 +46,7 @@ void LightMap(benchmark::State& state, const char* map, LightMode mode, bool lit
   double seconds = 0;
   for (auto _ : state) {
     double started = ProcessSeconds();
-    counts = LightFileInProcess(source, workDir + "/lit.bsp", mode, literal);
+    counts = LightFileInProcess(source, mode, literal);
     seconds += ProcessSeconds() - started;
   }
   seconds /= static_cast<double>(state.iterations());
@@ -91,9 +89,6 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char dir[] = "/tmp/lumo-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  workDir = dir;
   for (const char* map : kMaps) {
     for (LightMode mode : kModes) {
       for (bool literal : {true, false}) {
@@ -108,7 +103,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintTable();
-  std::remove((workDir + "/lit.bsp").c_str());
-  rmdir(dir);
   return 0;
 }

@@ -23,6 +23,7 @@
 
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
+#include "common/signals.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/face_loop.h"
@@ -100,7 +101,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
   for (int32_t threads : {DefaultLightingThreads(), 1}) {
     MapJob job;
     Console console;
-    Display display(console, SystemDisplayTime());
+    Display display(console, SystemDisplayTime(), ProcessInterrupt());
     FirstFaceView view(display);
     display.SetPauseMilliseconds(0);
     LightSettings settings = SettingsFor(LightMode::kNormal, threads);
@@ -113,7 +114,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     Clock::time_point t2 = Clock::now();
     if (!BuildTraceTree(bsp, job.tree, display).ok()) return;
     Clock::time_point t3 = Clock::now();
-    const LightingInputs inputs{bsp, job.lights, job.tree, settings};
+    const LightingInputs inputs{bsp, job.lights, job.tree, settings, ProcessInterrupt()};
     if (!LightAllFaces(inputs, bsp, display, view, job.statistics).ok()) return;
     Clock::time_point t4 = Clock::now();
     if (!WriteEntityText(job.entities, bsp, display).ok()) return;

@@ -23,6 +23,7 @@
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 #include "recording_reporter.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct BounceScene {
     LayOutBouncedLight(bsp, lights, settings, bounce);
   }
 
-  LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings}; }
+  LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings, NoInterrupt()}; }
   double Reflectance() const { return lights.bounce.reflectance; }
 
   void Direct() {

@@ -62,14 +62,12 @@ class ByteIdentityTest : public ::testing::TestWithParam<IdentityCase> {
   std::string skipped_;
 };
 
-void ExpectSameBytes(const std::string& expectedPath, const std::string& actualPath) {
-  std::string expected = ReadFileBytes(expectedPath);
-  std::string actual = ReadFileBytes(actualPath);
+void ExpectSameBytes(const std::string& expected, const std::string& actual, const std::string& actualName) {
   ASSERT_GT(expected.size(), 0u);
   ASSERT_EQ(actual.size(), expected.size());
   auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
   EXPECT_TRUE(mismatch.first == expected.end())
-      << actualPath << ": first differing byte at offset " << (mismatch.first - expected.begin());
+      << actualName << ": first differing byte at offset " << (mismatch.first - expected.begin());
 }
 
 TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
@@ -80,17 +78,17 @@ TEST_P(ByteIdentityTest, LumoOrderWritesTheSameFileAsThePlainOrder) {
   ASSERT_FALSE(HasFailure());
 
   auto started = std::chrono::steady_clock::now();
-  LightRunCounts plain = LightFileInProcess(source, dir + "/plain.bsp", c.mode, true, dir + "/plain.log");
+  LightRunCounts plain = LightFileInProcess(source, c.mode, true);
   ASSERT_EQ(plain.failure, "");
-  LightRunCounts lumo = LightFileInProcess(source, dir + "/lumo.bsp", c.mode, false, dir + "/lumo.log");
+  LightRunCounts lumo = LightFileInProcess(source, c.mode, false);
   ASSERT_EQ(lumo.failure, "");
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  ExpectSameBytes(dir + "/plain.bsp", dir + "/lumo.bsp");
+  ExpectSameBytes(plain.map, lumo.map, "lumo's order");
 
   // The same warnings, in the same order, each with its pause.
   EXPECT_EQ(lumo.pauses, plain.pauses);
-  EXPECT_EQ(ReadFileBytes(dir + "/lumo.log"), ReadFileBytes(dir + "/plain.log"));
+  EXPECT_EQ(lumo.log, plain.log);
 
   if (c.mode == LightMode::kFast || c.mode == LightMode::kModernFast) {
     EXPECT_EQ(plain.LineTests(), 0);
@@ -111,15 +109,14 @@ TEST_P(ByteIdentityTest, EveryThreadCountWritesTheSameFileAsOneThread) {
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_FALSE(HasFailure());
 
-  LightRunCounts one = LightFileInProcess(source, dir + "/1.bsp", c.mode, false, dir + "/1.log", 1);
+  LightRunCounts one = LightFileInProcess(source, c.mode, false, 1);
   ASSERT_EQ(one.failure, "");
   for (int32_t threads : {2, 3, 16}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
-    const std::string stem = dir + "/" + std::to_string(threads);
-    LightRunCounts many = LightFileInProcess(source, stem + ".bsp", c.mode, false, stem + ".log", threads);
+    LightRunCounts many = LightFileInProcess(source, c.mode, false, threads);
     ASSERT_EQ(many.failure, "");
-    ExpectSameBytes(dir + "/1.bsp", stem + ".bsp");
-    EXPECT_EQ(ReadFileBytes(stem + ".log"), ReadFileBytes(dir + "/1.log"));
+    ExpectSameBytes(one.map, many.map, std::to_string(threads) + " threads");
+    EXPECT_EQ(many.log, one.log);
     EXPECT_EQ(many.pauses, one.pauses);
     EXPECT_EQ(many.LineTests(), one.LineTests());
     EXPECT_EQ(many.screen, one.screen) << "the display ends differently";

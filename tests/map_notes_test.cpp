@@ -17,6 +17,7 @@
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 #include "driver/run.h"
+#include "faulty_disk.h"
 #include "program_support.h"
 #include "warning_scene.h"
 
@@ -203,18 +204,13 @@ TEST(MapNotesTest, EveryStylesWarningSaysWhichFaceWhereAndWhichStyle) {
   }
 }
 
-// A disk on which the map cannot be replaced at the end.
-class SaveFails : public PosixDisk {
- public:
-  Status ReplaceFile(const std::string&, const std::vector<ByteSpan>&) override {
-    return Status::Error("File read failure");
-  }
-};
-
 TEST(MapNotesTest, AFailedRunSummarisesItsWarningsAfterTheErrorLines) {
   BuiltMap built = BuildSceneMap("world 0 0 0 128 128 256\nentity info_null 8 8 8 target gone\n");
   ASSERT_EQ(built.run.exitStatus, 0);
-  SaveFails disk;
+  // The map cannot be replaced at the end: its first write fails.
+  PosixDisk posixDisk;
+  FaultyDisk disk(posixDisk);
+  disk.FailWrite(1);
   std::FILE* output = std::tmpfile();
   std::FILE* errors = std::tmpfile();
   RunEnvironment environment{disk, nullptr, output};

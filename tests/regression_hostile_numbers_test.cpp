@@ -17,6 +17,7 @@
 #include "lighting/face_lightmap.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct LitTriangle {
 
   Status Light() {
     const LightSet lights = ClassicLightsOf(entities);
-    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings}, 0, *work, *lightmap);
+    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings, NoInterrupt()}, 0, *work, *lightmap);
   }
 
   BspDataPtr bsp = NewBspData();

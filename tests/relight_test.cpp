@@ -44,13 +44,12 @@ class RelightTest : public ::testing::TestWithParam<RelightCase> {};
 TEST_P(RelightTest, LightingLumosOutputAgainGivesTheSameLightMaps) {
   const RelightCase& c = GetParam();
   SKIP_WITHOUT_SHARED_MAP(c.map);
-  std::string dir = MakeTempDir();
-  std::string first = dir + "/first.bsp";
-  std::string second = dir + "/second.bsp";
-  ASSERT_EQ(LightFileInProcess(SharedMapPath(c.map), first, c.mode, false).failure, "");
-  ASSERT_EQ(LightFileInProcess(first, second, c.mode, false).failure, "");
-  std::string once = FileBytes(first);
-  std::string twice = FileBytes(second);
+  const LightRunCounts first = LightFileInProcess(SharedMapPath(c.map), c.mode, false);
+  ASSERT_EQ(first.failure, "");
+  const LightRunCounts second = LightMapInProcess(first.map, c.mode, false);
+  ASSERT_EQ(second.failure, "");
+  const std::string& once = first.map;
+  const std::string& twice = second.map;
   EXPECT_TRUE(LightFields(once) == LightFields(twice)) << c.map << " lit a second time changed its light maps";
 }
 

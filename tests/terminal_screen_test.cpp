@@ -22,7 +22,9 @@
 #include "console/display.h"
 #include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
+#include "memory_disk.h"
 #include "program_support.h"
+#include "test_interrupt.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -104,7 +106,7 @@ ScreenLines LinesOf(const std::string& screen) {
 // were then.
 class StopAtFirstPause : public Display {
  public:
-  explicit StopAtFirstPause(Console& console) : Display(console, SystemDisplayTime()) {}
+  explicit StopAtFirstPause(Console& console) : Display(console, SystemDisplayTime(), NoInterrupt()) {}
   Status Pause() override {
     paused = true;
     return Status::Interrupted();
@@ -119,14 +121,15 @@ struct CellsAtFirstPause {
   CellsAtFirstPause(const std::string& mapPath, const char* shownName) {
     StopAtFirstPause display(console);
     MapJob job;
-    PosixDisk disk;
+    MemoryDisk disk;
+    disk.SetFile(mapPath, ReadFileBytes(mapPath));
     EXPECT_TRUE(display.SetupScreen().ok());
     display.ShowTitle();
     display.ShowMapName(shownName);
     const BspData& bsp = *job.bsp;
     display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display);
-    EXPECT_TRUE(LightMapFile(mapPath, LightSettings{}, disk, display, faceLoop, job).interrupted());
+    EXPECT_TRUE(LightMapFile(mapPath, LightSettings{}, NoInterrupt(), disk, display, faceLoop, job).interrupted());
     EXPECT_TRUE(display.paused);
   }
 };

@@ -21,9 +21,11 @@
 #include "console/terminal.h"
 #include "driver/pause_setting.h"
 #include "driver/run.h"
+#include "memory_disk.h"
 #include "program_support.h"
-#include "warning_scene.h"
+#include "test_interrupt.h"
 #include "tmux_pane.h"
+#include "warning_scene.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ Lit LightInProcess(const char* pauseText, Terminal* terminal = nullptr,
                    const std::function<void()>& onSleep = nullptr) {
   BuiltMap built = BuildSceneMap(kTwoWarningScene);
   EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
-  PosixDisk disk;
+  MemoryDisk disk;
+  disk.SetFile(built.mapPath, ReadFileBytes(built.mapPath));
   std::FILE* output = std::tmpfile();
   std::FILE* errors = std::tmpfile();
   Lit lit{};
@@ -68,8 +71,8 @@ Lit LightInProcess(const char* pauseText, Terminal* terminal = nullptr,
   std::fclose(output);
   std::fclose(errors);
   std::string logPath = built.mapPath.substr(0, built.mapPath.size() - 4) + ".log";
-  lit.map = ReadFileBytes(built.mapPath);
-  lit.log = WithoutClockTimes(ReadFileBytes(logPath));
+  lit.map = disk.FileText(built.mapPath);
+  lit.log = WithoutClockTimes(disk.FileText(logPath));
   return lit;
 }
 
@@ -116,7 +119,7 @@ TEST(WarningPauseTest, WithTheDisplayOnATerminalASecondAfterEachWarning) {
     tty.erase(tty.find_last_not_of("\n") + 1);
     const int descriptor = open(tty.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(descriptor, 0) << tty;
-    Terminal terminal(descriptor);
+    Terminal terminal(descriptor, NoInterrupt());
 
     bool shrunk = false;
     const Lit lit = LightInProcess(c.pauseText, &terminal, [&] {

@@ -17,6 +17,7 @@
 #include "bsp/bsp_file.h"
 #include "bsp_fixture_support.h"
 #include "common/disk.h"
+#include "faulty_disk.h"
 #include "program_support.h"
 
 namespace {
@@ -215,6 +216,51 @@ TEST_F(BspSaveTest, AFailedWriteLeavesTheMapAndNoTemporaryFile) {
   }
   EXPECT_EQ(ReadFileBytes(map), original);
   EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});
+}
+
+// Whatever step of the save fails (any one write, the flush, the rename),
+// the map is the old one or the new one whole, the failure is the one the
+// disk reports, and the replacement is gone.
+TEST_F(BspSaveTest, AFailureAtAnyStepLeavesTheOldMapOrTheNewOneAndNoTemporaryFile) {
+  LoadLumps(TinyMapLumps());
+  const std::string map = dir_ + "/map.bsp";
+  const std::string original = "old map";
+  std::vector<uint8_t> saved;
+  ASSERT_EQ(BSPFileBytes(*bsp_, &saved).message(), "");
+  const std::string complete(saved.begin(), saved.end());
+
+  // How many writes a whole save makes.
+  WriteFileBytes(map, original);
+  FaultyDisk counting(disk_);
+  ASSERT_EQ(SaveBSPFile(*bsp_, map, counting).message(), "");
+  const int32_t writes = counting.writes();
+  ASSERT_GT(writes, 1);
+
+  struct Fault {
+    int32_t write;  // 0: none
+    bool flush;
+    bool rename;
+    std::string message;  // "" when the save succeeds
+  };
+  std::vector<Fault> faults;
+  for (int32_t n = 1; n <= writes; ++n) faults.push_back({n, false, false, "File read failure"});
+  faults.push_back({writes + 1, false, false, ""});
+  faults.push_back({0, true, false, "File read failure"});
+  faults.push_back({0, false, true, "Error replacing " + map + ": Input/output error"});
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(testing::Message() << "write " << fault.write << (fault.flush ? ", flush" : "")
+                                    << (fault.rename ? ", rename" : ""));
+    WriteFileBytes(map, original);
+    FaultyDisk disk(disk_);
+    disk.FailWrite(fault.write);
+    disk.FailFlush(fault.flush);
+    disk.FailRename(fault.rename);
+    Status status = SaveBSPFile(*bsp_, map, disk);
+    EXPECT_FALSE(status.interrupted());
+    EXPECT_EQ(status.message(), fault.message);
+    EXPECT_EQ(ReadFileBytes(map), fault.message.empty() ? complete : original);
+    EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"map.bsp"});
+  }
 }
 
 TEST_F(BspSaveTest, RefusesACountPastItsTable) {

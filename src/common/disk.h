@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/interrupt_check.h"
 #include "common/status.h"
 
 // The bytes of a file read whole. The memory is not cleared before the read
@@ -33,6 +34,32 @@ struct ByteSpan {
   size_t size;
 };
 
+// A file that text is added to at its end: the log. What is appended may
+// wait in a buffer until Flush; closing the file (destroying it) flushes
+// too. A write that fails is dropped: a log that cannot be written is no
+// reason to fail the run that writes it.
+class AppendableFile {
+ public:
+  virtual ~AppendableFile() = default;
+  virtual void Append(std::string_view text) = 0;
+  virtual void Flush() = 0;
+};
+
+// The new content of a file while it is written beside it. Until committed
+// it is no part of the file system as a run sees it: dropped before Commit,
+// it is removed and the file it would have replaced stays as it was.
+class ReplacementFile {
+ public:
+  virtual ~ReplacementFile() = default;
+  // Fails with "File read failure"; Interrupted when Ctrl+C cuts it short.
+  virtual Status Write(const ByteSpan& piece) = 0;
+  // Flushes what was written to the disk and puts it in the file's place.
+  // Fails with "File read failure" when the flush fails, "Error replacing
+  // PATH: REASON" when the new file cannot take the old one's place. Called
+  // at most once.
+  virtual Status Commit() = 0;
+};
+
 // The file system as a run sees it: the map is read whole and replaced
 // whole, and the log is a file appended to.
 class Disk {
@@ -48,21 +75,12 @@ class Disk {
   // read short.
   virtual Status ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) = 0;
 
-  // Makes the pieces, one after the other, the new content of path without
-  // ever leaving it half written: the new file is written beside the real
-  // target (a symbolic link is followed, however deep the folder, and stays
-  // a link), flushed, and renamed over it, keeping the target's permissions.
-  // A read-only target is refused like a rewrite in place would be. Fails
-  // with "Error opening PATH: REASON" when the new file cannot be made (or a
-  // link cannot be followed), "File read failure" when it cannot be written
-  // or flushed, "Error replacing PATH: REASON" when the rename fails; the
-  // target is then as it was. Interrupted when Ctrl+C cuts a write short.
-  virtual Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) = 0;
-
-  // Fails as ReplaceFile would when its new file cannot be made beside path,
-  // and leaves nothing behind: a save that is bound to fail is known before
-  // the work whose result it would keep.
-  virtual Status CheckReplaceable(const std::string& path) = 0;
+  // The new file that will replace path, made beside the real target (a
+  // symbolic link is followed, however deep the folder, and stays a link)
+  // with the target's permissions. A read-only target is refused like a
+  // rewrite in place would be. Fails with "Error opening PATH: REASON" when
+  // the new file cannot be made (or a link cannot be followed).
+  virtual Status NewReplacement(const std::string& path, std::unique_ptr<ReplacementFile>* file) = 0;
 
   // Whether the two names lead to one file: the same name, a link between
   // them, two hard links, or a link that points at the other where no file
@@ -70,16 +88,35 @@ class Disk {
   virtual bool NameTheSameFile(const std::string& first, const std::string& second) = 0;
 
   // The file opened for appending text, or null when it cannot be opened or
-  // is no regular file (opening it never waits). The caller closes it.
-  virtual std::FILE* OpenForAppending(const std::string& path) = 0;
+  // is no regular file (opening it never waits).
+  virtual std::unique_ptr<AppendableFile> OpenForAppending(const std::string& path) = 0;
+
+  // Makes the pieces, one after the other, the new content of path without
+  // ever leaving it half written: a replacement is written, flushed and put
+  // in its place. Fails as NewReplacement, Write and Commit fail; the target
+  // is then as it was.
+  Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces);
+
+  // Fails as ReplaceFile would when its new file cannot be made beside path,
+  // and leaves nothing behind: a save that is bound to fail is known before
+  // the work whose result it would keep.
+  Status CheckReplaceable(const std::string& path);
 };
 
-// The real file system, through POSIX.
+// The real file system, through POSIX. A call that a signal cuts short is
+// carried on, unless interrupt is pending: then the read or write is
+// Interrupted.
 class PosixDisk : public Disk {
  public:
+  // With the process's interrupt flag.
+  PosixDisk();
+  explicit PosixDisk(const InterruptCheck& interrupt) : interrupt_(interrupt) {}
+
   Status ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) override;
-  Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) override;
-  Status CheckReplaceable(const std::string& path) override;
+  Status NewReplacement(const std::string& path, std::unique_ptr<ReplacementFile>* file) override;
   bool NameTheSameFile(const std::string& first, const std::string& second) override;
-  std::FILE* OpenForAppending(const std::string& path) override;
+  std::unique_ptr<AppendableFile> OpenForAppending(const std::string& path) override;
+
+ private:
+  const InterruptCheck& interrupt_;
 };

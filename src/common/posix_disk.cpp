@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/disk.h"
@@ -70,12 +72,12 @@ void SyncDirectory(const std::string& directory) {
 
 // A call cut short by a signal is carried on, unless the signal was Ctrl+C:
 // then the run is to end, not to wait on.
-bool CutShortByInterrupt() { return errno == EINTR && InterruptPending(); }
+bool CutShortByInterrupt(const InterruptCheck& interrupt) { return errno == EINTR && interrupt.Pending(); }
 
-Status ReadAll(int descriptor, uint8_t* bytes, size_t count) {
+Status ReadAll(int descriptor, uint8_t* bytes, size_t count, const InterruptCheck& interrupt) {
   while (count > 0) {
     ssize_t got = read(descriptor, bytes, count);
-    if (got < 0 && CutShortByInterrupt()) return Status::Interrupted();
+    if (got < 0 && CutShortByInterrupt(interrupt)) return Status::Interrupted();
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return Status::Error("File read failure");
     bytes += got;
@@ -84,11 +86,11 @@ Status ReadAll(int descriptor, uint8_t* bytes, size_t count) {
   return Status();
 }
 
-Status WriteAll(int descriptor, const void* data, size_t count) {
+Status WriteAll(int descriptor, const void* data, size_t count, const InterruptCheck& interrupt) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   while (count > 0) {
     ssize_t written = write(descriptor, bytes, count);
-    if (written < 0 && CutShortByInterrupt()) return Status::Interrupted();
+    if (written < 0 && CutShortByInterrupt(interrupt)) return Status::Interrupted();
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return Status::Error("File read failure");
     bytes += written;
@@ -100,12 +102,12 @@ Status WriteAll(int descriptor, const void* data, size_t count) {
 // The new version of a file while it is written beside it. Until committed
 // it is closed and removed on every way out, and a termination signal
 // removes it too.
-class Replacement {
+class Replacement : public ReplacementFile {
  public:
-  Replacement() = default;
+  explicit Replacement(const InterruptCheck& interrupt) : interrupt_(interrupt) {}
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
-  ~Replacement() {
+  ~Replacement() override {
     if (descriptor_ >= 0) close(descriptor_);
     if (!committed_ && !temporaryPath_.empty()) {
       TerminationSignalsHeld held;  // the file goes before the handler forgets it
@@ -141,10 +143,10 @@ class Replacement {
     return Status();
   }
 
-  Status Write(const ByteSpan& piece) { return WriteAll(descriptor_, piece.data, piece.size); }
+  Status Write(const ByteSpan& piece) override { return WriteAll(descriptor_, piece.data, piece.size, interrupt_); }
 
   // Flushes the data to the disk and renames the new file over the target.
-  Status Commit() {
+  Status Commit() override {
     bool flushed = fsync(descriptor_) == 0;
     bool closed = close(descriptor_) == 0;
     descriptor_ = -1;
@@ -159,6 +161,7 @@ class Replacement {
   }
 
  private:
+  const InterruptCheck& interrupt_;
   std::string shownPath_;   // as the caller gave it, for messages
   std::string targetPath_;  // where the file really lives
   std::string temporaryPath_;
@@ -166,7 +169,24 @@ class Replacement {
   bool committed_ = false;
 };
 
+// The log: stdio's buffer, flushed where the caller says.
+class StdioAppendableFile : public AppendableFile {
+ public:
+  explicit StdioAppendableFile(std::FILE* file) : file_(file) {}
+  ~StdioAppendableFile() override { std::fclose(file_); }
+  StdioAppendableFile(const StdioAppendableFile&) = delete;
+  StdioAppendableFile& operator=(const StdioAppendableFile&) = delete;
+
+  void Append(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), file_); }
+  void Flush() override { std::fflush(file_); }
+
+ private:
+  std::FILE* file_;
+};
+
 }  // namespace
+
+PosixDisk::PosixDisk() : PosixDisk(ProcessInterrupt()) {}
 
 // Opened without waiting: a FIFO would hold the open until some writer came,
 // a device until its line was ready. Neither is a map; for a regular file the
@@ -190,25 +210,16 @@ Status PosixDisk::ReadFile(const std::string& path, int64_t largestSize, FileByt
   try {
     bytes->Allocate(static_cast<size_t>(info.st_size));
   } catch (const std::bad_alloc&) {
-    return Status::Error("Insufficient memory.");
+    return Status::OutOfMemory();
   }
-  return ReadAll(descriptor, bytes->data(), bytes->size());
+  return ReadAll(descriptor, bytes->data(), bytes->size(), interrupt_);
 }
 
-Status PosixDisk::ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) {
-  Replacement replacement;
-  if (Status s = replacement.Open(path); !s.ok()) return s;
-  for (const ByteSpan& piece : pieces) {
-    if (Status s = replacement.Write(piece); !s.ok()) return s;
-  }
-  return replacement.Commit();
-}
-
-// The very file the save would begin with, removed again as a failed save
-// removes it.
-Status PosixDisk::CheckReplaceable(const std::string& path) {
-  Replacement trial;
-  return trial.Open(path);
+Status PosixDisk::NewReplacement(const std::string& path, std::unique_ptr<ReplacementFile>* file) {
+  auto replacement = std::make_unique<Replacement>(interrupt_);
+  if (Status s = replacement->Open(path); !s.ok()) return s;
+  *file = std::move(replacement);
+  return Status();
 }
 
 bool PosixDisk::NameTheSameFile(const std::string& first, const std::string& second) {
@@ -231,7 +242,9 @@ bool PosixDisk::NameTheSameFile(const std::string& first, const std::string& sec
 
 // Opened without waiting, like the map: a FIFO with no reader would
 // otherwise hold the run before it began.
-std::FILE* PosixDisk::OpenForAppending(const std::string& path) {
+// Like fdopen's own memory, the object's is no reason to fail the run: the
+// run goes on without a log.
+std::unique_ptr<AppendableFile> PosixDisk::OpenForAppending(const std::string& path) {
   int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   struct stat info;
@@ -240,6 +253,11 @@ std::FILE* PosixDisk::OpenForAppending(const std::string& path) {
     return nullptr;
   }
   std::FILE* file = fdopen(descriptor, "a");
-  if (!file) close(descriptor);
-  return file;
+  if (!file) {
+    close(descriptor);
+    return nullptr;
+  }
+  std::unique_ptr<AppendableFile> log(new (std::nothrow) StdioAppendableFile(file));
+  if (!log) std::fclose(file);
+  return log;
 }

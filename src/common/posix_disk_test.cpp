@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,14 +123,13 @@ TEST_F(PosixDiskTest, AppendsToNothingButARegularFileAndNeverWaits) {
   int reader = open(read.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   for (const std::string& path : {lonely, read, dir_, std::string("/dev/null")}) {
-    std::FILE* file = nullptr;
+    std::unique_ptr<AppendableFile> file;
     int lateReader = -1;
     EXPECT_TRUE(ReturnsWithin(
         kLongestHonestCall, [&] { file = disk_.OpenForAppending(path); },
         [&] { lateReader = open(lonely.c_str(), O_RDONLY | O_NONBLOCK); }))
         << path << " waited";
     EXPECT_EQ(file, nullptr) << path;
-    if (file) std::fclose(file);
     if (lateReader >= 0) close(lateReader);
   }
   char byte;
@@ -197,12 +197,16 @@ TEST_F(PosixDiskTest, ChecksTheReplacementAsTheSaveWouldMakeIt) {
 TEST_F(PosixDiskTest, AppendsAfterWhatTheFileHolds) {
   std::string path = dir_ + "/run.log";
   for (const char* line : {"first\n", "second\n"}) {
-    std::FILE* file = disk_.OpenForAppending(path);
+    std::unique_ptr<AppendableFile> file = disk_.OpenForAppending(path);
     ASSERT_NE(file, nullptr);
-    std::fputs(line, file);
-    std::fclose(file);
+    file->Append(line);
+    // Held in the buffer until flushed; closing flushes the rest.
+    EXPECT_EQ(ReadFileBytes(path).find(line), std::string::npos);
+    file->Flush();
+    EXPECT_TRUE(EndsWith(ReadFileBytes(path), line));
+    file->Append("+");
   }
-  EXPECT_EQ(ReadFileBytes(path), "first\nsecond\n");
+  EXPECT_EQ(ReadFileBytes(path), "first\n+second\n+");
 }
 
 }  // namespace

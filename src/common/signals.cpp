@@ -121,6 +121,18 @@ void InstallSignalHandlers() {
 bool InterruptPending() { return interruptPending.load(std::memory_order_relaxed); }
 void ClearInterrupt() { interruptPending.store(false); }
 
+namespace {
+class InterruptFlagCheck : public InterruptCheck {
+ public:
+  bool Pending() const override { return InterruptPending(); }
+};
+}  // namespace
+
+const InterruptCheck& ProcessInterrupt() {
+  static const InterruptFlagCheck check;
+  return check;
+}
+
 void SetHalfWrittenFile(const char* path) { halfWrittenFile.store(path); }
 
 void SetTerminalToRestore(int descriptor) { terminalToRestore.store(descriptor); }

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "common/interrupt_check.h"
+
 // The signal handlers, and the only state of the process that lives outside
 // a run's objects: what those handlers must reach.
 //
@@ -29,6 +31,8 @@ void InstallSignalHandlers();
 // (a test) clears it before the next.
 bool InterruptPending();
 void ClearInterrupt();
+// The check that reads the flag: what a run of the program hands its stages.
+const InterruptCheck& ProcessInterrupt();
 
 // The replacement file being written, or null. The text must stay alive
 // until it is cleared.

@@ -10,6 +10,7 @@
 
 #include "console/markup.h"
 #include "console/terminal.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(ConsoleTest, TerminalGetsOnlyTheChangedCellsInAnsiColoursAndUtf8Lines) {
   ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
   Console console;
   Beep(console);  // rung before the terminal was attached: never sent
-  Terminal terminal(ends[1]);
+  Terminal terminal(ends[1], NoInterrupt());
   EXPECT_EQ(Drain(ends[0]), "\x1b[?1049h\x1b[0m\x1b[2J") << "the display goes to a cleared alternate screen";
   console.AttachMirror(&terminal);
 
@@ -87,7 +88,7 @@ TEST(ConsoleTest, AfterAResizeOrAResumeTheNextFlushSendsTheWholeScreenAsToAFresh
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
-  Terminal terminal(ends[1]);
+  Terminal terminal(ends[1], NoInterrupt());
   console.AttachMirror(&terminal);
   console.Flush();
   const std::string fresh = Drain(ends[0]);

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "common/signals.h"
 #include "common/wall_clock.h"
 #include "console/cell_drawing.h"
 #include "console/markup.h"
@@ -24,7 +23,8 @@ void SleepMilliseconds(int32_t milliseconds) {
 
 DisplayTime SystemDisplayTime() { return DisplayTime{CurrentSecond, SleepMilliseconds}; }
 
-Display::Display(Console& console, DisplayTime time) : console_(console), time_(std::move(time)) {}
+Display::Display(Console& console, DisplayTime time, const InterruptCheck& interrupt)
+    : console_(console), interrupt_(interrupt), time_(std::move(time)) {}
 
 Status Display::SetupScreen() {
   RestoreScreen(console_);
@@ -70,15 +70,15 @@ Status Display::Line(LineKind kind, const char* message) {
   switch (kind) {
     case LineKind::kMessage:
       PrintMarkupAndText(console_, "", message);
-      if (log_) LogMarkupAndText(log_, "$t", message);
+      if (log_) LogMarkupAndText(*log_, "$t", message);
       break;
     case LineKind::kWarning:
       PrintMarkupAndText(console_, "$f1*** ", message);
-      if (log_) LogMarkupAndText(log_, "*** ", message);
+      if (log_) LogMarkupAndText(*log_, "*** ", message);
       break;
     case LineKind::kNote:
       PrintMarkupAndText(console_, "", message);
-      if (log_) LogMarkupAndText(log_, "", message);
+      if (log_) LogMarkupAndText(*log_, "", message);
       break;
   }
   ++messageRow_;
@@ -108,12 +108,12 @@ Status Display::Pause() {
 // be drawn anew from them.
 Status Display::SafePoint() {
   console_.Flush();
-  if (InterruptPending()) return Status::Interrupted();
+  if (interrupt_.Pending()) return Status::Interrupted();
   return Status();
 }
 
 Status Display::CountMemory(int32_t size) {
-  if (!MemoryFigure::CountableSize(size)) return Status::Error("Insufficient memory.");
+  if (!MemoryFigure::CountableSize(size)) return Status::OutOfMemory();
   if (!memory_.Add(size)) return Status();
   lastClockTime_ = -1;
   return UpdateClock();

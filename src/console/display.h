@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/disk.h"
+#include "common/interrupt_check.h"
 #include "common/memory_figure.h"
 #include "common/reporter.h"
 #include "common/status.h"
@@ -34,10 +35,11 @@ DisplayTime SystemDisplayTime();
 // interrupt.
 class Display : public Reporter {
  public:
-  Display(Console& console, DisplayTime time);
+  // time: the clock and the sleep; interrupt: what each safe point asks.
+  Display(Console& console, DisplayTime time, const InterruptCheck& interrupt);
 
   // The log that message lines are copied to, or null for none. Not owned.
-  void SetLog(std::FILE* log) { log_ = log; }
+  void SetLog(AppendableFile* log) { log_ = log; }
   // Where the panel takes the figures of the map's tables: a routine that
   // fills the list it is given (the panel is redrawn at every message line,
   // so the list is kept and reused).
@@ -93,7 +95,8 @@ class Display : public Reporter {
   void DrawBspStats();
 
   Console& console_;
-  std::FILE* log_ = nullptr;
+  const InterruptCheck& interrupt_;
+  AppendableFile* log_ = nullptr;
   std::function<void(std::vector<TableFigure>&)> tableFigures_;
   std::vector<TableFigure> figures_;
   DisplayTime time_;

@@ -10,6 +10,7 @@
 
 #include "common/signals.h"
 #include "display_fixture.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ long MillisecondsSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// The display with the run's signal handlers; no interrupt outlives a test.
+// The display with the run's signal handlers and the process's flag; no
+// interrupt outlives a test.
 struct InterruptTest : ::testing::Test {
-  DisplayFixture screen;
+  DisplayFixture screen{ProcessInterrupt()};
   Display& display = screen.display;
 
   void SetUp() override {
@@ -65,11 +67,14 @@ TEST_F(InterruptTest, PauseEndsSoonAfterEitherSignal) {
   }
 }
 
-TEST_F(InterruptTest, SafePointsReportTheInterruptWhileTheFlagIsRaised) {
-  TemporaryLog log;
-  display.SetLog(log.file);
-  std::raise(SIGINT);
-  ASSERT_TRUE(InterruptPending());
+TEST(DisplayInterruptTest, SafePointsReportTheInterruptWhileItIsPending) {
+  TestInterrupt interrupt;
+  DisplayFixture screen(interrupt);
+  Display& display = screen.display;
+  screen.Setup();
+  MemoryLog log;
+  display.SetLog(&log.file);
+  interrupt.Raise();
 
   // The line is drawn and logged before its clock check sees the interrupt.
   EXPECT_TRUE(display.PrintMessage("last line").interrupted());
@@ -84,13 +89,24 @@ TEST_F(InterruptTest, SafePointsReportTheInterruptWhileTheFlagIsRaised) {
   EXPECT_TRUE(display.CountMemory(16).ok());
   EXPECT_TRUE(display.CountMemory(200000).interrupted());
 
-  ClearInterrupt();
+  interrupt.Clear();
   // Both blocks were counted, headers and all: 200024 bytes.
   screen.now += 1;
   EXPECT_TRUE(display.UpdateClock().ok());
   EXPECT_EQ(screen.Text(3, 16, 38), "00:00:01     195 Kbytes");
   EXPECT_TRUE(display.PrintMessage("goes on").ok());
   EXPECT_TRUE(display.SetProgress(256).ok());
+}
+
+// The display asks the check it was given, not the process's flag.
+TEST_F(InterruptTest, TheProcessFlagStopsOnlyADisplayThatAsksIt) {
+  DisplayFixture other;
+  other.Setup();
+  std::raise(SIGINT);
+  ASSERT_TRUE(InterruptPending());
+  EXPECT_TRUE(display.UpdateClock().interrupted());
+  EXPECT_TRUE(other.display.UpdateClock().ok());
+  ClearInterrupt();
 }
 
 }  // namespace

@@ -9,16 +9,15 @@
 
 namespace {
 
-// The display set up, with a log in a temporary file.
+// The display set up, with a log in memory.
 struct MessageLinesTest : ::testing::Test {
   DisplayFixture screen;
-  TemporaryLog log;
+  MemoryLog log;
   Display& display = screen.display;
 
   void SetUp() override {
-    ASSERT_NE(log.file, nullptr);
     screen.Setup();
-    display.SetLog(log.file);
+    display.SetLog(&log.file);
   }
 };
 

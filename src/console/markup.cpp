@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -35,8 +36,8 @@ void WritePendingToScreen(PendingText& pending, Console& console) {
   pending.length = 0;
 }
 
-void WritePendingToFile(PendingText& pending, FILE* file) {
-  if (pending.length > 0) std::fwrite(pending.characters, 1, static_cast<size_t>(pending.length), file);
+void WritePendingToFile(PendingText& pending, AppendableFile& file) {
+  if (pending.length > 0) file.Append(std::string_view(pending.characters, static_cast<size_t>(pending.length)));
   pending.length = 0;
 }
 
@@ -45,13 +46,13 @@ void WritePendingToFile(PendingText& pending, FILE* file) {
 // only; what follows is plain text, where a "$" is a character like any
 // other. A code cut off by the end of the markup is dropped like an
 // unrecognised one.
-void WriteMarkup(const char* text, size_t markupLength, Console* console, FILE* file) {
+void WriteMarkup(const char* text, size_t markupLength, Console* console, AppendableFile* file) {
   PendingText pending;
   const int startColumn = console ? console->cursorColumn() : 0;
   int lineRow = console ? console->cursorRow() : 0;
   auto flush = [&] {
     if (file) {
-      WritePendingToFile(pending, file);
+      WritePendingToFile(pending, *file);
     } else {
       WritePendingToScreen(pending, *console);
     }
@@ -103,7 +104,7 @@ void WriteMarkup(const char* text, size_t markupLength, Console* console, FILE* 
       case 'n':
         flush();
         if (file) {
-          std::fputc('\n', file);
+          file->Append("\n");
         } else {
           ++lineRow;
           GotoCell(*console, startColumn, lineRow);
@@ -112,7 +113,7 @@ void WriteMarkup(const char* text, size_t markupLength, Console* console, FILE* 
       case 't':
         if (file) {
           flush();
-          std::fputc('\t', file);
+          file->Append("\t");
         }
         break;
       default:
@@ -173,15 +174,15 @@ void PrintMarkup(Console& console, const char* format, ...) {
   console.Flush();
 }
 
-void LogMarkup(FILE* file, const char* format, ...) {
+void LogMarkup(AppendableFile& log, const char* format, ...) {
   char text[kTextCapacity];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  WriteMarkup(text, std::strlen(text), nullptr, file);
-  std::fputc('\n', file);
-  std::fflush(file);
+  WriteMarkup(text, std::strlen(text), nullptr, &log);
+  log.Append("\n");
+  log.Flush();
 }
 
 void PrintMarkupAndText(Console& console, const char* markup, const char* text) {
@@ -191,10 +192,10 @@ void PrintMarkupAndText(Console& console, const char* markup, const char* text) 
   console.Flush();
 }
 
-void LogMarkupAndText(FILE* file, const char* markup, const char* text) {
+void LogMarkupAndText(AppendableFile& log, const char* markup, const char* text) {
   CallText call;
   FormatMarkupAndText(call, markup, text);
-  WriteMarkup(call.characters, call.markupLength, nullptr, file);
-  std::fputc('\n', file);
-  std::fflush(file);
+  WriteMarkup(call.characters, call.markupLength, nullptr, &log);
+  log.Append("\n");
+  log.Flush();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
+#include "common/disk.h"
 #include "console/console.h"
 
 // The part of the console that the display uses: 80 columns, 24 rows.
@@ -23,9 +23,9 @@ void RestoreScreen(Console& console);
 // Formats like printf, then writes the text with its "$" codes at the cursor.
 void PrintMarkup(Console& console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Formats like printf, then writes the text without codes to file, ends it
-// with a newline and flushes. The file must be open.
-void LogMarkup(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Formats like printf, then writes the text without codes to the log, ends it
+// with a newline and flushes.
+void LogMarkup(AppendableFile& log, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // As PrintMarkup and LogMarkup with the format "<markup>%s" and text, but
 // only markup is read for codes: text is written as it is (printable
@@ -33,4 +33,4 @@ void LogMarkup(std::FILE* file, const char* format, ...) __attribute__((format(p
 // line that holds a "$" is shown and logged with it, never taken for colours
 // or line breaks.
 void PrintMarkupAndText(Console& console, const char* markup, const char* text);
-void LogMarkupAndText(std::FILE* file, const char* markup, const char* text);
+void LogMarkupAndText(AppendableFile& log, const char* markup, const char* text);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "console/console.h"
+#include "memory_disk.h"
 #include "screen_pictures.h"
 
 namespace {
@@ -18,20 +18,12 @@ void StartAtRow2(Console& console) {
   GotoCell(console, 10, 2);
 }
 
-// What was written to a temporary file, which is closed.
-std::string BytesOf(FILE* file) {
-  std::rewind(file);
-  std::string bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
-  std::fclose(file);
-  return bytes;
-}
-
+// What the log holds after the call: every line is flushed as it ends.
 std::string LogBytesOf(const char* text) {
-  FILE* file = std::tmpfile();
-  if (!file) return "(no temporary file)";
-  LogMarkup(file, "%s", text);
-  return BytesOf(file);
+  std::string bytes;
+  StringLog log(bytes);
+  LogMarkup(log, "%s", text);
+  return bytes;
 }
 
 struct MarkupCase {
@@ -117,17 +109,17 @@ TEST(MarkupTest, TextAfterTheMarkupIsWrittenAsItIs) {
     EXPECT_EQ(ScreenForeColors(console, 2, 10, right), c.foreground);
     EXPECT_EQ(ScreenText(console, 3, 10, right), std::string(right - 9, ' '));
 
-    FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    LogMarkupAndText(file, c.markup, c.text);
-    EXPECT_EQ(BytesOf(file), c.log);
+    std::string logged;
+    StringLog log(logged);
+    LogMarkupAndText(log, c.markup, c.text);
+    EXPECT_EQ(logged, c.log);
   }
 
   // Markup and text together are cut at 1023 characters, as one formatted text is.
-  FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  LogMarkupAndText(file, "*** ", std::string(3000, '$').c_str());
-  EXPECT_EQ(BytesOf(file), "*** " + std::string(1019, '$') + "\n");
+  std::string logged;
+  StringLog log(logged);
+  LogMarkupAndText(log, "*** ", std::string(3000, '$').c_str());
+  EXPECT_EQ(logged, "*** " + std::string(1019, '$') + "\n");
 }
 
 TEST(MarkupTest, ColourStaysInForceAfterTheCall) {

@@ -79,7 +79,8 @@ bool TerminalCanShowDisplay(const char* type, TerminalSize size) {
   return size.columns >= kConsoleColumns && size.rows >= kDisplayRows;
 }
 
-Terminal::Terminal(int descriptor) : descriptor_(descriptor), shownColor_(kUnknownColor) {
+Terminal::Terminal(int descriptor, const InterruptCheck& interrupt)
+    : descriptor_(descriptor), interrupt_(interrupt), shownColor_(kUnknownColor) {
   for (auto& row : shownCells_) {
     for (ConsoleCell& cell : row) cell = {0, kUnknownColor};
   }
@@ -89,7 +90,7 @@ Terminal::Terminal(int descriptor) : descriptor_(descriptor), shownColor_(kUnkno
   Send(kTakeScreenSequence);
 }
 
-std::unique_ptr<Terminal> Terminal::OpenControlling() {
+std::unique_ptr<Terminal> Terminal::OpenControlling(const InterruptCheck& interrupt) {
   const char* type = std::getenv("TERM");
   if (!TerminalCanShowDisplay(type, {kConsoleColumns, kConsoleRows})) return nullptr;
   int descriptor = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -98,7 +99,7 @@ std::unique_ptr<Terminal> Terminal::OpenControlling() {
     close(descriptor);
     return nullptr;
   }
-  return std::make_unique<Terminal>(descriptor);
+  return std::make_unique<Terminal>(descriptor, interrupt);
 }
 
 void Terminal::StartMirroring(int bellCount) {
@@ -209,7 +210,7 @@ void Terminal::Send(std::string_view out) {
     if (written > 0) {
       sent += static_cast<size_t>(written);
     } else if (written < 0 && errno == EINTR) {
-      if (InterruptPending()) return;
+      if (interrupt_.Pending()) return;
       continue;
     } else {
       Drop();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/interrupt_check.h"
 #include "console/console.h"
 
 struct TerminalSize {
@@ -29,15 +30,16 @@ class Terminal : public ConsoleMirror {
   // alternate screen and takes over the terminal signals. Takes the memory
   // of its output at once (std::bad_alloc when there is none), so that
   // drawing and giving the terminal back need none later, when memory may
-  // have run out.
-  explicit Terminal(int descriptor);
+  // have run out. A write that the terminal holds up gives way when
+  // interrupt is pending.
+  Terminal(int descriptor, const InterruptCheck& interrupt);
   ~Terminal() { Release(); }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   // The controlling terminal, or null when the process has none or it
   // cannot show the display.
-  static std::unique_ptr<Terminal> OpenControlling();
+  static std::unique_ptr<Terminal> OpenControlling(const InterruptCheck& interrupt);
 
   // Forgets what the terminal shows, so that the next Draw sends every
   // cell; the bells the console has rung so far are not sent.
@@ -64,6 +66,7 @@ class Terminal : public ConsoleMirror {
 
 
   int descriptor_;
+  const InterruptCheck& interrupt_;
   std::string out_;  // what a draw sends; its room is taken once, at the start
   ConsoleCell shownCells_[kDisplayRows][kConsoleColumns];
   bool shownCursorVisible_ = true;

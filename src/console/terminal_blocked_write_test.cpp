@@ -34,7 +34,7 @@ TEST(TerminalBlockedWriteTest, CtrlCEndsADrawTheTerminalHolds) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   {
-    Terminal terminal(ends[1]);
+    Terminal terminal(ends[1], ProcessInterrupt());
     SetNonBlocking(ends[1], true);
     static const char kFill[4096] = {};
     while (write(ends[1], kFill, sizeof kFill) > 0) {

@@ -26,6 +26,7 @@
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ struct FaceLoopMap {
 
   Status Light(Reporter& reporter, FaceLoopView& view) {
     const LightSet lights = ClassicLightsOf(entities);
-    const LightingInputs inputs{*bsp, lights, tree, settings};
+    const LightingInputs inputs{*bsp, lights, tree, settings, NoInterrupt()};
     return LightAllFaces(inputs, *bsp, reporter, view, statistics);
   }
   Status Light(FaceLoopRecorder& recorder) { return Light(recorder, recorder); }
@@ -125,8 +126,8 @@ std::string StylesOf(const BspFace& face) {
 TEST(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
   ThreeFaceMap map;
   DisplayFixture screen;
-  TemporaryLog log;
-  screen.display.SetLog(log.file);
+  MemoryLog log;
+  screen.display.SetLog(&log.file);
   ASSERT_TRUE(map.Light(screen).ok());
 
   EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 256));
@@ -175,8 +176,8 @@ TEST(FaceLoopTest, FailingFaceEndsTheLoopWithNothingStoredFromItOn) {
     ThreeFaceMap map;
     map.bsp->faces[c.failingFace].numEdges = 0;  // no extents: the light map has no size
     DisplayFixture screen;
-    TemporaryLog log;
-    screen.display.SetLog(log.file);
+    MemoryLog log;
+    screen.display.SetLog(&log.file);
     EXPECT_EQ(map.Light(screen).message(), "Bad lightmap size");
     EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, c.progress));
     EXPECT_EQ(screen.Text(19, 26, 30), c.number);
@@ -217,10 +218,10 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     EntityTable noLights;
     map.bsp->lightDataSize = 77;
     DisplayFixture screen;
-    TemporaryLog log;
-    screen.display.SetLog(log.file);
+    MemoryLog log;
+    screen.display.SetLog(&log.file);
     const LightSet lights = ClassicLightsOf(noLights);
-    const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings};
+    const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings, NoInterrupt()};
     FaceLoopOnDisplay view(screen.display);
     ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, view, map.statistics).ok());
     EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 256));
@@ -417,7 +418,7 @@ class MapLightingTest : public ::testing::TestWithParam<MapMode> {
     if (status.ok()) status = BuildTraceTree(bsp, job->tree, reporter);
     if (status.ok()) {
       const LightSet lights = ClassicLightsOf(job->entities);
-      const LightingInputs inputs{bsp, lights, job->tree, settings_};
+      const LightingInputs inputs{bsp, lights, job->tree, settings_, NoInterrupt()};
       status = LightAllFaces(inputs, bsp, reporter, reporter, job->statistics);
     }
     EXPECT_TRUE(status.ok()) << status.message();

@@ -48,8 +48,8 @@ int LightTheMap(int argumentCount, char** arguments) {
   }
 
   InstallSignalHandlers();
-  PosixDisk disk;
-  std::unique_ptr<Terminal> terminal = Terminal::OpenControlling();
+  PosixDisk disk(ProcessInterrupt());
+  std::unique_ptr<Terminal> terminal = Terminal::OpenControlling(ProcessInterrupt());
   RunEnvironment environment{disk, terminal.get()};
   environment.pauseMilliseconds = pauseMilliseconds;
   environment.errorLineOpen = errorLineOpen;
@@ -71,7 +71,9 @@ int main(int argumentCount, char** arguments) {
   } catch (const std::bad_alloc&) {
     // Out of memory before the run could start (its own failures end
     // within it): no display and no log yet, only the lines of a failure.
-    std::fputs("*** Error ***\nAborting Marl compile.\nInsufficient memory.\n", stdout);
+    std::fputs("*** Error ***\nAborting Marl compile.\n", stdout);
+    std::fputs(Status::OutOfMemory().text(), stdout);
+    std::fputs("\n", stdout);
     return 1;
   }
 }

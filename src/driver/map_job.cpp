@@ -8,8 +8,8 @@
 #include "entities/targets.h"
 #include "lighting/face_lightmap.h"
 
-Status LightMapFile(const std::string& bspPath, const LightSettings& settings, Disk& disk, Reporter& reporter,
-                    FaceLoopView& view, MapJob& job) {
+Status LightMapFile(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
+                    Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job) {
   BspData& bsp = *job.bsp;
   if (Status s = LoadBSPFile(bspPath, disk, bsp, &job.fileIsTextMap); !s.ok()) return s;
   // A map that cannot be replaced is refused now rather than after the
@@ -22,9 +22,9 @@ Status LightMapFile(const std::string& bspPath, const LightSettings& settings, D
   if (Status s = LinkTargets(bsp, job.entities, reporter); !s.ok()) return s;
   if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
-  const LightingInputs direct{bsp, job.lights, job.tree, settings, nullptr, job.reference};
+  const LightingInputs direct{bsp, job.lights, job.tree, settings, interrupt, nullptr, job.reference};
   if (Status s = BounceLight(direct, job.bounce, reporter); !s.ok()) return s;
-  const LightingInputs inputs{bsp, job.lights, job.tree, settings,
+  const LightingInputs inputs{bsp, job.lights, job.tree, settings, interrupt,
                               job.lights.bounce.rounds > 0 ? &job.bounce : nullptr, job.reference};
   if (Status s = LightAllFaces(inputs, bsp, reporter, view, job.statistics); !s.ok()) return s;
   if (Status s = NoteLightThatWentWrong(job, settings, reporter); !s.ok()) return s;

@@ -16,6 +16,7 @@
 #include "bsp/bsp_file.h"
 #include "bsp_fixture_support.h"
 #include "common/disk.h"
+#include "common/disk_wrapper.h"
 #include "common/signals.h"
 #include "driver/face_lighting_threads.h"
 #include "driver/face_loop.h"
@@ -28,6 +29,7 @@
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 #include "recording_reporter.h"
+#include "test_interrupt.h"
 
 // Every allocation of this test program goes through here, so that a test
 // can refuse it on every thread but its own, as a memory limit refuses a
@@ -104,7 +106,8 @@ std::unique_ptr<LoadedMap> LoadMap() {
   if (status.ok()) status = BuildTraceTree(bsp, map->job.tree, reporter);
   EXPECT_TRUE(status.ok()) << status.message();
   map->job.lights = ClassicLightsOf(map->job.entities);
-  map->inputs = std::make_unique<LightingInputs>(LightingInputs{bsp, map->job.lights, map->job.tree, map->settings});
+  map->inputs = std::make_unique<LightingInputs>(
+      LightingInputs{bsp, map->job.lights, map->job.tree, map->settings, NoInterrupt()});
   return map;
 }
 
@@ -244,28 +247,18 @@ TEST(FaceLightingThreadsTest, WorkersThatCanAllocateNothingLightTheMapAsOneThrea
   }
 }
 
-// The real file system; once the map has been read and found replaceable,
-// no allocation succeeds any more, on any thread.
-class DiskThatRunsOutOfMemory : public Disk {
+// Once the map has been read and a replacement made beside it (the check
+// that it can be saved), no allocation succeeds any more, on any thread.
+// Over the real file system, whose log has its buffer from the first line
+// on: the end of the run needs no memory to write the error block.
+class DiskThatRunsOutOfMemory : public DiskWrapper {
  public:
-  Status ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) override {
-    return disk_.ReadFile(path, largestSize, bytes);
-  }
-  Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) override {
-    return disk_.ReplaceFile(path, pieces);
-  }
-  Status CheckReplaceable(const std::string& path) override {
-    Status status = disk_.CheckReplaceable(path);
+  using DiskWrapper::DiskWrapper;
+  Status NewReplacement(const std::string& path, std::unique_ptr<ReplacementFile>* file) override {
+    Status status = DiskWrapper::NewReplacement(path, file);
     refusingEveryThread.store(true);
     return status;
   }
-  bool NameTheSameFile(const std::string& first, const std::string& second) override {
-    return disk_.NameTheSameFile(first, second);
-  }
-  std::FILE* OpenForAppending(const std::string& path) override { return disk_.OpenForAppending(path); }
-
- private:
-  PosixDisk disk_;
 };
 
 // The failure is a fixed text and the end of the run needs no memory, so
@@ -280,7 +273,8 @@ TEST(RunOutOfMemoryTest, TheRunEndsWithInsufficientMemoryAndTheMapAsItWas) {
     WriteFileBytes(dir + "/map.bsp", map);
     std::FILE* output = std::tmpfile();
     ASSERT_NE(output, nullptr);
-    DiskThatRunsOutOfMemory disk;
+    PosixDisk posixDisk;
+    DiskThatRunsOutOfMemory disk(posixDisk);
     RunEnvironment environment{disk, nullptr, output};
     environment.pauseMilliseconds = 0;
     RunSettings settings;

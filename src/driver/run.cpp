@@ -30,12 +30,11 @@ constexpr int kInterruptStatus = 255;
 class Run {
  public:
   Run(const RunSettings& settings, RunEnvironment& environment)
-      : settings_(settings), environment_(environment), display_(console_, TimeOf(environment)) {
+      : settings_(settings),
+        environment_(environment),
+        display_(console_, TimeOf(environment), *environment.interrupt) {
     console_.AttachMirror(environment.terminal);
     display_.SetPauseMilliseconds(environment.pauseMilliseconds);
-  }
-  ~Run() {
-    if (log_) std::fclose(log_);
   }
 
   int Execute(const char* fileArgument) {
@@ -93,13 +92,15 @@ class Run {
     const std::string logPath = LogPathBeside(bspPath_, environment_.disk);
 
     // A log that cannot be opened is no failure: the run goes on without one.
-    log_ = logPath.empty() ? nullptr : environment_.disk.OpenForAppending(logPath);
+    if (!logPath.empty()) log_ = environment_.disk.OpenForAppending(logPath);
     if (log_) {
       logPath_ = logPath;
-      std::fprintf(log_, "\n%s*** BEGIN LUMO ***\n\n", kLogRule);
-      std::fflush(log_);
+      log_->Append("\n");
+      log_->Append(kLogRule);
+      log_->Append("*** BEGIN LUMO ***\n\n");
+      log_->Flush();
     }
-    display_.SetLog(log_);
+    display_.SetLog(log_.get());
     display_.ShowMapName(bspPath_);
 
     // Every light distance is multiplied by the scale: at 0, below 0 or not a
@@ -115,7 +116,9 @@ class Run {
     const BspData& bsp = *job_->bsp;
     display_.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display_);
-    if (Status s = LightMapFile(bspPath_, settings_.lighting, environment_.disk, display_, faceLoop, *job_); !s.ok()) {
+    if (Status s = LightMapFile(bspPath_, settings_.lighting, *environment_.interrupt, environment_.disk, display_,
+                                faceLoop, *job_);
+        !s.ok()) {
       return s;
     }
 
@@ -129,17 +132,20 @@ class Run {
     int hours = elapsed / 3600;
     int minutes = (elapsed / 60) % 60;
     int seconds = elapsed % 60;
+    char completed[80];
+    std::snprintf(completed, sizeof completed, "Lumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours,
+                  minutes, seconds);
     if (log_) {
-      std::fprintf(log_, "\nLumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes,
-                   seconds);
-      std::fputs(kLogRule, log_);
-      std::fputs("\n", log_);
+      log_->Append("\n");
+      log_->Append(completed);
+      log_->Append(kLogRule);
+      log_->Append("\n");
       CloseLog();
     }
 
     RestoreScreen();
     std::FILE* output = environment_.output;
-    std::fprintf(output, "Lumo completed successfully.  Elapsed time: %02d:%02d:%02d\n", hours, minutes, seconds);
+    std::fputs(completed, output);
     std::fflush(output);
     PrintSummary();
     if (!settings_.runSeer) return 0;
@@ -152,11 +158,11 @@ class Run {
 
   int EndWithError(const char* message) {
     if (log_) {
-      LogMarkup(log_, "%s", "");
-      LogMarkup(log_, "%s", "*** Error ***");
-      LogMarkupAndText(log_, "", message);  // it may name the map, or hold text from it
-      std::fputs(kLogRule, log_);
-      std::fputs("\n", log_);
+      LogMarkup(*log_, "%s", "");
+      LogMarkup(*log_, "%s", "*** Error ***");
+      LogMarkupAndText(*log_, "", message);  // it may name the map, or hold text from it
+      log_->Append(kLogRule);
+      log_->Append("\n");
       CloseLog();
     }
     RestoreScreen();
@@ -181,7 +187,7 @@ class Run {
     std::fflush(output);
     RestoreScreen();
     if (log_) {
-      std::fflush(log_);
+      log_->Flush();
       CloseLog();
     }
     std::fprintf(output, "Ctrl+C hit.  Aborting compile after %02ld:%02ld:%02ld.\n", elapsed / 3600,
@@ -206,16 +212,15 @@ class Run {
   }
 
   void CloseLog() {
-    std::fclose(log_);
-    log_ = nullptr;
     display_.SetLog(nullptr);
+    log_.reset();
   }
 
   const RunSettings& settings_;
   RunEnvironment& environment_;
   Console console_;
   Display display_;
-  std::FILE* log_ = nullptr;
+  std::unique_ptr<AppendableFile> log_;
   std::string logPath_;  // of the open log; empty without one
   char bspPath_[kPathCapacity] = {};
   std::unique_ptr<MapJob> job_;

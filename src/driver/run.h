@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/disk.h"
+#include "common/signals.h"
 #include "driver/pause_setting.h"
 #include "driver/run_settings.h"
 
@@ -23,6 +24,9 @@ struct RunEnvironment {
   // Something was written on errors without a line end (an unknown option):
   // the run's first line there begins with one.
   bool errorLineOpen = false;
+  // What the display's safe points and the lighting ask; the disk and the
+  // terminal are handed theirs when they are made.
+  const InterruptCheck* interrupt = &ProcessInterrupt();
 };
 
 // Runs the whole lighting job on the map named by fileArgument and returns

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <regex>
@@ -10,54 +9,50 @@
 #include <vector>
 
 #include "bsp_fixture_support.h"
-#include "common/disk.h"
+#include "common/disk_wrapper.h"
 #include "common/signals.h"
 #include "driver/run_settings.h"
+#include "memory_disk.h"
 #include "program_support.h"
+#include "test_interrupt.h"
 
 namespace {
 
-// The real file system, with Ctrl+C pressed while the map is read.
-class InterruptWhileReadingDisk : public Disk {
+// Ctrl+C pressed while the map is read.
+class InterruptWhileReadingDisk : public DiskWrapper {
  public:
+  InterruptWhileReadingDisk(Disk& target, TestInterrupt& interrupt) : DiskWrapper(target), interrupt_(interrupt) {}
   Status ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) override {
-    std::raise(SIGINT);
-    return disk_.ReadFile(path, largestSize, bytes);
+    interrupt_.Raise();
+    return DiskWrapper::ReadFile(path, largestSize, bytes);
   }
-  Status ReplaceFile(const std::string& path, const std::vector<ByteSpan>& pieces) override {
-    return disk_.ReplaceFile(path, pieces);
-  }
-  Status CheckReplaceable(const std::string& path) override { return disk_.CheckReplaceable(path); }
-  bool NameTheSameFile(const std::string& first, const std::string& second) override {
-    return disk_.NameTheSameFile(first, second);
-  }
-  std::FILE* OpenForAppending(const std::string& path) override { return disk_.OpenForAppending(path); }
 
  private:
-  PosixDisk disk_;
+  TestInterrupt& interrupt_;
 };
 
-// Whole runs in this process, their standard output in a temporary file.
+// Whole runs in this process on a disk in memory, their standard output in
+// a temporary file.
 struct RunEndTest : ::testing::Test {
-  std::string dir = MakeTempDir();
+  const std::string dir = "maps";
+  MemoryDisk files;
+  TestInterrupt interrupt;
   std::FILE* output = std::tmpfile();
-  PosixDisk posixDisk;
 
   void SetUp() override {
     ASSERT_NE(output, nullptr);
     InstallSignalHandlers();
-    ClearInterrupt();
   }
   void TearDown() override {
-    ClearInterrupt();
     if (output) std::fclose(output);
   }
 
   int Run(const std::string& argument, Disk& disk) {
     RunEnvironment environment{disk, nullptr, output, 0};
+    environment.interrupt = &interrupt;
     return RunLumo(RunSettings(), argument.c_str(), environment);
   }
-  int Run(const std::string& argument) { return Run(argument, posixDisk); }
+  int Run(const std::string& argument) { return Run(argument, files); }
 
   std::string Output() { return StreamText(output); }
 };
@@ -65,11 +60,11 @@ struct RunEndTest : ::testing::Test {
 TEST_F(RunEndTest, FailureEndsTheLogWithTheErrorBlockAndPrintsThreeLines) {
   // A name holding colour codes is printed and logged as it is.
   const std::string map = dir + "/$f2miss$ning";
-  WriteFileBytes(map + ".log", "earlier run\n");
+  files.SetFile(map + ".log", "earlier run\n");
   EXPECT_EQ(Run(map), 1);
   const std::string message = "Error opening " + map + ".bsp: No such file or directory";
   EXPECT_EQ(Output(), ErrorLines(message));
-  EXPECT_EQ(ReadFileBytes(map + ".log"),
+  EXPECT_EQ(files.FileText(map + ".log"),
             "earlier run\n" + kBanner + "\n*** Error ***\n" + message + "\n" + kRule + "\n");
 }
 
@@ -78,7 +73,7 @@ TEST_F(RunEndTest, FailureBeforeTheLogOpensPrintsOnlyTheThreeLines) {
   ASSERT_EQ(argument.size(), 1020u);
   EXPECT_EQ(Run(argument), 1);
   EXPECT_EQ(Output(), ErrorLines("File name too long (1020 characters; at most 1019)"));
-  EXPECT_TRUE(DirectoryListing(dir).empty());
+  EXPECT_TRUE(files.Names().empty());
 }
 
 TEST_F(RunEndTest, LongMessageIsCutAt1023Characters) {
@@ -93,9 +88,9 @@ TEST_F(RunEndTest, LongMessageIsCutAt1023Characters) {
 TEST_F(RunEndTest, InterruptPrintsTheAbortLineAndClosesTheLogWithoutAFooter) {
   const std::string map = dir + "/tiny.bsp";
   const std::string mapBytes = BuildBspFile(TinyMapLumps());
-  WriteFileBytes(map, mapBytes);
+  files.SetFile(map, mapBytes);
   std::fputs("earlier output\n", output);  // still buffered when the run ends
-  InterruptWhileReadingDisk disk;
+  InterruptWhileReadingDisk disk(files, interrupt);
   EXPECT_EQ(Run(map, disk), 255);
   // The run takes milliseconds, but a busy machine may hold it up for
   // seconds: any time within the first minute will do.
@@ -105,20 +100,21 @@ TEST_F(RunEndTest, InterruptPrintsTheAbortLineAndClosesTheLogWithoutAFooter) {
       << output;
   // The first message line after the read is logged, then its clock check
   // sees the interrupt.
-  EXPECT_EQ(ReadFileBytes(dir + "/tiny.log"), kBanner + "\t1 entities read\n");
-  EXPECT_EQ(ReadFileBytes(map), mapBytes);
+  EXPECT_EQ(files.FileText(dir + "/tiny.log"), kBanner + "\t1 entities read\n");
+  EXPECT_EQ(files.FileText(map), mapBytes);
 }
 
 TEST_F(RunEndTest, SuccessPrintsTheCompletionLineAndEndsTheLogWithTheFooter) {
   SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
-  const std::string map = CopyFileTo(SharedMapPath("brick01.bsp"), dir, "brick01.bsp");
+  const std::string map = dir + "/brick01.bsp";
+  files.SetFile(map, ReadFileBytes(SharedMapPath("brick01.bsp")));
   EXPECT_EQ(Run(map), 0);
   const std::string output = Output();
   std::smatch line;
   ASSERT_TRUE(std::regex_match(output, line, std::regex("Lumo completed successfully\\.  Elapsed time: "
                                                         "\\d\\d:\\d\\d:\\d\\d\n")))
       << output;
-  const std::string log = ReadFileBytes(dir + "/brick01.log");
+  const std::string log = files.FileText(dir + "/brick01.log");
   EXPECT_EQ(log.rfind(kBanner, 0), 0u);
   const std::string footer = "\n" + output + kRule + "\n";
   ASSERT_GE(log.size(), footer.size());

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bsp/face_geometry.h"
-#include "common/signals.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/light_reach.h"
 #include "lighting/sky_contribution.h"
@@ -120,7 +119,7 @@ Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightW
 Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
   if (surface.firstLuxel < 0) return Status();
-  if (InterruptPending()) return Status::Interrupted();
+  if (inputs.interrupt.Pending()) return Status::Interrupted();
   float* out = bounce.received.data() + surface.firstLuxel;
   const int32_t luxelCount = surface.columns * surface.rows;
   if (inputs.settings.fastScan) {

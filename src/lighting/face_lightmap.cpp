@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "bsp/face_geometry.h"
-#include "common/signals.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_reach.h"
@@ -74,19 +73,20 @@ bool AnySurfaceLightMayLightFace(const LightSet& lights, const LightSettings& se
 Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceLightWork& work) {
   const LightSet& lights = inputs.lights;
   for (const SurfaceLight& light : lights.surfaces) {
-    if (InterruptPending()) return Status::Interrupted();
-    if (Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, work); !s.ok()) return s;
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
+    Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, inputs.interrupt, work);
+    if (!s.ok()) return s;
   }
   for (const Sun& sun : lights.suns) {
-    if (InterruptPending()) return Status::Interrupted();
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
     AddSunToFace(sun, inputs.tree, inputs.settings, work);
   }
   if (lights.skyAbove.brightness > 0) {
-    if (InterruptPending()) return Status::Interrupted();
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
     AddSkyToFace(lights.skyAbove, true, inputs.tree, inputs.settings, work);
   }
   if (lights.skyBelow.brightness > 0) {
-    if (InterruptPending()) return Status::Interrupted();
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
     AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
   }
   if (steadySlot) OpenSteadySlot(work);
@@ -151,7 +151,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // costs at most its luxels times the tree's depth, some milliseconds.
   constexpr int32_t kLightsBetweenLooks = 8;
   for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
-    if (InterruptPending()) return Status::Interrupted();
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
     const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
     for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, inputs.reference, work);
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bsp/bsp_data.h"
+#include "common/interrupt_check.h"
 #include "common/status.h"
 #include "lighting/bounced_light.h"
 #include "lighting/face_light_work.h"
@@ -18,6 +19,8 @@ struct LightingInputs {
   const LightSet& lights;
   const TraceTree& tree;
   const LightSettings& settings;
+  // Asked at the safe points within each face.
+  const InterruptCheck& interrupt;
   // The bounced light that joins each face's steady light; null for none.
   const BouncedLight* bounce = nullptr;
   // The reference path that tests check the shortcuts against; off in a run.
@@ -58,7 +61,7 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 // Lights one face into lightmap, using work as its workspace: the sample
 // grid, every light's contribution, and the light-map bytes. Fails on a
 // face whose geometry or texture mapping cannot be lit; Interrupted when
-// Ctrl+C arrives while its lights are added.
+// the inputs' interrupt is pending while its lights are added.
 Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, FaceLightmap& lightmap);
 
 // Lights a face that is no special surface and keeps its direct light in

@@ -13,6 +13,7 @@
 #include "entities/entity.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -74,7 +75,8 @@ class FaceLightmapTest : public ::testing::Test {
   std::string Light(int32_t face) {
     LightSet lights = ClassicLightsOf(entities);
     lights.worldMinimum = minimum;
-    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings}, face, *work, lightmap).message();
+    return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings, NoInterrupt()}, face, *work, lightmap)
+        .message();
   }
 
   void ExpectNoLightData() {

@@ -16,6 +16,7 @@
 #include "lighting/light_settings.h"
 #include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
+#include "test_interrupt.h"
 #include "trace_test_tree.h"
 
 namespace {
@@ -175,7 +176,7 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   LightSettings settings;
   auto lightmap = std::make_unique<FaceLightmap>();
   const LightSet classic = ClassicLightsOf(entities);
-  const LightingInputs inputs{*bsp, classic, tree, settings, nullptr, ReferenceSwitches{literal}};
+  const LightingInputs inputs{*bsp, classic, tree, settings, NoInterrupt(), nullptr, ReferenceSwitches{literal}};
   EXPECT_EQ(BuildFaceLightmap(inputs, face, work, *lightmap).message(), "");
   FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/signals.h"
 #include "lighting/light_reach.h"
 #include "lighting/style_slot.h"
 
@@ -139,7 +138,7 @@ bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& se
 }
 
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
-                             FaceLightWork& work) {
+                             const InterruptCheck& interrupt, FaceLightWork& work) {
   const FaceReach reach = ReachOf(light, settings, work);
   if (!AnyEmitterMayLight(light, reach, work)) return Status();
   const StyleSlot slot = OpenStyleSlot(work, light.style);
@@ -157,7 +156,7 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
       if (!EmitterMayLight(emitters[k], reach, work)) continue;
       if (++sinceLook == kEmittersBetweenLooks) {
         sinceLook = 0;
-        if (InterruptPending()) return Status::Interrupted();
+        if (interrupt.Pending()) return Status::Interrupted();
       }
       AddEmitter(light, emitters[k], patch.normal, tree, settings, work, sums);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/interrupt_check.h"
 #include "common/status.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
@@ -19,6 +20,6 @@ bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& se
 // cosine at the emitter where the emitter sees the point, clamped to 2 x L,
 // times its colour's brightness and, unless it is exempt, the point's
 // openness. Counts as one light for the style slots and the warning of a
-// fifth style. Interrupted when Ctrl+C arrives between its emitters.
+// fifth style. Interrupted when interrupt is pending between its emitters.
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
-                             FaceLightWork& work);
+                             const InterruptCheck& interrupt, FaceLightWork& work);

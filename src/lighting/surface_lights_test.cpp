@@ -15,6 +15,7 @@
 #include "lighting/surface_contribution.h"
 #include "lighting/surface_emitters.h"
 #include "lighting/trace_tree.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ struct EmitterCase {
     LightSettings settings;
     settings.fastScan = true;
     TraceTree tree;
-    EXPECT_TRUE(AddSurfaceLightToFace(light, tree, settings, work).ok());
+    EXPECT_TRUE(AddSurfaceLightToFace(light, tree, settings, NoInterrupt(), work).ok());
     std::vector<double> values(points.size(), 0);
     const int32_t slot = work.usedSlots > takenSlots ? takenSlots : -1;
     for (size_t i = 0; slot >= 0 && i < points.size(); ++i) values[i] = work.slotValues[slot][i];
@@ -307,7 +308,7 @@ TEST(SurfaceContributionTest, DirtDarkensItUnlessItIsExempt) {
     LightSettings settings;
     settings.fastScan = true;
     TraceTree tree;
-    EXPECT_TRUE(AddSurfaceLightToFace(lit.light, tree, settings, work).ok());
+    EXPECT_TRUE(AddSurfaceLightToFace(lit.light, tree, settings, NoInterrupt(), work).ok());
     return work.slotValues[0][0];
   };
   EXPECT_NEAR(withOpenness(false), 15, 1e-9);

@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/display.h"
+#include "memory_disk.h"
 #include "program_support.h"
 #include "screen_pictures.h"
+#include "test_interrupt.h"
 
 struct DisplayFixture {
   // The two progress bars.
@@ -22,9 +23,13 @@ struct DisplayFixture {
 
   Console console;
   int32_t now = 1000000;  // the calendar second the display reads
-  Display display{console, DisplayTime{[this] { return now; }, SystemDisplayTime().sleep}};
+  Display display;
 
-  DisplayFixture() { display.SetPauseMilliseconds(0); }
+  // interrupt is what the display's safe points ask.
+  explicit DisplayFixture(const InterruptCheck& interrupt = NoInterrupt())
+      : display(console, DisplayTime{[this] { return now; }, SystemDisplayTime().sleep}, interrupt) {
+    display.SetPauseMilliseconds(0);
+  }
 
   // Set up as a run does; the clock line shows the header.
   void Setup() { EXPECT_TRUE(display.SetupScreen().ok()); }
@@ -79,11 +84,9 @@ struct DisplayFixture {
   }
 };
 
-// A log in a temporary file whose text a test can read back.
-struct TemporaryLog {
-  std::FILE* file = std::tmpfile();
-  ~TemporaryLog() {
-    if (file) std::fclose(file);
-  }
-  std::string Text() const { return StreamText(file); }
+// A log in memory whose text a test can read back: what was flushed.
+struct MemoryLog {
+  std::string text;
+  StringLog file{text};
+  std::string Text() const { return text; }
 };

@@ -8,15 +8,17 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "common/disk.h"
+#include "common/signals.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "driver/face_loop_on_display.h"
 #include "driver/map_job.h"
+#include "memory_disk.h"
 
 // The command line's modes, in the classic and in the modern model.
 enum class LightMode { kNormal, kExtra, kFast, kModern, kModernExtra, kModernFast };
@@ -50,13 +52,12 @@ struct LightRunCounts {
   // background, row by row. The clock stands still, so the elapsed time
   // and the memory figure are never drawn.
   std::string screen;
+  // The map as the run saved it (the bytes it was given when it failed)
+  // and the message lines it logged.
+  std::string map;
+  std::string log;
   int64_t LineTests() const { return gridLineTests + contributionLineTests; }
 };
-
-inline std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline LightSettings SettingsFor(LightMode mode, int32_t threads) {
   LightSettings settings;
@@ -68,34 +69,33 @@ inline LightSettings SettingsFor(LightMode mode, int32_t threads) {
   return settings;
 }
 
-// Copies source to target and lights target in place, as a run does (load,
-// entities, tree, face loop, entity text, save) on a display of its own
-// without a terminal, in the plain step order when literal is set, with
-// faces lit on the given number of threads; the message lines go to logPath
-// when one is given. Pauses after warnings are
-// counted but take no time.
-inline LightRunCounts LightFileInProcess(const std::string& source, const std::string& target, LightMode mode,
-                                         bool literal, const std::string& logPath = "",
-                                         int32_t threads = 1) {
-  {
-    std::string bytes = FileBytes(source);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+// Lights the map's bytes in memory as a run lights a file (load, entities,
+// tree, face loop, entity text, save) on a display of its own without a
+// terminal, in the plain step order when literal is set, with faces lit on
+// the given number of threads. Pauses after warnings are counted but take
+// no time; Ctrl+C stops it as it stops a run.
+inline LightRunCounts LightMapInProcess(std::string mapBytes, LightMode mode, bool literal, int32_t threads = 1) {
+  const std::string mapPath = "map.bsp";
+  const std::string logPath = "map.log";
+  MemoryDisk disk;
+  disk.SetFile(mapPath, std::move(mapBytes));
   Console console;
   // A pause of no length never sleeps; the clock stands still.
-  Display display(console, DisplayTime{[] { return int32_t{0}; }, SystemDisplayTime().sleep});
+  Display display(console, DisplayTime{[] { return int32_t{0}; }, SystemDisplayTime().sleep}, ProcessInterrupt());
   display.SetPauseMilliseconds(0);
-  std::FILE* log = logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "w");
-  display.SetLog(log);
-  PosixDisk disk;
+  std::unique_ptr<AppendableFile> log = disk.OpenForAppending(logPath);
+  display.SetLog(log.get());
   MapJob job;
   job.reference.literalStepOrder = literal;
   FaceLoopOnDisplay faceLoop(display);
-  Status status = LightMapFile(target, SettingsFor(mode, threads), disk, display, faceLoop, job);
-  if (log) std::fclose(log);
+  Status status =
+      LightMapFile(mapPath, SettingsFor(mode, threads), ProcessInterrupt(), disk, display, faceLoop, job);
+  display.SetLog(nullptr);
+  log.reset();
 
   LightRunCounts counts;
+  counts.map = disk.FileText(mapPath);
+  counts.log = disk.FileText(logPath);
   if (!status.ok()) counts.failure = status.interrupted() ? "interrupted" : status.message();
   counts.faces = job.bsp->faceCount;
   counts.gridLineTests = job.statistics.gridLineTests;
@@ -110,6 +110,20 @@ inline LightRunCounts LightFileInProcess(const std::string& source, const std::s
     counts.screen += '\n';
   }
   return counts;
+}
+
+// The same for the map in the file at source, which stays as it is.
+inline LightRunCounts LightFileInProcess(const std::string& source, LightMode mode, bool literal,
+                                         int32_t threads = 1) {
+  FileBytes bytes;
+  PosixDisk disk;
+  if (Status s = disk.ReadFile(source, std::numeric_limits<int64_t>::max(), &bytes); !s.ok()) {
+    LightRunCounts counts;
+    counts.failure = s.message();
+    return counts;
+  }
+  return LightMapInProcess(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode, literal,
+                           threads);
 }
 
 // The scenes of bench/scaling.sh: side x side rooms of 256 x 256 x 192 units

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   try {
     status = MeasureMapAgreement(argv[1], argv[2], disk, &agreement);
   } catch (const std::bad_alloc&) {
-    status = Status::Error("Insufficient memory.");
+    status = Status::OutOfMemory();
   }
   if (!status.ok()) {
     std::fprintf(stderr, "lumo-agreement: %s\n", status.message().c_str());

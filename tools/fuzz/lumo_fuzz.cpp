@@ -17,6 +17,7 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
+#include "common/signals.h"
 #include "driver/bounce_stage.h"
 #include "driver/face_loop.h"
 #include "driver/face_store.h"
@@ -107,7 +108,8 @@ Status BounceOnThreads(const LightingInputs& inputs, bool threads, BouncedLight&
   LightSettings several = inputs.settings;
   several.threads = 3;
   BouncedLight again;
-  Status status = BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several}, again, reporter);
+  Status status =
+      BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt}, again, reporter);
   if (!status.ok() || again.total != bounce.total) {
     std::fprintf(stderr, "lumo-fuzz: three threads bounce the light differently from one\n");
     std::abort();
@@ -145,15 +147,14 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   // The bounced light keeps the direct light it worked out; the plain order
   // works out its own.
   BouncedLight bounce;
-  const LightingInputs direct{inputs.bsp, inputs.lights, inputs.tree, inputs.settings, nullptr, literal};
+  const LightingInputs direct{inputs.bsp, inputs.lights, inputs.tree, inputs.settings, inputs.interrupt, nullptr, literal};
   if (inputs.bounce != nullptr && !BounceLight(direct, bounce, reporter).ok()) {
     std::fprintf(stderr, "lumo-fuzz: the plain step order cannot bounce the light\n");
     std::abort();
   }
-  Status status = LightFaces(
-      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, inputs.settings,
-                     inputs.bounce != nullptr ? &bounce : nullptr, literal},
-      bsp, reporter);
+  Status status = LightFaces(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, inputs.settings, inputs.interrupt,
+                                            inputs.bounce != nullptr ? &bounce : nullptr, literal},
+                             bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
   bool same = status.ok() && bsp.lightDataSize == size &&
               (size == 0 || std::memcmp(bsp.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
@@ -205,10 +206,10 @@ bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
   one.threads = 1;
   LightSettings several = inputs.settings;
   several.threads = 3;
-  LitFaces single =
-      LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one, inputs.bounce}, bsp, unlit);
-  LitFaces threaded =
-      LightAndKeep(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.bounce}, bsp, unlit);
+  LitFaces single = LightAndKeep(
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one, inputs.interrupt, inputs.bounce}, bsp, unlit);
+  LitFaces threaded = LightAndKeep(
+      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt, inputs.bounce}, bsp, unlit);
   if (!(single == threaded)) {
     std::fprintf(stderr, "lumo-fuzz: three threads light the map differently from one (%s, %s)\n",
                  single.outcome.c_str(), threaded.outcome.c_str());
@@ -253,10 +254,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!LoadEntities(*bsp, entities, reporter).ok()) return 0;
     if (!BuildLightSet(*bsp, entities, settings, reporter, lights).ok()) return 0;
     if (!BuildTraceTree(*bsp, tree, reporter).ok()) return 0;
-    if (!BounceWithinBudget(LightingInputs{*bsp, lights, tree, settings})) lights.bounce.rounds = 0;
+    if (!BounceWithinBudget(LightingInputs{*bsp, lights, tree, settings, ProcessInterrupt()})) lights.bounce.rounds = 0;
     BouncedLight bounce;
-    if (!BounceOnThreads(LightingInputs{*bsp, lights, tree, settings}, checkThreads, bounce).ok()) return 0;
-    const LightingInputs inputs{*bsp, lights, tree, settings, lights.bounce.rounds > 0 ? &bounce : nullptr};
+    if (!BounceOnThreads(LightingInputs{*bsp, lights, tree, settings, ProcessInterrupt()}, checkThreads, bounce).ok()) {
+      return 0;
+    }
+    const LightingInputs inputs{
+        *bsp, lights, tree, settings, ProcessInterrupt(), lights.bounce.rounds > 0 ? &bounce : nullptr};
     const bool lit = checkThreads && bsp->faceCount <= FacesWithinBudget(inputs)
                          ? LightOnOneAndOnSeveralThreads(inputs, *bsp)
                          : LightFaces(inputs, *bsp, reporter).ok();

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   try {
     status = RunView(options, disk);
   } catch (const std::bad_alloc&) {
-    status = Status::Error("Insufficient memory.");
+    status = Status::OutOfMemory();
   }
   if (!status.ok()) return EndWithMessage(status.message());
   return 0;
