@@ -39,7 +39,7 @@ struct Row {
 std::map<std::string, Row> rows;  // by "map mode"
 std::vector<std::string> rowOrder;
 
-void LightMap(benchmark::State& state, const char* map, LightMode mode, bool literal) {
+void LightWholeMapBenchmark(benchmark::State& state, const char* map, LightMode mode, bool literal) {
   std::string source = std::string(LUMO_SHARED_MAPS) + "/" + map;
   std::string key = std::string(map) + " " + LightModeName(mode);
   LightRunCounts counts;
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     for (LightMode mode : kModes) {
       for (bool literal : {true, false}) {
         std::string name = std::string("Light/") + map + "/" + LightModeName(mode) + (literal ? "/plain" : "/lumo");
-        benchmark::RegisterBenchmark(name.c_str(), LightMap, map, mode, literal)
+        benchmark::RegisterBenchmark(name.c_str(), LightWholeMapBenchmark, map, mode, literal)
             ->Iterations(kRepeats)
             ->Unit(benchmark::kMillisecond);
       }

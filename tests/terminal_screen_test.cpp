@@ -129,7 +129,7 @@ struct CellsAtFirstPause {
     const BspData& bsp = *job.bsp;
     display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display);
-    EXPECT_TRUE(LightMapFile(mapPath, LightSettings{}, NoInterrupt(), disk, display, faceLoop, job).interrupted());
+    EXPECT_TRUE(LightWholeMap(mapPath, LightSettings{}, NoInterrupt(), disk, display, faceLoop, job).interrupted());
     EXPECT_TRUE(display.paused);
   }
 };

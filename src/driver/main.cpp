@@ -15,7 +15,7 @@
 
 namespace {
 
-int LightTheMap(int argumentCount, char** arguments) {
+int RunFromCommandLine(int argumentCount, char** arguments) {
   CommandLine line;
   switch (ReadCommandLine(argumentCount, arguments, &line)) {
     case CommandLineOutcome::kRun:
@@ -67,7 +67,7 @@ int main(int argumentCount, char** arguments) {
   mallopt(M_ARENA_MAX, 1);
 #endif
   try {
-    return LightTheMap(argumentCount, arguments);
+    return RunFromCommandLine(argumentCount, arguments);
   } catch (const std::bad_alloc&) {
     // Out of memory before the run could start (its own failures end
     // within it): no display and no log yet, only the lines of a failure.

@@ -8,8 +8,8 @@
 #include "entities/targets.h"
 #include "lighting/face_lightmap.h"
 
-Status LightMapFile(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
-                    Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job) {
+Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
+                     Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job) {
   BspData& bsp = *job.bsp;
   if (Status s = LoadBSPFile(bspPath, disk, bsp, &job.fileIsTextMap); !s.ok()) return s;
   // A map that cannot be replaced is refused now rather than after the

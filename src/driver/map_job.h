@@ -31,10 +31,11 @@ struct MapJob {
   bool fileIsTextMap = false;
 };
 
-// The lighting of the map at bspPath, from load to save: the map is read
-// into job, its entities parsed, the tree built, every face lit, the entity
-// text written back and the map replaced. The lighting of each face asks
+// The lighting of the whole map at bspPath, every face of it (a
+// FaceLightmap is the light of one), from load to save: the map is read into
+// job, its entities parsed, the tree built, every face lit, the entity text
+// written back and the map replaced. The lighting of each face asks
 // interrupt at its safe points, and the face loop shows its faces on view.
 // job must be fresh but for its reference switches.
-Status LightMapFile(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
-                    Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job);
+Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
+                     Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job);

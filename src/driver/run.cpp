@@ -40,7 +40,7 @@ class Run {
   int Execute(const char* fileArgument) {
     Status status;
     try {
-      status = LightMap(fileArgument);
+      status = LightNamedMap(fileArgument);
     } catch (const std::bad_alloc&) {
       // Nothing on this path may need memory: the message is a fixed text,
       // and the end of the run below allocates nothing.
@@ -77,8 +77,9 @@ class Run {
     return time;
   }
 
-  // The fixed sequence of the run, up to the average light level.
-  Status LightMap(const char* fileArgument) {
+  // The map the command line names, as the run shows it: its path and its
+  // log, then its lighting from load to save, up to the average light level.
+  Status LightNamedMap(const char* fileArgument) {
     if (Status s = display_.SetupScreen(); !s.ok()) return s;
     display_.ShowTitle();
 
@@ -116,8 +117,8 @@ class Run {
     const BspData& bsp = *job_->bsp;
     display_.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display_);
-    if (Status s = LightMapFile(bspPath_, settings_.lighting, *environment_.interrupt, environment_.disk, display_,
-                                faceLoop, *job_);
+    if (Status s = LightWholeMap(bspPath_, settings_.lighting, *environment_.interrupt, environment_.disk, display_,
+                                 faceLoop, *job_);
         !s.ok()) {
       return s;
     }

@@ -89,7 +89,7 @@ inline LightRunCounts LightMapInProcess(std::string mapBytes, LightMode mode, bo
   job.reference.literalStepOrder = literal;
   FaceLoopOnDisplay faceLoop(display);
   Status status =
-      LightMapFile(mapPath, SettingsFor(mode, threads), ProcessInterrupt(), disk, display, faceLoop, job);
+      LightWholeMap(mapPath, SettingsFor(mode, threads), ProcessInterrupt(), disk, display, faceLoop, job);
   display.SetLog(nullptr);
   log.reset();
 
