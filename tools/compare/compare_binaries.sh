@@ -3,7 +3,7 @@
 # both: the map file, the log and standard output (elapsed times left out)
 # and the exit status. The maps: every shared map, the example scenes and the
 # room grids of bench/scaling.sh, each in the classic model's three modes and
-# with a distance scale, and in the modern model plain and with -extra; and a
+# with a distance scale, and in the modern model in the same four modes; and a
 # few damaged files for the error paths. Pauses after warnings are cut to
 # nothing (a preloaded nanosleep), which changes no output.
 #
@@ -53,7 +53,7 @@ compared=0
 differed=0
 for input in "$work"/inputs/*.bsp; do
   name=$(basename "$input" .bsp)
-  for mode in "" -extra -fast "-dist 2" -modern "-modern -extra"; do
+  for mode in "" -extra -fast "-dist 2" -modern "-modern -extra" "-modern -fast" "-modern -dist 2"; do
     label="$name ${mode:-normal}"
     # One folder per mode: the options' spaces become underscores, so
     # "-modern -extra" gets a folder of its own beside "-modern" and "-extra".
