@@ -57,6 +57,12 @@ TEST(ReadCommandLineTest, OptionsSetTheRunSettings) {
   EXPECT_EQ(r.settings.lighting.distanceScale, 1.0f);
 }
 
+// The plain step order is a reference for the tests, no option: the
+// command line's settings have no room for it.
+template <typename Settings>
+constexpr bool kCarriesTheStepOrder = requires(Settings s) { s.lighting.literalStepOrder; };
+static_assert(!kCarriesTheStepOrder<RunSettings>);
+
 TEST(ReadCommandLineTest, DistTakesTheNextArgumentWhateverItHolds) {
   struct Case {
     std::string value;
