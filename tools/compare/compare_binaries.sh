@@ -33,7 +33,7 @@ for side in 1 2 4 8; do
   sh "$here/../../bench/scaling.sh" --scene "$side" > "$work/grid_$side.scene"
   "$mapbuild" "$work/grid_$side.scene" "$work/inputs/grid_$side.bsp" >/dev/null
 done
-# Damaged files: cut short, another version, entity text without its brace.
+# Damaged files: one cut short, one of another version.
 head -c 100 "$shared/brick01.bsp" > "$work/inputs/damaged_short.bsp"
 { printf '\036\000\000\000'; tail -c +5 "$shared/brick01.bsp"; } > "$work/inputs/damaged_version.bsp"
 chmod u+w "$work"/inputs/*
