@@ -81,6 +81,14 @@ TEST(CommandLineTest, UnknownOptionsAreReportedWithoutLineEndAndTheRunGoesOn) {
         << option;
     EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u) << result.standardOutput;
   }
+  // So does a line about a variable that follows it.
+  std::string dir = MakeTempDir();
+  CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
+  ProgramResult result = RunLumo({"-x", "keep"}, dir, {"LUMO_THREADS=abc", "LUMO_PAUSE=0"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError.rfind("lumo: Unknown option \"-x\"\nlumo: LUMO_THREADS=abc is not a whole number", 0),
+            0u)
+      << result.standardError;
 }
 
 TEST(CommandLineTest, FileNameGetsBspAndLogNames) {
