@@ -42,7 +42,6 @@
 
 namespace {
 
-std::string workDir;
 
 struct LoadedMap {
   MapJob job;
@@ -151,17 +150,14 @@ void PrintTable(const std::vector<int32_t>& counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char dir[] = "/tmp/lumo-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  workDir = dir;
-  const int32_t defaultThreads = DefaultLightingThreads();
-  std::vector<int32_t> counts = {1, 2, 4, 8};
-  if (std::find(counts.begin(), counts.end(), defaultThreads) == counts.end()) counts.push_back(defaultThreads);
+  const BenchFolder folder;
+  if (!folder.made()) return 1;
+  const std::vector<int32_t> counts = ThreadCountsToCompare();
 
   std::vector<std::pair<std::string, std::string>> maps = {
       {"pd_start.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_start.bsp"},
       {"pd_lightning.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_lightning.bsp"},
-      {"64 rooms", RoomGridMap(workDir, 8)},
+      {"64 rooms", RoomGridMap(folder.path(), 8)},
   };
   constexpr int kRounds = 5;
   for (const auto& [name, path] : maps) {
@@ -182,8 +178,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintTable(counts);
-  std::remove((workDir + "/rooms.scene").c_str());
-  std::remove((workDir + "/rooms8.bsp").c_str());
-  rmdir(dir);
   return 0;
 }

@@ -39,7 +39,6 @@
 
 namespace {
 
-std::string workDir;
 
 // A map loaded up to the face loop, as the run has it when the loop starts.
 struct LoadedMap {
@@ -136,17 +135,14 @@ void PrintTable(const std::vector<int32_t>& counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char dir[] = "/tmp/lumo-bench-XXXXXX";
-  if (!mkdtemp(dir)) return 1;
-  workDir = dir;
-  const int32_t defaultThreads = DefaultLightingThreads();
-  std::vector<int32_t> counts = {1, 2, 4, 8};
-  if (std::find(counts.begin(), counts.end(), defaultThreads) == counts.end()) counts.push_back(defaultThreads);
+  const BenchFolder folder;
+  if (!folder.made()) return 1;
+  const std::vector<int32_t> counts = ThreadCountsToCompare();
 
   std::vector<std::pair<std::string, std::string>> maps = {
       {"pd_start.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_start.bsp"},
       {"pd_change_dest_unlit.bsp", std::string(LUMO_SHARED_MAPS) + "/pd_change_dest_unlit.bsp"},
-      {"64 rooms", RoomGridMap(workDir, 8)},
+      {"64 rooms", RoomGridMap(folder.path(), 8)},
   };
   // The counts take turns within each round, so that the machine's drift
   // touches them alike; each figure is the median over the rounds.
@@ -167,8 +163,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintTable(counts);
-  std::remove((workDir + "/rooms.scene").c_str());
-  std::remove((workDir + "/rooms8.bsp").c_str());
-  rmdir(dir);
   return 0;
 }

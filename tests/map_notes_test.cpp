@@ -89,7 +89,7 @@ TEST(MapNotesTest, NotesSayWhereTheLightWentWrong) {
     arguments.push_back("scene");
     ProgramResult run = RunLumo(arguments, built.mapPath.substr(0, built.mapPath.rfind('/')));
     EXPECT_EQ(run.exitStatus, 0) << run.standardOutput;
-    const std::string log = ReadFileBytes(built.mapPath.substr(0, built.mapPath.size() - 4) + ".log");
+    const std::string log = ReadFileBytes(built.logPath());
     const std::string after = LogAfterTheLighting(log);
     const size_t sizeLineEnd = after.find('\n') + 1;
     EXPECT_EQ(after.substr(sizeLineEnd), c.notes + "\t0 switchable light styles\n") << log;
@@ -217,7 +217,7 @@ TEST(MapNotesTest, AFailedRunSummarisesItsWarningsAfterTheErrorLines) {
   environment.errors = errors;
   EXPECT_EQ(RunLumo(RunSettings{}, built.mapPath.c_str(), environment), 1);
   EXPECT_EQ(StreamText(output), ErrorLines("File read failure"));
-  const std::string log = built.mapPath.substr(0, built.mapPath.size() - 4) + ".log";
+  const std::string log = built.logPath();
   EXPECT_EQ(StreamText(errors), "lumo: 1 warning and 1 note; see " + log + "\n");
   std::fclose(output);
   std::fclose(errors);

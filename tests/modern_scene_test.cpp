@@ -22,13 +22,12 @@ constexpr double kPi = 3.141592653589793;
 TEST(ModernRunTest, TheOptionIsKnownAndTheLogSaysWhichModelLitTheMap) {
   LitScene lit("world 0 0 0 256 256 256\nlight 128 128 128 300\n", {"-modern"});
   EXPECT_EQ(lit.run.standardError, "");
-  const std::string log = ReadFileBytes(lit.built.mapPath.substr(0, lit.built.mapPath.size() - 4) + ".log");
+  const std::string log = LogOf(lit);
   EXPECT_NE(log.find("\t2 entities read\n\tUsing the modern light model.\nStarting lighting thread.\n"),
             std::string::npos)
       << log;
   LitScene classic("world 0 0 0 256 256 256\nlight 128 128 128 300\n", {});
-  const std::string classicLog =
-      ReadFileBytes(classic.built.mapPath.substr(0, classic.built.mapPath.size() - 4) + ".log");
+  const std::string classicLog = LogOf(classic);
   EXPECT_NE(classicLog.find("\t2 entities read\nStarting lighting thread.\n"), std::string::npos) << classicLog;
 }
 
@@ -246,7 +245,7 @@ TEST(ModernRunTest, AMalformedValueLeavesTheLightAsWithoutTheKey) {
     LitScene lit(std::string("world 0 0 0 512 512 512 ") + c.world + "\nlight 256 256 101 300 " + c.light + "\n",
                  {"-modern"});
     EXPECT_TRUE(std::string(lit.map.lightData, lit.map.lightData + lit.map.lightDataSize) == plainLight);
-    const std::string log = ReadFileBytes(lit.built.mapPath.substr(0, lit.built.mapPath.size() - 4) + ".log");
+    const std::string log = LogOf(lit);
     EXPECT_NE(log.find(std::string("\n") + c.note + "\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("\n*** ", log.find("*** BEGIN LUMO ***") + 1), std::string::npos) << "a note is no warning";
   }

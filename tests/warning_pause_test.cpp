@@ -70,7 +70,7 @@ Lit LightInProcess(const char* pauseText, Terminal* terminal = nullptr,
   lit.output = WithoutClockTimes(StreamText(output));
   std::fclose(output);
   std::fclose(errors);
-  std::string logPath = built.mapPath.substr(0, built.mapPath.size() - 4) + ".log";
+  std::string logPath = built.logPath();
   lit.map = disk.FileText(built.mapPath);
   lit.log = WithoutClockTimes(disk.FileText(logPath));
   return lit;
@@ -164,7 +164,7 @@ TEST(WarningPauseTest, TheBinaryTakesLumoPauseAndSaysWhenItCannot) {
     ProgramResult run = RunLumo({built.mapPath}, "", {std::string("LUMO_PAUSE=") + c.value});
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.exitStatus, 0);
-    std::string logPath = built.mapPath.substr(0, built.mapPath.size() - 4) + ".log";
+    std::string logPath = built.logPath();
     EXPECT_EQ(run.standardError, c.note + ("lumo: 2 warnings; see " + logPath + "\n"));
     EXPECT_GE(took.count(), c.leastSeconds);
     results.push_back({run.exitStatus, ReadFileBytes(built.mapPath), WithoutClockTimes(ReadFileBytes(logPath)),

@@ -18,9 +18,6 @@
 // after white space.
 Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp, bool* textMap = nullptr);
 
-// Whether bytes begin like the text of a map: "{" or "//" after white space.
-bool BeginsLikeTextMap(const uint8_t* bytes, size_t size);
-
 // The same from the bytes of a file; path names it in messages.
 Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& path, BspData& bsp);
 

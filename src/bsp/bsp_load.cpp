@@ -56,12 +56,17 @@ int64_t LargestMapFileBytes() {
   return bytes;
 }
 
+namespace {
+
+// Whether bytes begin like the text of a map: "{" or "//" after white space.
 bool BeginsLikeTextMap(const uint8_t* bytes, size_t size) {
   size_t at = 0;
   while (at < size && (bytes[at] == ' ' || (bytes[at] >= '\t' && bytes[at] <= '\r'))) ++at;
   if (at < size && bytes[at] == '{') return true;
   return at + 1 < size && bytes[at] == '/' && bytes[at + 1] == '/';
 }
+
+}  // namespace
 
 Status LoadBSPFile(const std::string& path, Disk& disk, BspData& bsp, bool* textMap) {
   if (textMap) *textMap = false;

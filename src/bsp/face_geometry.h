@@ -20,6 +20,15 @@ inline Vec3 FaceCorner(const BspData& bsp, const BspFace& face, int32_t i) {
 // Every corner of the face, in the order it walks them.
 std::vector<Vec3> FaceCorners(const BspData& bsp, const BspFace& face);
 
+// The area of the face's polygon: half the length of the sum of the cross
+// products of a fan from its first corner; 0 when that is no finite number.
+double FaceArea(const BspData& bsp, const BspFace& face);
+
+// Whether face is one of the model's.
+inline bool ModelHoldsFace(const BspModel& model, int32_t face) {
+  return face >= model.firstFace && int64_t{face} < int64_t{model.firstFace} + model.numFaces;
+}
+
 // The mean of a face's corners: where a message says a face lies.
 Vec3 FaceCentre(const BspData& bsp, const BspFace& face);
 

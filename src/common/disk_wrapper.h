@@ -12,8 +12,6 @@ class DiskWrapper : public Disk {
  public:
   explicit DiskWrapper(Disk& target) : target_(target) {}
 
-  Disk& target() const { return target_; }
-
   Status ReadFile(const std::string& path, int64_t largestSize, FileBytes* bytes) override {
     return target_.ReadFile(path, largestSize, bytes);
   }

@@ -34,6 +34,14 @@ inline void Vec3AddScaled(const Vec3& a, double scale, const Vec3& b, Vec3& out)
   out.z = a.z + scale * b.z;
 }
 
+// a - b
+inline Vec3 Vec3Subtract(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// a x b
+inline Vec3 Vec3Cross(const Vec3& a, const Vec3& b) {
+  return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 // out = scale * v
 inline void Vec3Scale(const Vec3& v, double scale, Vec3& out) {
   out.x = scale * v.x;

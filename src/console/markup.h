@@ -6,8 +6,8 @@
 #include "console/console.h"
 
 // The part of the console that the display uses: 80 columns, 24 rows.
-constexpr int32_t kScreenWidth = 80;
-constexpr int32_t kScreenHeight = 24;
+constexpr int32_t kScreenWidth = kConsoleColumns;
+constexpr int32_t kScreenHeight = kDisplayRows;
 
 // Any index above 7 counts as 7.
 void SetForeColor(Console& console, unsigned index);

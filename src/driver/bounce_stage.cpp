@@ -15,34 +15,28 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
     return s;
   }
   LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce);
-  const int64_t tableBytes =
-      static_cast<int64_t>(bounce.received.size()) * 3 * static_cast<int64_t>(sizeof(float)) +
-      static_cast<int64_t>(bounce.direct.size() * sizeof(DirectFaceLight) + bounce.openness.size() * sizeof(float));
-  if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(tableBytes, INT32_MAX))); !s.ok()) {
+  if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(bounce.TableBytes(), INT32_MAX)));
+      !s.ok()) {
     return s;
   }
 
   // A face of bounced light costs about as much as a face under the sky.
   const int32_t threads = std::min(direct.settings.threads, std::max(faceCount / 4, 1));
   const int64_t passes = int64_t{asked.rounds} + 1;
+  const int64_t total = passes * std::max(faceCount, 1);
   for (int32_t round = 0; round <= asked.rounds; ++round) {
     const FaceTask task = [&](int32_t face, FaceLightWork& work) {
       return round == 0 ? ReceiveDirectLight(direct, face, work, bounce)
                         : ReceiveBouncedLight(direct, face, work, bounce);
     };
     const auto showProgress = [&](int32_t done) {
-      const int64_t total = passes * std::max(faceCount, 1);
       return reporter.SetProgress(static_cast<int32_t>((round * int64_t{faceCount} + done) * 256 / total));
     };
     if (Status s = DoEveryFace(threads, faceCount, task, showProgress); !s.ok()) return s;
     EndBounceRound(bounce, asked.reflectance, round > 0);
     if (round == 0) {
-      // The direct light kept for the face loop, each face's slots.
-      int64_t keptBytes = 0;
-      for (size_t f = 0; f < bounce.direct.size(); ++f) {
-        const BounceSurface& surface = bounce.surfaces[f];
-        keptBytes += int64_t{bounce.direct[f].usedSlots} * surface.columns * surface.rows * int64_t{sizeof(double)};
-      }
+      // The direct light kept for the face loop.
+      const int64_t keptBytes = bounce.KeptDirectBytes();
       if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(keptBytes, INT32_MAX))); !s.ok()) {
         return s;
       }

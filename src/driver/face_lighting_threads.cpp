@@ -1,6 +1,5 @@
 #include "driver/face_lighting_threads.h"
 
-#include <sys/mman.h>
 
 #include <chrono>
 #include <memory>

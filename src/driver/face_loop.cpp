@@ -25,7 +25,7 @@ class LightOnThisThread : public FaceLightSource {
 
  private:
   const LightingInputs& inputs_;
-  // About 75 KB between them: on the heap, reused for every face, and left
+  // About 86 KB between them: on the heap, reused for every face, and left
   // uncleared, since each face clears what it reads.
   std::unique_ptr<FaceLightWork> work_{new FaceLightWork};
   std::unique_ptr<FaceLightmap> lightmap_{new FaceLightmap};

@@ -6,7 +6,6 @@
 
 #include "common/disk.h"
 #include "common/signals.h"
-#include "driver/pause_setting.h"
 #include "driver/run_settings.h"
 
 class Terminal;

@@ -18,24 +18,10 @@ namespace {
 // the tables' single precision.
 constexpr float kBrightestReflected = 1e6f;
 
-// Half the length of the sum of the cross products of a fan from the first
-// corner.
-double PolygonArea(const BspData& bsp, const BspFace& face) {
-  const std::vector<Vec3> corners = FaceCorners(bsp, face);
-  Vec3 sum{0, 0, 0};
-  for (size_t i = 1; i + 1 < corners.size(); ++i) {
-    const Vec3 a{corners[i].x - corners[0].x, corners[i].y - corners[0].y, corners[i].z - corners[0].z};
-    const Vec3 b{corners[i + 1].x - corners[0].x, corners[i + 1].y - corners[0].y, corners[i + 1].z - corners[0].z};
-    sum = Vec3{sum.x + (a.y * b.z - a.z * b.y), sum.y + (a.z * b.x - a.x * b.z), sum.z + (a.x * b.y - a.y * b.x)};
-  }
-  const double area = Vec3Length(sum) / 2;
-  return std::isfinite(area) ? area : 0;
-}
-
+// Lines of the tree stop on the world model's faces; the brush models' are
+// followed apart from it. A map without models is all world.
 bool IsWorldFace(const BspData& bsp, int32_t face) {
-  if (bsp.modelCount <= 0) return true;
-  const BspModel& world = bsp.models[0];
-  return face >= world.firstFace && int64_t{face} < int64_t{world.firstFace} + world.numFaces;
+  return bsp.modelCount <= 0 || ModelHoldsFace(bsp.models[0], face);
 }
 
 // What face g reflects at point, which lies on it: between its four nearest
@@ -86,7 +72,7 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
     surface.luxelOrigin[1] = work->luxelOrigin[1];
     surface.columns = work->luxelSpan[0] + 1;
     surface.rows = work->luxelSpan[1] + 1;
-    surface.area = PolygonArea(bsp, face);
+    surface.area = FaceArea(bsp, face);
     surface.firstSample = static_cast<int32_t>(samples);
     luxels += luxelCount;
     samples += int64_t{luxelCount} * (settings.extraSampling ? 4 : 1);

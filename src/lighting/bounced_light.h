@@ -69,6 +69,21 @@ struct BouncedLight {
   // reflect, weighted by area.
   double evenlyReflected = 0;
 
+  // The bytes of the tables a round reads and writes, and of the faces'
+  // records, for the memory figure.
+  int64_t TableBytes() const {
+    return static_cast<int64_t>(received.size()) * 3 * static_cast<int64_t>(sizeof(float)) +
+           static_cast<int64_t>(direct.size() * sizeof(DirectFaceLight) + openness.size() * sizeof(float));
+  }
+  // The bytes of the direct light the first round kept: each face's slots.
+  int64_t KeptDirectBytes() const {
+    int64_t bytes = 0;
+    for (size_t f = 0; f < direct.size(); ++f) {
+      bytes += int64_t{direct[f].usedSlots} * surfaces[f].columns * surfaces[f].rows * int64_t{sizeof(double)};
+    }
+    return bytes;
+  }
+
   bool Reaches(int32_t face) const { return !surfaces.empty() && surfaces[static_cast<size_t>(face)].reaches; }
   // The bounced light of each luxel of face, row by row; null when it has
   // none.

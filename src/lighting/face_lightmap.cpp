@@ -295,14 +295,16 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   kept.contributionLineTests = work.contributionLineTests;
   float* received = bounce.received.data() + surface.firstLuxel;
   std::fill(received, received + luxelCount, 0.0f);
+  const int32_t columns = work.luxelSpan[0] + 1;
   for (int32_t k = 0; k < work.usedSlots; ++k) {
+    double* slot = bounce.KeptSlot(faceIndex, k);
     for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
-      for (int32_t s = 0; s <= work.luxelSpan[0]; ++s) {
+      for (int32_t s = 0; s < columns; ++s) {
         const double value = LuxelValue(work, inputs.settings.extraSampling, k, t, s);
-        bounce.KeptSlot(faceIndex, k)[t * (work.luxelSpan[0] + 1) + s] = value;
+        slot[t * columns + s] = value;
         // Light only ever adds; what is no number counts as dark, as it
         // does in the light map.
-        if (work.slotStyles[k] == 0) received[t * (work.luxelSpan[0] + 1) + s] = value > 0 ? static_cast<float>(value) : 0.0f;
+        if (work.slotStyles[k] == 0) received[t * columns + s] = value > 0 ? static_cast<float>(value) : 0.0f;
       }
     }
   }

@@ -22,12 +22,6 @@ constexpr double kOutsideEdge = 0.5;
 // Cube coordinates are kept in 21 bits each.
 constexpr double kCubeReach = 1 << 20;
 
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Vec3 Minus(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 bool CubeOf(double coordinate, int64_t* cube) {
   const double c = std::floor(coordinate / kCubeSize);
   if (!(c > -kCubeReach && c < kCubeReach)) return false;
@@ -68,7 +62,7 @@ bool FaceLocator::MakePolygon(const BspData& bsp, int32_t f, Polygon& polygon, s
   for (size_t i = 0; i < corners.size(); ++i) {
     const Vec3& a = corners[i];
     const Vec3& b = corners[(i + 1) % corners.size()];
-    Vec3 inward = Cross(normal, Minus(b, a));
+    Vec3 inward = Vec3Cross(normal, Vec3Subtract(b, a));
     if (!(Vec3Length(inward) > 1e-6)) continue;  // a repeated corner
     Vec3Normalize(inward);
     double edgeDist = Vec3Dot(inward, a);
@@ -224,7 +218,7 @@ void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>&
     // The faces come model by model; a new box starts with each model.
     int32_t owner = 0;
     for (int32_t k = 1; k < bsp.modelCount; ++k) {
-      if (f >= bsp.models[k].firstFace && int64_t{f} < int64_t{bsp.models[k].firstFace} + bsp.models[k].numFaces) {
+      if (ModelHoldsFace(bsp.models[k], f)) {
         owner = k;
         break;
       }

@@ -164,7 +164,7 @@ SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, 
 double ShareBeforeSolid(const TraceTree& tree, const Vec3& start, const Vec3& end) {
   float hit[3];
   if (WalkSegment<false, true>(tree, start, end, hit) != 0) return -1;
-  const double length = Vec3Length(Vec3{end.x - start.x, end.y - start.y, end.z - start.z});
+  const double length = Vec3Length(Vec3Subtract(end, start));
   if (!(length > 0)) return 0;
   const double share = Vec3Length(Vec3{hit[0] - start.x, hit[1] - start.y, hit[2] - start.z}) / length;
   return share < 1 ? share : 1;

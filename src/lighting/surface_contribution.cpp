@@ -114,7 +114,7 @@ void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const 
   const Vec3& e = emitter.origin;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& p = work.samplePoints[i];
-    const Vec3 d{p.x - e.x, p.y - e.y, p.z - e.z};
+    const Vec3 d = Vec3Subtract(p, e);
     const double outward = Vec3Dot(d, normal);
     if (!(outward > 0)) continue;
     const double inward = -Vec3Dot(d, work.planeNormal);

@@ -42,6 +42,4 @@ struct LitScene {
   }
 };
 
-inline std::string LogOf(const LitScene& lit) {
-  return ReadFileBytes(lit.built.mapPath.substr(0, lit.built.mapPath.size() - 4) + ".log");
-}
+inline std::string LogOf(const LitScene& lit) { return ReadFileBytes(lit.built.logPath()); }

@@ -19,6 +19,8 @@ struct BuiltMap {
   ProgramResult run;
   std::string scenePath;
   std::string mapPath;
+  // The log lumo writes beside the map: its ".bsp" replaced by ".log".
+  std::string logPath() const { return mapPath.substr(0, mapPath.size() - 4) + ".log"; }
 };
 
 inline BuiltMap BuildSceneMap(const std::string& sceneText, const std::string& directory = MakeTempDir()) {

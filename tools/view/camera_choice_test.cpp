@@ -43,7 +43,7 @@ TEST(ViewCameraChoice, TheStartLooksAlongTheLongestOpenViewNotIntoAWall) {
   };
   std::string dir = MakeTempDir();
   for (const Case& c : cases) {
-    BspDataPtr bsp = LoadSceneMap(BuildSceneMap(dir, "corridor", Corridor(c.angle), false));
+    BspDataPtr bsp = LoadSceneMap(BuildNamedSceneMap(dir, "corridor", Corridor(c.angle), false));
     Camera camera = ChooseCamera(*bsp, LitFlags(*bsp), ViewOptions{});
     EXPECT_DOUBLE_EQ(camera.origin.x, 64) << c.what;
     EXPECT_DOUBLE_EQ(camera.origin.y, 64) << c.what;
@@ -60,10 +60,10 @@ TEST(ViewCameraChoice, TheStartLooksAlongTheLongestOpenViewNotIntoAWall) {
 
 // Two sealed rooms, the east one twice as long as the west one.
 TEST(ViewCameraChoice, WithoutAStartTheCameraStandsInTheMiddleOfTheLargestRoom) {
-  BspDataPtr bsp = LoadSceneMap(BuildSceneMap(MakeTempDir(), "rooms",
-                                              "world -512 0 0 1024 512 256\n"
-                                              "box 0 0 0 16 512 256\n",
-                                              false));
+  BspDataPtr bsp = LoadSceneMap(BuildNamedSceneMap(MakeTempDir(), "rooms",
+                                                   "world -512 0 0 1024 512 256\n"
+                                                   "box 0 0 0 16 512 256\n",
+                                                   false));
   Camera camera = ChooseCamera(*bsp, LitFlags(*bsp), ViewOptions{});
   EXPECT_NEAR(camera.origin.x, (16 + 1024) / 2.0, 1e-6);
   EXPECT_NEAR(camera.origin.y, 256, 1e-6);
@@ -76,11 +76,11 @@ TEST(ViewCameraChoice, WithoutAStartTheCameraStandsInTheMiddleOfTheLargestRoom) 
 // overview frames the lit room, which the whole world's box would shrink to a
 // corner of the picture.
 TEST(ViewCameraChoice, TheOverviewFillsTheFrameWithTheLitOpenPart) {
-  BspDataPtr bsp = LoadSceneMap(BuildSceneMap(MakeTempDir(), "lit_and_dark",
-                                              "world 0 0 0 2048 256 256\n"
-                                              "box 512 0 0 528 256 256\n"
-                                              "light 256 128 128 300\n",
-                                              true));
+  BspDataPtr bsp = LoadSceneMap(BuildNamedSceneMap(MakeTempDir(), "lit_and_dark",
+                                                   "world 0 0 0 2048 256 256\n"
+                                                   "box 512 0 0 528 256 256\n"
+                                                   "light 256 128 128 300\n",
+                                                   true));
   std::vector<bool> lit = LitFlags(*bsp);
   ViewOptions options;
   options.top = true;

@@ -39,6 +39,6 @@ bool FaceLooksIntoOpenSpace(const BspData& bsp, const BspFace& face) {
   Vec3 centre{0, 0, 0};
   for (const Vec3& corner : corners) centre = Plus(centre, corner);
   centre = Times(centre, 1.0 / static_cast<double>(corners.size()));
-  int32_t contents = ContentsInFront(bsp, centre, PlaneOfFace(bsp, face).normal);
+  int32_t contents = ContentsInFront(bsp, centre, LitPlaneOf(bsp, face).normal);
   return contents != CONTENTS_SOLID && contents != CONTENTS_SKY;
 }

@@ -52,7 +52,7 @@ int PixelBound(double coordinate, int count) {
 void RasterizeFace(const BspData& bsp, const CameraFrame& frame, int32_t faceIndex, FaceBuffer& buffer) {
   const BspFace& face = bsp.faces[faceIndex];
   if (face.numEdges < 3) return;
-  FacePlane plane = PlaneOfFace(bsp, face);
+  LitPlane plane = LitPlaneOf(bsp, face);
   double eyeHeight = Dot(plane.normal, frame.origin) - plane.dist;
   if (!(eyeHeight > 0)) return;  // seen from behind, or edge-on
 

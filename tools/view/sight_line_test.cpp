@@ -15,7 +15,7 @@ const char kCorridor[] =
     "box 768 0 96 1024 128 128 sky\n";
 
 TEST(ViewSightLine, EndsAtTheFirstWallOrSky) {
-  BspDataPtr bsp = LoadSceneMap(BuildSceneMap(MakeTempDir(), "corridor", kCorridor, false));
+  BspDataPtr bsp = LoadSceneMap(BuildNamedSceneMap(MakeTempDir(), "corridor", kCorridor, false));
   struct Case {
     const char* what;
     Vec3 eye;

@@ -136,7 +136,7 @@ bool IsColor(const uint8_t* pixel, Rgb color) {
 // and that is all the option changes.
 TEST(ViewProgram, TheDemoShowsFacesWithoutLightDataBlackUnlessAskedToMarkThem) {
   std::string dir = MakeTempDir();
-  std::string map = BuildSceneMap(dir, "demo", ReadFileBytes(LUMO_SOURCE_DIR "/examples/demo.scene"), true);
+  std::string map = BuildNamedSceneMap(dir, "demo", ReadFileBytes(LUMO_SOURCE_DIR "/examples/demo.scene"), true);
   for (const char* view : {"", "--top"}) {
     std::vector<std::string> arguments = {map, dir + "/plain.png", "--size", "320x240"};
     if (*view) arguments.push_back(view);

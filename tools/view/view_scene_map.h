@@ -13,8 +13,8 @@
 
 // Builds the scene into dir/name.bsp, lit by lumo when lit is set, and
 // returns the map's path; a failed step fails the test.
-inline std::string BuildSceneMap(const std::string& dir, const std::string& name, const std::string& scene,
-                                 bool lit) {
+inline std::string BuildNamedSceneMap(const std::string& dir, const std::string& name, const std::string& scene,
+                                      bool lit) {
   const std::string map = dir + "/" + name + ".bsp";
   WriteFileBytes(dir + "/" + name + ".scene", scene);
   ProgramResult built = RunProgram(LUMO_BUILD_DIR "/lumo-mapbuild", {dir + "/" + name + ".scene", map});
