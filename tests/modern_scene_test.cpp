@@ -187,7 +187,7 @@ TEST(ModernRunTest, EachRuleLightsTheFloorAsItsFormulaSays) {
       {"delay 2", 300, "delay 2", 256, 245},
       {"delay 3", 200, "delay 3", 256, 200},
       {"wait 2", 300, "wait 2", 256, 100},
-      {"colour", 300, "_color \"255 0 0\"", 256, 42},
+      {"colour: the grey of red is its red", 300, "_color \"255 0 0\"", 256, 200},
       {"no spotlight", 300, "", 352, static_cast<int>(aside)},
       {"mangle: 44 degrees off its axis", 300, "mangle \"0 -90 0\"", 352, 0},
       {"mangle: on its axis", 300, "mangle \"0 -90 0\"", 256, 200},
@@ -209,12 +209,12 @@ TEST(ModernRunTest, MinimumLightOfTheWorldAndOfABrushModel) {
       "end\n",
       {"-modern"});
   EXPECT_EQ(lit.FloorAt(256, 256), 200) << "above the minimum";
-  EXPECT_EQ(lit.FloorAt(16, 16), 30) << "out of the light's reach";
+  EXPECT_EQ(lit.FloorAt(16, 16), 15) << "out of the light's reach: half the minimum";
   // The brush box's top faces up at z = 248; the light is 153 below it.
   const int top = FaceHolding(lit.map, 2, 248, true, {424, 424, 248});
   ASSERT_GE(top, 0);
   ASSERT_GE(lit.map.faces[top].lightOffset, 0);
-  EXPECT_EQ(LuxelAt(lit.map, top, {424, 424, 248}), 50);
+  EXPECT_EQ(LuxelAt(lit.map, top, {424, 424, 248}), 25);
 }
 
 struct MalformedSceneCase {

@@ -4,6 +4,7 @@
 
 #include "bsp/face_geometry.h"
 #include "entities/number_text.h"
+#include "lighting/face_light_data.h"
 
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
                          Reporter& reporter, FaceLoopView& view) {
@@ -30,6 +31,6 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t fac
   uint8_t* out = nullptr;
   if (Status s = GetFileSpace(store, lightmap.byteCount(), &out); !s.ok()) return s;
   face.lightOffset = static_cast<int32_t>(out - store.areaStart);
-  std::memcpy(out, lightmap.bytes, static_cast<size_t>(lightmap.byteCount()));
+  WriteGreyLight(lightmap, out);
   return Status();
 }

@@ -24,9 +24,10 @@ bool IsWorldFace(const BspData& bsp, int32_t face) {
   return bsp.modelCount <= 0 || ModelHoldsFace(bsp.models[0], face);
 }
 
-// What face g reflects at point, which lies on it: between its four nearest
-// luxels, held to its grid at the edges.
-double ReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& point) {
+// What face g reflects at point, which lies on it, in each channel: between
+// its four nearest luxels, held to its grid at the edges. Adds it to sum.
+void AddReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& point,
+                    double sum[kColourChannels]) {
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(g)];
   const BspTexInfo& tex = bsp.texInfos[bsp.faces[g].texInfo];
   double at[2];
@@ -43,10 +44,12 @@ double ReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, co
   const int32_t t1 = std::min(t0 + 1, surface.rows - 1);
   const double fs = at[0] - s0;
   const double ft = at[1] - t0;
-  const float* luxels = bounce.reflected.data() + surface.firstLuxel;
-  const double top = luxels[t0 * surface.columns + s0] * (1 - fs) + luxels[t0 * surface.columns + s1] * fs;
-  const double bottom = luxels[t1 * surface.columns + s0] * (1 - fs) + luxels[t1 * surface.columns + s1] * fs;
-  return top * (1 - ft) + bottom * ft;
+  for (int32_t c = 0; c < bounce.channelCount; ++c) {
+    const float* luxels = bounce.reflected.data() + c * bounce.luxelCount + surface.firstLuxel;
+    const double top = luxels[t0 * surface.columns + s0] * (1 - fs) + luxels[t0 * surface.columns + s1] * fs;
+    const double bottom = luxels[t1 * surface.columns + s0] * (1 - fs) + luxels[t1 * surface.columns + s1] * fs;
+    sum[c] += top * (1 - ft) + bottom * ft;
+  }
 }
 
 }  // namespace
@@ -81,11 +84,13 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
   bounce.locator.File(bsp, worldFaces, modelFaces);
   bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
   bounce.luxelCount = luxels;
+  bounce.channelCount = lights.channelCount > 1 ? lights.channelCount : 1;
+  const size_t values = static_cast<size_t>(luxels) * static_cast<size_t>(bounce.channelCount);
   // Unwritten on purpose: see keptValues.
-  bounce.keptValues.reset(new double[static_cast<size_t>(std::max<int64_t>(luxels, 1)) * MAX_STYLE_SLOTS]);
-  bounce.reflected.assign(static_cast<size_t>(luxels), 0.0f);
-  bounce.received.assign(static_cast<size_t>(luxels), 0.0f);
-  bounce.total.assign(static_cast<size_t>(luxels), 0.0f);
+  bounce.keptValues.reset(new double[std::max<size_t>(values, 1) * MAX_STYLE_SLOTS]);
+  bounce.reflected.assign(values, 0.0f);
+  bounce.received.assign(values, 0.0f);
+  bounce.total.assign(values, 0.0f);
   const bool dirt = lights.dirt.on && !settings.fastScan;
   bounce.openness.assign(dirt ? static_cast<size_t>(samples) : 0, 1.0f);
   bounce.opennessKept.assign(dirt ? bounce.surfaces.size() : 0, 0);
@@ -106,10 +111,13 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
   if (surface.firstLuxel < 0) return Status();
   if (inputs.interrupt.Pending()) return Status::Interrupted();
-  float* out = bounce.received.data() + surface.firstLuxel;
   const int32_t luxelCount = surface.columns * surface.rows;
+  const int32_t channels = bounce.channelCount;
   if (inputs.settings.fastScan) {
-    std::fill(out, out + luxelCount, static_cast<float>(bounce.evenlyReflected));
+    for (int32_t c = 0; c < channels; ++c) {
+      float* out = bounce.ReceivedOf(face, c);
+      std::fill(out, out + luxelCount, static_cast<float>(bounce.evenlyReflected[c]));
+    }
     return Status();
   }
 
@@ -129,15 +137,16 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
   }
   Vec3 directions[kBounceDirections];
   HemisphereAbout(work.planeNormal, directions);
-  // The first slot's row is free while no light is added.
-  double* values = work.slotValues[0];
+  // The first slot's rows are free while no light is added.
+  double* values[kColourChannels];
+  for (int32_t c = 0; c < channels; ++c) values[c] = ChannelRow(work, 0, c);
   // Each block of 2 x 2 neighbouring points shares the directions between
   // them: the point in row r and column c follows those numbered
   // 2 (r mod 2) + (c mod 2) modulo 4, a quarter of the lines.
   const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
-    double sum = 0;
+    double sum[kColourChannels] = {0, 0, 0};
     const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
     for (int32_t d = first; d < kBounceDirections; d += 4) {
       const Vec3& direction = directions[d];
@@ -152,35 +161,41 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
       int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
       if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
-      if (g >= 0) sum += ReflectedAt(inputs.bsp, bounce, g, hit);
+      if (g >= 0) AddReflectedAt(inputs.bsp, bounce, g, hit, sum);
     }
-    values[i] = sum / (kBounceDirections / 4);
-    // Dirt darkens the bounced light as it darkens the direct light.
-    if (work.dirtOn) values[i] *= work.openness[i];
+    for (int32_t c = 0; c < channels; ++c) {
+      values[c][i] = sum[c] / (kBounceDirections / 4);
+      // Dirt darkens the bounced light as it darkens the direct light.
+      if (work.dirtOn) values[c][i] *= work.openness[i];
+    }
   }
   // Each point looked along a quarter of the directions; a tent of 3 x 3
   // points about it (weights 1 2 1 on each axis) gives each quarter a
   // quarter of the weight, so every point's light stands for all of them.
-  double* smoothed = work.slotValues[1];
   const int32_t rows = work.pointCount / columns;
-  for (int32_t r = 0; r < rows; ++r) {
-    for (int32_t c = 0; c < columns; ++c) {
-      double sum = 0, weights = 0;
-      for (int32_t dr = -1; dr <= 1; ++dr) {
-        if (r + dr < 0 || r + dr >= rows) continue;
-        for (int32_t dc = -1; dc <= 1; ++dc) {
-          if (c + dc < 0 || c + dc >= columns) continue;
-          const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
-          sum += w * values[(r + dr) * columns + (c + dc)];
-          weights += w;
+  for (int32_t channel = 0; channel < channels; ++channel) {
+    const double* point = values[channel];
+    double* smoothed = ChannelRow(work, 1, channel);
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t c = 0; c < columns; ++c) {
+        double sum = 0, weights = 0;
+        for (int32_t dr = -1; dr <= 1; ++dr) {
+          if (r + dr < 0 || r + dr >= rows) continue;
+          for (int32_t dc = -1; dc <= 1; ++dc) {
+            if (c + dc < 0 || c + dc >= columns) continue;
+            const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
+            sum += w * point[(r + dr) * columns + (c + dc)];
+            weights += w;
+          }
         }
+        smoothed[r * columns + c] = sum / weights;
       }
-      smoothed[r * columns + c] = sum / weights;
     }
-  }
-  for (int32_t t = 0; t < surface.rows; ++t) {
-    for (int32_t s = 0; s < surface.columns; ++s) {
-      *out++ = static_cast<float>(LuxelMean(work, inputs.settings.extraSampling, smoothed, t, s));
+    float* out = bounce.ReceivedOf(face, channel);
+    for (int32_t t = 0; t < surface.rows; ++t) {
+      for (int32_t s = 0; s < surface.columns; ++s) {
+        *out++ = static_cast<float>(LuxelMean(work, inputs.settings.extraSampling, smoothed, t, s));
+      }
     }
   }
   return Status();
@@ -193,20 +208,24 @@ void EndBounceRound(BouncedLight& bounce, double reflectance, bool bouncedRound)
     bounce.reflected[i] = std::min(static_cast<float>(reflectance * received), kBrightestReflected);
     if (bouncedRound) bounce.total[i] += received;
   }
-  double weighted = 0;
+  double weighted[kColourChannels] = {0, 0, 0};
   double area = 0;
   for (BounceSurface& surface : bounce.surfaces) {
     if (surface.firstLuxel < 0) continue;
     const int32_t count = surface.columns * surface.rows;
-    double sum = 0;
     float brightest = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      sum += bounce.reflected[static_cast<size_t>(surface.firstLuxel + i)];
-      brightest = std::max(brightest, bounce.total[static_cast<size_t>(surface.firstLuxel + i)]);
+    for (int32_t c = 0; c < bounce.channelCount; ++c) {
+      const size_t first = static_cast<size_t>(c * bounce.luxelCount + surface.firstLuxel);
+      double sum = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        sum += bounce.reflected[first + static_cast<size_t>(i)];
+        brightest = std::max(brightest, bounce.total[first + static_cast<size_t>(i)]);
+      }
+      weighted[c] += surface.area * (sum / count);
     }
-    weighted += surface.area * (sum / count);
     area += surface.area;
+    // The largest channel decides, as it does for the direct light.
     surface.reaches = brightest >= 1;
   }
-  bounce.evenlyReflected = area > 0 ? weighted / area : 0;
+  for (int32_t c = 0; c < bounce.channelCount; ++c) bounce.evenlyReflected[c] = area > 0 ? weighted[c] / area : 0;
 }

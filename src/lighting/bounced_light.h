@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "lighting/face_light_work.h"
 #include "lighting/face_locator.h"
+#include "lighting/light_colour.h"
 
 // Where a face keeps its luxels in the tables of bounced light.
 struct BounceSurface {
@@ -25,7 +27,7 @@ struct BounceSurface {
 struct DirectFaceLight {
   bool kept = false;
   int32_t usedSlots = 0;
-  int32_t slotStyles[4] = {255, 255, 255, 255};
+  int32_t slotStyles[MAX_STYLE_SLOTS] = {255, 255, 255, 255};
   int32_t styleWarnings = 0;
   // The lights left out, counted by style, for the warnings; empty without
   // them, as almost every face is.
@@ -48,8 +50,13 @@ struct BouncedLight {
   // the first face (so that the memory a run needs is the same on every
   // thread count) but left unwritten: its pages are touched only where a
   // face uses the slot, which for slots past the first is rare.
+  // Channel c of slot k is at (c x MAX_STYLE_SLOTS + k) x luxelCount.
   std::unique_ptr<double[]> keptValues;
   int64_t luxelCount = 0;
+  // The channels of the light (see LightSet::channelCount): each table below
+  // holds luxelCount values of each channel, one channel after the other,
+  // and a face reflects each channel of what it receives alike.
+  int32_t channelCount = 1;
   // The faces a line can stop on: the world's, and the brush models'.
   FaceLocator locator;
   // What each luxel sends out in this round: the reflectance times what it
@@ -66,8 +73,8 @@ struct BouncedLight {
   std::vector<float> openness;
   std::vector<uint8_t> opennessKept;  // one per face
   // Under -fast, what every luxel receives: the mean of what all luxels
-  // reflect, weighted by area.
-  double evenlyReflected = 0;
+  // reflect, weighted by area, in each channel.
+  double evenlyReflected[kColourChannels] = {0, 0, 0};
 
   // The bytes of the tables a round reads and writes, and of the faces'
   // records, for the memory figure.
@@ -81,19 +88,23 @@ struct BouncedLight {
     for (size_t f = 0; f < direct.size(); ++f) {
       bytes += int64_t{direct[f].usedSlots} * surfaces[f].columns * surfaces[f].rows * int64_t{sizeof(double)};
     }
-    return bytes;
+    return bytes * channelCount;
   }
 
   bool Reaches(int32_t face) const { return !surfaces.empty() && surfaces[static_cast<size_t>(face)].reaches; }
-  // The bounced light of each luxel of face, row by row; null when it has
-  // none.
-  const float* TotalOf(int32_t face) const {
+  // The bounced light of each luxel of face in channel c, row by row; null
+  // when it has none.
+  const float* TotalOf(int32_t face, int32_t channel = 0) const {
     if (surfaces.empty() || total.empty()) return nullptr;
     const int32_t first = surfaces[static_cast<size_t>(face)].firstLuxel;
-    return first < 0 ? nullptr : total.data() + first;
+    return first < 0 ? nullptr : total.data() + channel * luxelCount + first;
   }
-  double* KeptSlot(int32_t face, int32_t slot) const {
-    return keptValues.get() + slot * luxelCount + surfaces[static_cast<size_t>(face)].firstLuxel;
+  float* ReceivedOf(int32_t face, int32_t channel) {
+    return received.data() + channel * luxelCount + surfaces[static_cast<size_t>(face)].firstLuxel;
+  }
+  double* KeptSlot(int32_t face, int32_t slot, int32_t channel = 0) const {
+    return keptValues.get() + (channel * MAX_STYLE_SLOTS + slot) * luxelCount +
+           surfaces[static_cast<size_t>(face)].firstLuxel;
   }
   // The kept direct light of face, or null.
   const DirectFaceLight* DirectOf(int32_t face) const {

@@ -9,7 +9,8 @@ PointLight ClassicPointLight(const Entity& entity) {
   light.level = entity.lightLevel;
   light.style = entity.style;
   light.distanceFactor = 1;
-  light.brightnessFactor = 1;
+  light.heldToTwiceLevel = true;
+  light.leastDistance = 0;
   if (entity.targetEntity != nullptr) {
     Vec3 axis = ToTarget(entity);
     Vec3Normalize(axis);

@@ -5,6 +5,7 @@
 #include "bsp/bsp_data.h"
 #include "common/status.h"
 #include "common/vec3.h"
+#include "lighting/light_colour.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 
@@ -16,8 +17,14 @@ constexpr int kStyleCount = 256;
 
 // The workspace of one face's lighting, cleared before every face.
 struct FaceLightWork {
-  double slotValues[MAX_STYLE_SLOTS][MAX_SAMPLE_POINTS];
+  // Each slot's value at every sample point, one row per channel: channel c
+  // of slot k is row c x MAX_STYLE_SLOTS + k (ChannelRow), so that the first
+  // MAX_STYLE_SLOTS rows are the one channel of light that is all white.
+  double slotValues[kColourChannels * MAX_STYLE_SLOTS][MAX_SAMPLE_POINTS];
   int32_t usedSlots;
+  // The channels the lights add to: 1, or kColourChannels when some light
+  // of the map is coloured (0, as cleared, counts as 1).
+  int32_t channelCount;
   double planeDist;   // negated for faces on the back of their plane
   Vec3 planeNormal;   // points to the lit side
   int32_t pointCount;
@@ -48,6 +55,15 @@ struct FaceLightWork {
   int64_t gridLineTests;
   int64_t contributionLineTests;
 };
+
+// The row of channel c of slot k.
+inline double* ChannelRow(FaceLightWork& work, int32_t slot, int32_t channel) {
+  return work.slotValues[channel * MAX_STYLE_SLOTS + slot];
+}
+inline const double* ChannelRow(const FaceLightWork& work, int32_t slot, int32_t channel) {
+  return work.slotValues[channel * MAX_STYLE_SLOTS + slot];
+}
+inline int32_t ChannelsOf(const FaceLightWork& work) { return work.channelCount > 1 ? work.channelCount : 1; }
 
 // The smallest and largest s and t texture coordinates over the face's
 // vertices, each computed in double from the file's single-precision values.

@@ -25,8 +25,9 @@ double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* va
 
 namespace {
 
-double LuxelValue(const FaceLightWork& work, bool extraSampling, int32_t slot, int32_t row, int32_t column) {
-  return LuxelMean(work, extraSampling, work.slotValues[slot], row, column);
+double LuxelValue(const FaceLightWork& work, bool extraSampling, int32_t slot, int32_t channel, int32_t row,
+                  int32_t column) {
+  return LuxelMean(work, extraSampling, ChannelRow(work, slot, channel), row, column);
 }
 
 // Clamps before truncating so that no out-of-range value reaches the integer
@@ -44,6 +45,7 @@ void StartEmpty(FaceLightmap& lightmap) {
   std::memset(lightmap.styles, 255, sizeof lightmap.styles);
   lightmap.mapCount = 0;
   lightmap.luxelCount = 0;
+  lightmap.channelCount = 1;
   lightmap.brightness = 0;
   lightmap.gridLineTests = 0;
   lightmap.contributionLineTests = 0;
@@ -57,7 +59,10 @@ void OpenSteadySlot(FaceLightWork& work) {
   if (SlotHolding(work, 0) >= 0 || work.usedSlots == MAX_STYLE_SLOTS) return;
   const int32_t slot = work.usedSlots;
   // The workspace comes from the face before: every sample is cleared.
-  for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
+  for (int32_t c = 0; c < ChannelsOf(work); ++c) {
+    double* row = ChannelRow(work, slot, c);
+    for (int32_t i = 0; i < work.pointCount; ++i) row[i] = 0;
+  }
   work.slotStyles[slot] = 0;
   work.usedSlots += 1;
 }
@@ -122,6 +127,7 @@ Status LuxelCountOf(const FaceLightWork& work, int32_t* luxelCount) {
 Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, int32_t* luxelCount) {
   const LightSettings& settings = inputs.settings;
   if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  work.channelCount = inputs.lights.channelCount;
   // The grid and its line tests matter only where some light can give
   // something. Elsewhere the face keeps no points: every light then adds
   // nothing, as it would have at every point, and the warnings of a fifth
@@ -179,18 +185,21 @@ void PrepareFaceLightWork(const BspData& bsp, int32_t faceIndex, FaceLightWork& 
 namespace {
 
 // The light-map bytes of a face whose slots hold the light values of each
-// luxel (valueOf(k, t, s) gives slot k's): the bounced light joins the
-// steady slot, then the minimum, then the cut to 0..255.
+// luxel (valueOf(k, c, t, s) gives channel c of slot k's): the bounced light
+// joins the steady slot, then the minimum, then the cut to 0..255, each
+// channel by itself.
 template <typename ValueOf>
 Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const int32_t* slotStyles,
                          int32_t usedSlots, const int32_t luxelSpan[2], ValueOf valueOf, FaceLightmap& lightmap) {
   const int32_t luxelCount = (luxelSpan[0] + 1) * (luxelSpan[1] + 1);
+  const int32_t channels = inputs.lights.channelCount > 1 ? inputs.lights.channelCount : 1;
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) lightmap.styles[k] = static_cast<uint8_t>(slotStyles[k]);
   lightmap.mapCount = usedSlots;
   lightmap.luxelCount = luxelCount;
+  lightmap.channelCount = channels;
 
   const int32_t minimum = inputs.lights.MinimumOf(faceIndex);
-  const float* bounced = inputs.bounce != nullptr ? inputs.bounce->TotalOf(faceIndex) : nullptr;
+  const LightColour& minimumColour = inputs.lights.minimumColour;
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
@@ -198,16 +207,24 @@ Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const 
     if (slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
     // The minimum and the bounced light join the steady light only.
     const bool steady = slotStyles[k] == 0;
-    const double least = steady ? static_cast<double>(minimum) : 0;
-    const float* added = steady ? bounced : nullptr;
+    double least[kColourChannels];
+    const float* added[kColourChannels];
+    for (int32_t c = 0; c < channels; ++c) {
+      least[c] = steady ? static_cast<double>(minimum) * minimumColour.part[c] : 0;
+      added[c] = steady && inputs.bounce != nullptr ? inputs.bounce->TotalOf(faceIndex, c) : nullptr;
+    }
     for (int32_t t = 0; t <= luxelSpan[1]; ++t) {
       for (int32_t s = 0; s <= luxelSpan[0]; ++s) {
-        double value = valueOf(k, t, s);
-        if (added != nullptr) value += added[t * (luxelSpan[0] + 1) + s];
-        if (least > 0 && value < least) value = least;
-        uint8_t luxel = LuxelByte(value);
-        *out++ = luxel;
-        faceBrightness += luxel;
+        uint8_t largest = 0;
+        for (int32_t c = 0; c < channels; ++c) {
+          double value = valueOf(k, c, t, s);
+          if (added[c] != nullptr) value += added[c][t * (luxelSpan[0] + 1) + s];
+          if (least[c] > 0 && value < least[c]) value = least[c];
+          const uint8_t luxel = LuxelByte(value);
+          *out++ = luxel;
+          largest = std::max(largest, luxel);
+        }
+        faceBrightness += largest;
         brightnessCount += 1;
       }
     }
@@ -243,8 +260,8 @@ Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, c
   const BouncedLight& bounce = *inputs.bounce;
   return FormLightmapBytes(
       inputs, faceIndex, styles, used, span,
-      [&](int32_t k, int32_t t, int32_t s) {
-        return k == openedSlot ? 0.0 : bounce.KeptSlot(faceIndex, k)[t * surface.columns + s];
+      [&](int32_t k, int32_t c, int32_t t, int32_t s) {
+        return k == openedSlot ? 0.0 : bounce.KeptSlot(faceIndex, k, c)[t * surface.columns + s];
       },
       lightmap);
 }
@@ -275,13 +292,13 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   if (work.usedSlots == 0) return Status();
   return FormLightmapBytes(
       inputs, faceIndex, work.slotStyles, work.usedSlots, work.luxelSpan,
-      [&](int32_t k, int32_t t, int32_t s) { return LuxelValue(work, settings.extraSampling, k, t, s); }, lightmap);
+      [&](int32_t k, int32_t c, int32_t t, int32_t s) { return LuxelValue(work, settings.extraSampling, k, c, t, s); },
+      lightmap);
 }
 
 Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, BouncedLight& bounce) {
   int32_t luxelCount = 0;
   if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
-  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(faceIndex)];
   DirectFaceLight& kept = bounce.direct[static_cast<size_t>(faceIndex)];
   kept.usedSlots = work.usedSlots;
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) kept.slotStyles[k] = work.slotStyles[k];
@@ -293,18 +310,20 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   }
   kept.gridLineTests = work.gridLineTests;
   kept.contributionLineTests = work.contributionLineTests;
-  float* received = bounce.received.data() + surface.firstLuxel;
-  std::fill(received, received + luxelCount, 0.0f);
   const int32_t columns = work.luxelSpan[0] + 1;
-  for (int32_t k = 0; k < work.usedSlots; ++k) {
-    double* slot = bounce.KeptSlot(faceIndex, k);
-    for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
-      for (int32_t s = 0; s < columns; ++s) {
-        const double value = LuxelValue(work, inputs.settings.extraSampling, k, t, s);
-        slot[t * columns + s] = value;
-        // Light only ever adds; what is no number counts as dark, as it
-        // does in the light map.
-        if (work.slotStyles[k] == 0) received[t * columns + s] = value > 0 ? static_cast<float>(value) : 0.0f;
+  for (int32_t c = 0; c < bounce.channelCount; ++c) {
+    float* received = bounce.ReceivedOf(faceIndex, c);
+    std::fill(received, received + luxelCount, 0.0f);
+    for (int32_t k = 0; k < work.usedSlots; ++k) {
+      double* slot = bounce.KeptSlot(faceIndex, k, c);
+      for (int32_t t = 0; t <= work.luxelSpan[1]; ++t) {
+        for (int32_t s = 0; s < columns; ++s) {
+          const double value = LuxelValue(work, inputs.settings.extraSampling, k, c, t, s);
+          slot[t * columns + s] = value;
+          // Light only ever adds; what is no number counts as dark, as it
+          // does in the light map.
+          if (work.slotStyles[k] == 0) received[t * columns + s] = value > 0 ? static_cast<float>(value) : 0.0f;
+        }
       }
     }
   }
@@ -315,6 +334,7 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
 Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
                              int32_t* luxelCount, bool withOpenness) {
   if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  work.channelCount = inputs.lights.channelCount;
   PlaceSamplePoints(inputs.tree, inputs.settings, work);
   if (withOpenness) MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
   return LuxelCountOf(work, luxelCount);

@@ -42,15 +42,22 @@ struct FaceLightmap {
   int32_t styleWarnings;
   uint8_t styles[MAX_STYLE_SLOTS];  // of each light map; 255 for the free places
   int32_t mapCount;                 // light maps, one per style; 0 for a face without light data
-  int32_t luxelCount;               // bytes in each light map
-  // The average of all the bytes, rounded down; 0 without light data.
+  int32_t luxelCount;               // luxels in each light map
+  // Bytes of each luxel: 1, its grey, when every light of the map is
+  // white; else kColourChannels, its red, green and blue.
+  int32_t channelCount;
+  // The average over all the luxels of their largest channel, rounded down;
+  // 0 without light data.
   int32_t brightness;
   int64_t gridLineTests;
   int64_t contributionLineTests;
-  // mapCount light maps one after the other, each row by row.
-  uint8_t bytes[MAX_STYLE_SLOTS * MAX_LUXELS];
+  // mapCount light maps one after the other, each row by row, each luxel
+  // its channelCount bytes.
+  uint8_t bytes[MAX_STYLE_SLOTS * MAX_LUXELS * kColourChannels];
   int32_t leftOutOfStyle[kStyleCount];
 
+  // The luxels of all its light maps: the bytes it takes in the grey light
+  // data.
   int32_t byteCount() const { return mapCount * luxelCount; }
 };
 

@@ -26,6 +26,10 @@ inline double InverseSquareValue(int32_t level, double r, double cosine) {
 
 inline double ConstantValue(int32_t level, double, double cosine) { return level * cosine; }
 
+inline double BroadInverseSquareValue(int32_t level, double r, double cosine) {
+  return ((static_cast<double>(level) * kInverseSquareFactor) / (r * r + kInverseSquareFactor)) * cosine;
+}
+
 // Inline and chosen per point: the branch follows the light, so it costs
 // next to nothing, where a call through a pointer would not be inlined.
 inline double FalloffValueAt(Falloff falloff, int32_t level, double r, double cosine) {
@@ -38,6 +42,8 @@ inline double FalloffValueAt(Falloff falloff, int32_t level, double r, double co
       return InverseSquareValue(level, r, cosine);
     case Falloff::kConstant:
       return ConstantValue(level, r, cosine);
+    case Falloff::kBroadInverseSquare:
+      return BroadInverseSquareValue(level, r, cosine);
   }
   return LinearValue(level, r, cosine);
 }
@@ -76,8 +82,9 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
 
   const bool softenedLinear = light.falloff == Falloff::kLinear && light.softenedCosine;
   const double clamp = 2.0 * level;
+  const bool held = light.heldToTwiceLevel;
   const bool dirty = DarkenedByDirt(work, light.dirtExempt);
-  double* values = work.slotValues[slot.index];
+  const double scaled = settings.scale;
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
@@ -106,7 +113,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
     }
     if (light.softenedCosine) cosine = (1 - angleSoftening) + angleSoftening * cosine;
 
-    double value = FalloffValueAt(light.falloff, level, r, cosine);
+    double value = FalloffValueAt(light.falloff, level, r < light.leastDistance ? light.leastDistance : r, cosine);
     if (light.softCone) value = InSoftCone(light, onAxis, value);
     // NaN is not below 0 and is added, as in the plain order.
     if (value < 0) continue;
@@ -114,10 +121,10 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
       work.contributionLineTests += 1;
       if (TestLineOfSight(tree, light.origin, point) == 0) continue;
     }
-    if (value > clamp) value = clamp;
-    value = value * light.brightnessFactor;
+    if (held && value > clamp) value = clamp;
+    value = value * scaled;
 
-    if (AddToSample(work, values, i, value, dirty)) litFace = true;
+    if (AddToSample(work, slot.index, i, value, light.colour, dirty)) litFace = true;
   }
 
   // A light too weak to lift any point above 1 on its own does not get a slot.

@@ -116,6 +116,7 @@ bool LightMayLightRegion(const PointLight& light, float distanceScale, const Fac
     case Falloff::kInverseDistance:
       return WrappingProduct(level, kInverseDistanceFactor) >= 0;
     case Falloff::kConstant:
+    case Falloff::kBroadInverseSquare:
       return level >= 0;
   }
   return true;

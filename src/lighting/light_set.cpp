@@ -1,5 +1,22 @@
 #include "lighting/light_set.h"
 
+bool LightSet::AnyLightColoured() const {
+  for (const PointLight& light : points) {
+    if (!light.colour.IsWhite()) return true;
+  }
+  for (const SurfaceLight& light : surfaces) {
+    if (!light.colour.IsWhite()) return true;
+  }
+  for (const Sun& sun : suns) {
+    if (!sun.colour.IsWhite()) return true;
+  }
+  if (skyAbove.brightness > 0 && !skyAbove.colour.IsWhite()) return true;
+  if (skyBelow.brightness > 0 && !skyBelow.colour.IsWhite()) return true;
+  bool anyMinimum = worldMinimum > 0;
+  for (const uint8_t m : faceMinimum) anyMinimum = anyMinimum || m > 0;
+  return anyMinimum && !minimumColour.IsWhite();
+}
+
 Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
                      Reporter& reporter, LightSet& lights) {
   switch (settings.model) {

@@ -8,6 +8,7 @@
 #include "common/status.h"
 #include "common/vec3.h"
 #include "entities/entity.h"
+#include "lighting/light_colour.h"
 #include "lighting/light_settings.h"
 
 // How a point light's value falls off with the scaled distance r.
@@ -16,6 +17,9 @@ enum class Falloff {
   kInverseDistance,  // (L * 80) / r * cosine
   kInverseSquare,    // (L * 8192) / r^2 * cosine
   kConstant,         // L * cosine
+  // (L * 8192) / (r^2 + 8192) * cosine: an inverse square that levels off
+  // to L within about 90 units, as the light of a broad source does.
+  kBroadInverseSquare,
 };
 
 // One point light as the face lighting reads it, worked out once per map
@@ -29,6 +33,10 @@ struct PointLight {
   // Only such a light is skipped where the face's plane lies beyond its
   // level.
   bool rangeTested;
+  // The value at a point is held to 2 x L. Without the hold, a distance
+  // below leastDistance counts as leastDistance, which bounds the value.
+  bool heldToTwiceLevel;
+  double leastDistance;
   // (1 - 0.5) + 0.5 * cosine instead of the plain cosine.
   bool softenedCosine;
   bool spotlight;
@@ -41,9 +49,8 @@ struct PointLight {
   double softConeCosine;  // cos of the inner half-angle; the cone's own is -coneLimit
   // Multiplies the light's distances after the distance scale; 1 for none.
   double distanceFactor;
-  // Multiplies the clamped value: how bright the light's colour looks; 1 for
-  // white.
-  double brightnessFactor;
+  // Each channel gets the clamped value times its part.
+  LightColour colour;
   // "_dirt" -1: the light's value is not darkened by dirt.
   bool dirtExempt;
 };
@@ -53,7 +60,7 @@ struct PointLight {
 struct Sun {
   int32_t style;
   double brightness;        // a fully lit point facing the sun gets this
-  double brightnessFactor;  // of its colour
+  LightColour colour;
   // Unit directions from a point toward the sun: one for a sharp sun, a fixed
   // set across its disc for a soft one. A point gets the mean over the set.
   std::vector<Vec3> towardSun;  // at most kSunDiscDirections, as SunDisc makes them
@@ -87,7 +94,7 @@ struct SurfaceLight {
   int32_t style;
   Falloff falloff;
   double distanceFactor;  // "wait", as for a point light
-  double brightnessFactor;
+  LightColour colour;
   bool dirtExempt;
   Vec3 low;  // the box around all its emitters' origins
   Vec3 high;
@@ -114,7 +121,7 @@ struct DirtSettings {
 // times the cosine-weighted share of its view that is open sky on that side.
 struct SkyDome {
   double brightness = 0;  // 0: none
-  double brightnessFactor = 1;
+  LightColour colour;
 };
 
 // The share of the light it receives that a face sends out, before
@@ -146,12 +153,19 @@ struct LightSet {
   // brush models it belongs to. Empty when only the world's applies.
   int32_t worldMinimum = 0;
   std::vector<uint8_t> faceMinimum;
+  // The world's and every brush model's minimum alike.
+  LightColour minimumColour;
+  // 3 when some light is not white, else 1: the channels every face's light
+  // is carried in.
+  int32_t channelCount = 1;
   Bounce bounce;
   DirtSettings dirt;
 
   int32_t MinimumOf(int32_t face) const {
     return faceMinimum.empty() ? worldMinimum : faceMinimum[static_cast<size_t>(face)];
   }
+  // Whether some light gives some channel less than another.
+  bool AnyLightColoured() const;
   bool HasSunOrSky() const { return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0; }
 };
 

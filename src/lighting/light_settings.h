@@ -13,6 +13,9 @@ struct LightSettings {
   bool extraSampling = false;  // "-extra": 2 x 2 samples per luxel
   bool fastScan = false;       // "-fast": no line-of-sight tests
   float distanceScale = 1.0f;  // "-dist": multiplies every light distance
+  // "-scale", under -modern only: multiplies every light's value after its
+  // hold, before its colour and dirt (not the minimum light, not the cut).
+  double scale = 1.0;
   // Threads that light faces side by side. A face's light maps depend on
   // nothing that another face changes, and the results are stored in face
   // order, so the map, the log and the screen are the same for every count.

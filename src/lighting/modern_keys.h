@@ -25,8 +25,10 @@ struct ModernKey {
 // takes its list from here.
 inline constexpr ModernKey kModernKeys[] = {
     {"_minlight", ModernKeyPlace::kWorld},
+    {"_minlight_color", ModernKeyPlace::kWorld},
     {"_sunlight", ModernKeyPlace::kWorld},
     {"_sun_mangle", ModernKeyPlace::kWorld},
+    {"_sunlight_mangle", ModernKeyPlace::kWorld},
     {"_sunlight_penumbra", ModernKeyPlace::kWorld},
     {"_sunlight_color", ModernKeyPlace::kWorld},
     {"_sunlight2", ModernKeyPlace::kWorld},

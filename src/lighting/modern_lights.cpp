@@ -25,22 +25,12 @@ Vec3 MangleDirection(const double mangle[3]) {
   return Vec3{std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
 }
 
-// How bright light of colour "r g b" looks: fractions when all three are at
-// most 1, else parts of 255, each held to 0..1 and weighted as the eye
-// weighs them.
-double ColourBrightness(const double colour[3]) {
-  const bool fractions = colour[0] <= 1 && colour[1] <= 1 && colour[2] <= 1;
-  double c[3];
-  for (int k = 0; k < 3; ++k) c[k] = std::clamp(fractions ? colour[k] : colour[k] / 255, 0.0, 1.0);
-  return ((2126 * c[0] + 7152 * c[1]) + 722 * c[2]) / 10000;
-}
-
-// A colour key's brightness factor; 1 without the key.
-Status ColourFactor(LightKeys& keys, ModernKeyName key, double* factor) {
-  double colour[3];
+// A colour key's colour; white without the key.
+Status ReadColour(LightKeys& keys, ModernKeyName key, LightColour* colour) {
+  double triple[3];
   bool present = false;
-  if (Status s = keys.Triple(key, colour, &present); !s.ok()) return s;
-  *factor = present ? ColourBrightness(colour) : 1;
+  if (Status s = keys.Triple(key, triple, &present); !s.ok()) return s;
+  *colour = present ? ColourFromTriple(triple) : LightColour{};
   return Status();
 }
 
@@ -65,10 +55,16 @@ Status DirtExemption(LightKeys& keys, bool* exempt) {
   return Status();
 }
 
-// A minimum light: held to 0..255, then cut toward zero.
-int32_t HeldMinimum(double value) { return TruncateToInt32(std::clamp(value, 0.0, 255.0)); }
+// The floor that a minimum light of level M gives a luxel: half of M, cut
+// toward zero, as the shipped light of today's maps shows wherever one does
+// (175 gives 87, 255 gives 127).
+int32_t FloorOfMinimum(int32_t level) { return level / 2; }
 
-// The falloff that a "delay" of d chooses, whatever the angle says.
+// A minimum light's floor: held to 0..255, cut toward zero, then halved.
+int32_t HeldMinimum(double value) { return FloorOfMinimum(TruncateToInt32(std::clamp(value, 0.0, 255.0))); }
+
+// The falloff that a "delay" of d chooses, whatever the angle says: 0 to 3
+// after cutting toward zero, and the broad inverse square beyond them.
 void ApplyDelay(double delay, PointLight& light) {
   const bool chosen = delay > -1 && delay < 4;
   const int32_t t = chosen ? static_cast<int32_t>(delay) : -1;
@@ -87,9 +83,37 @@ void ApplyDelay(double delay, PointLight& light) {
       light.falloff = Falloff::kConstant;
       break;
     default:
-      light.falloff = Falloff::kLinear;
+      light.falloff = Falloff::kBroadInverseSquare;
       break;
   }
+}
+
+// Whether a falloff's value is held to 2 x L under the modern model. The
+// shipped light of today's maps shows the inverse falloffs unheld (a fixture
+// face beside a dim inverse-square light is white); the linear and the
+// constant ones never exceed 2 x L near their light anyway, but keep it.
+bool HeldToTwiceLevel(Falloff falloff) {
+  switch (falloff) {
+    case Falloff::kLinear:
+    case Falloff::kConstant:
+      return true;
+    case Falloff::kInverseDistance:
+    case Falloff::kInverseSquare:
+    case Falloff::kBroadInverseSquare:
+      return false;
+  }
+  return true;
+}
+
+// An unheld inverse falloff grows without bound as r goes to 0; a sample
+// point lies a unit in front of its face, so a unit is the nearest a light
+// in the open sensibly comes, and nearer counts as a unit. That bounds one
+// light at a point by L x 8192 (an inverse square at r = 1, facing it). The
+// broad inverse square is L at r = 0 and needs no least distance.
+void ChooseHold(PointLight& light) {
+  light.heldToTwiceLevel = HeldToTwiceLevel(light.falloff);
+  const bool inverse = light.falloff == Falloff::kInverseDistance || light.falloff == Falloff::kInverseSquare;
+  light.leastDistance = !light.heldToTwiceLevel && inverse ? 1 : 0;
 }
 
 Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light) {
@@ -122,7 +146,8 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
     }
   }
   if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
-  return ColourFactor(keys, "_color", &light.brightnessFactor);
+  ChooseHold(light);
+  return ReadColour(keys, "_color", &light.colour);
 }
 
 // A light entity with "_surface": the keys of the light that every face of
@@ -146,7 +171,7 @@ Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceLight& ligh
   if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
 
   if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
-  if (Status s = ColourFactor(keys, "_color", &light.brightnessFactor); !s.ok()) return s;
+  if (Status s = ReadColour(keys, "_color", &light.colour); !s.ok()) return s;
   if (!(light.level > 0)) {
     return keys.Note("_surface", keys.Text("_surface"), "with a light level of 0 or less gives no light");
   }
@@ -212,7 +237,7 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   Sun sun;
   sun.style = entity.style;
   sun.brightness = entity.lightLevel;
-  if (Status s = ColourFactor(keys, "_color", &sun.brightnessFactor); !s.ok()) return s;
+  if (Status s = ReadColour(keys, "_color", &sun.colour); !s.ok()) return s;
   if (Status s = DirtExemption(keys, &sun.dirtExempt); !s.ok()) return s;
   sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, 0);
   lights.suns.push_back(std::move(sun));
@@ -229,6 +254,10 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   double mangle[3] = {0, -90, 0};
   bool hasMangle = false;
   if (Status s = keys.Triple("_sun_mangle", mangle, &hasMangle); !s.ok()) return s;
+  // Some maps give the sun's direction under this other name.
+  if (!hasMangle && keys.Text("_sun_mangle") == nullptr) {
+    if (Status s = keys.Triple("_sunlight_mangle", mangle, &hasMangle); !s.ok()) return s;
+  }
   if (!hasMangle) mangle[0] = 0, mangle[1] = -90, mangle[2] = 0;
   const Vec3 travel = MangleDirection(mangle);
 
@@ -244,15 +273,15 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
     penumbra = std::clamp(penumbra, 0.0, 90.0);
   }
 
-  double factor = 1;
-  if (Status s = ColourFactor(keys, "_sunlight_color", &factor); !s.ok()) return s;
+  LightColour colour;
+  if (Status s = ReadColour(keys, "_sunlight_color", &colour); !s.ok()) return s;
 
   if (!present) return Status();
   if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
   Sun sun;
   sun.style = 0;
   sun.brightness = brightness;
-  sun.brightnessFactor = factor;
+  sun.colour = colour;
   sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, penumbra);
   lights.suns.push_back(std::move(sun));
   return Status();
@@ -262,12 +291,12 @@ Status WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, Sky
   double brightness = 0;
   bool present = false;
   if (Status s = keys.Number(key, &brightness, &present); !s.ok()) return s;
-  double factor = 1;
-  if (Status s = ColourFactor(keys, colourKey, &factor); !s.ok()) return s;
+  LightColour colour;
+  if (Status s = ReadColour(keys, colourKey, &colour); !s.ok()) return s;
   if (!present) return Status();
   if (!(brightness > 0)) return keys.Note(key, keys.Text(key), "gives no sky light");
   sky.brightness = brightness;
-  sky.brightnessFactor = factor;
+  sky.colour = colour;
   return Status();
 }
 
@@ -309,7 +338,7 @@ Status WorldMinimum(const Entity& world, LightKeys& keys, int32_t* minimum) {
   double value = 0;
   bool present = false;
   if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
-  *minimum = present ? HeldMinimum(value) : std::clamp(world.lightLevel, 0, 255);
+  *minimum = present ? HeldMinimum(value) : FloorOfMinimum(std::clamp(world.lightLevel, 0, 255));
   return Status();
 }
 
@@ -336,6 +365,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   if (worldIndex >= 0) {
     LightKeys keys(entities[worldIndex], worldIndex, reporter);
     if (Status s = WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum); !s.ok()) return s;
+    if (Status s = ReadColour(keys, "_minlight_color", &lights.minimumColour); !s.ok()) return s;
     if (Status s = WorldSun(keys, lights); !s.ok()) return s;
     if (Status s = WorldSky(keys, "_sunlight2", "_sunlight2_color", lights.skyAbove); !s.ok()) return s;
     if (Status s = WorldSky(keys, "_sunlight3", "_sunlight3_color", lights.skyBelow); !s.ok()) return s;
@@ -402,5 +432,6 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     }
   }
   lights.surfaces.resize(kept);
+  lights.channelCount = lights.AnyLightColoured() ? kColourChannels : 1;
   return Status();
 }

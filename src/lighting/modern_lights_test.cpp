@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -52,12 +54,13 @@ void ExpectTheNote(const ModernMap& map, const char* note) {
   EXPECT_EQ(map.reporter.lines[0].kind, Reporter::LineKind::kNote);
 }
 
-// The value one light adds to the sample point p on the floor z = 0, with
-// -fast over an empty tree; 0 when it adds nothing.
-double ValueAt(const PointLight& light, const Vec3& p, float scale = 1) {
+// The value one light adds to each channel of the sample point p on the
+// floor z = 0, with -fast over an empty tree; 0 when it adds nothing.
+std::array<double, kColourChannels> ChannelsAt(const PointLight& light, const Vec3& p, float scale = 1) {
   std::memset(&work, 0, sizeof work);
   work.planeNormal = Vec3{0, 0, 1};
   work.pointCount = 1;
+  work.channelCount = kColourChannels;
   work.samplePoints[0] = p;
   for (int32_t& style : work.slotStyles) style = 255;
   LightSettings settings;
@@ -65,7 +68,15 @@ double ValueAt(const PointLight& light, const Vec3& p, float scale = 1) {
   settings.distanceScale = scale;
   TraceTree tree;
   AddLightToFace(light, tree, settings, ReferenceSwitches{}, work);
-  return work.usedSlots == 1 ? work.slotValues[0][0] : 0;
+  std::array<double, kColourChannels> channels{};
+  for (int32_t c = 0; c < kColourChannels && work.usedSlots == 1; ++c) channels[c] = ChannelRow(work, 0, c)[0];
+  return channels;
+}
+
+// Its grey: the largest channel.
+double ValueAt(const PointLight& light, const Vec3& p, float scale = 1) {
+  const std::array<double, kColourChannels> channels = ChannelsAt(light, p, scale);
+  return *std::max_element(channels.begin(), channels.end());
 }
 
 struct RuleCase {
@@ -89,8 +100,8 @@ TEST(ModernLightsTest, EachKeyOfAPointLightGivesItsValue) {
       {"delay 3: no falloff", "\"delay\" \"3\"", below, 1, 300},
       {"delay 3.9 is cut to 3", "\"delay\" \"3.9\"", below, 1, 300},
       {"delay -0.5 is cut to 0", "\"angle\" \"1\" \"delay\" \"-0.5\"", below, 1, 200},
-      {"delay 4: linear without range test", "\"angle\" \"1\" \"delay\" \"4\"", below, 1, 200},
-      {"delay -1: linear without range test", "\"angle\" \"3\" \"delay\" \"-1\"", below, 1, 200},
+      {"delay 4: the broad inverse square", "\"angle\" \"1\" \"delay\" \"4\"", below, 1, 300.0 * 8192 / 18192},
+      {"delay -1: the broad inverse square", "\"angle\" \"3\" \"delay\" \"-1\"", below, 1, 300.0 * 8192 / 18192},
       {"delay 3 softens the cosine", "\"delay\" \"3\"", aside, 1, 300 * kSoftened45},
       {"delay 3 with angle 2: the plain cosine", "\"delay\" \"3\" \"angle\" \"2\"", aside, 1, 300 * kCos45},
       {"wait 2 doubles the distance", "\"wait\" \"2\"", below, 1, 100},
@@ -114,12 +125,13 @@ TEST(ModernLightsTest, EachKeyOfAPointLightGivesItsValue) {
       {"soft angle as wide as the cone is ignored", "\"mangle\" \"0 -90 0\" \"angle\" \"120\" \"_softangle\" \"120\"",
        aside, 1, spot120At45},
       {"soft angle without a spotlight is ignored", "\"_softangle\" \"60\"", aside, 1, (300 - kDiagonal) * kSoftened45},
-      {"colour in parts of 255", "\"_color\" \"255 0 0\"", below, 1, 200 * 0.2126},
+      {"colour: the grey of red is its red", "\"_color\" \"255 0 0\"", below, 1, 200},
       {"colour in fractions", "\"_color\" \"0.5 0.5 0.5\"", below, 1, 100},
-      {"colour green and blue", "\"_color\" \"0 1 1\"", below, 1, 200 * ((7152 + 722) / 10000.0)},
+      {"colour: the largest part", "\"_color\" \"0 0.25 0.75\"", below, 1, 150},
       {"colour above 255 is held to 1", "\"_color\" \"510 510 510\"", below, 1, 200},
       {"colour below 0 is held to 0", "\"_color\" \"-5 0 0\"", below, 1, 0},
-      {"colour after the clamp", "\"delay\" \"2\" \"origin\" \"0 0 3\" \"_color\" \"0.5 0.5 0.5\"", below, 1, 300},
+      {"colour of an unheld light", "\"delay\" \"2\" \"origin\" \"0 0 3\" \"_color\" \"0.5 0.5 0.5\"", below, 1,
+       300.0 * 8192 / 4 * 0.5},
       {"other keys change nothing", "\"_bounce\" \"3\" \"_dirt\" \"1\" \"spawnflags\" \"2\"", below, 1, 200},
   };
   for (const RuleCase& c : cases) {
@@ -129,6 +141,31 @@ TEST(ModernLightsTest, EachKeyOfAPointLightGivesItsValue) {
     ASSERT_EQ(map.lights.points.size(), 1u);
     EXPECT_NEAR(ValueAt(map.lights.points[0], c.point, c.scale), c.expected, 1e-9 * (1 + c.expected));
     EXPECT_TRUE(map.Notes().empty());
+  }
+}
+
+// Each channel gets the value times its part of the colour: parts of 255 or
+// fractions, each held to 0..1, and white without the key.
+TEST(ModernLightsTest, EachChannelGetsItsPartOfTheColour) {
+  struct ColourCase {
+    const char* keys;
+    std::array<double, kColourChannels> expected;  // below a light of level 300 at 100: 200
+  } cases[] = {
+      {"", {200, 200, 200}},
+      {"\"_color\" \"255 0 0\"", {200, 0, 0}},
+      {"\"_color\" \"255 128 0\"", {200, 200 * (128 / 255.0), 0}},
+      {"\"_color\" \"1.00 0.93 0.70\"", {200, 200 * 0.93, 200 * 0.70}},
+      {"\"_color\" \"-5 300 2\"", {0, 200, 200 * (2 / 255.0)}},
+      {"\"_color\" \"0 0 0\"", {0, 0, 0}},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"light\" \"origin\" \"0 0 101\" ") +
+                  c.keys + " }");
+    ASSERT_EQ(map.lights.points.size(), 1u);
+    const std::array<double, kColourChannels> channels = ChannelsAt(map.lights.points[0], Vec3{0, 0, 1});
+    for (int32_t k = 0; k < kColourChannels; ++k) EXPECT_NEAR(channels[k], c.expected[k], 1e-9) << k;
+    EXPECT_EQ(map.lights.channelCount, c.keys[0] == 0 ? 1 : kColourChannels);
   }
 }
 
@@ -165,7 +202,43 @@ TEST(ModernLightsTest, SunsSurfacesAndTheWorldAreNoPointLights) {
   EXPECT_EQ(map.lights.suns[0].brightness, 300);
   ASSERT_EQ(map.lights.suns[0].towardSun.size(), 1u);
   EXPECT_NEAR(map.lights.suns[0].towardSun[0].z, 1, 1e-12);  // without target or mangle it shines straight down
-  EXPECT_EQ(map.lights.worldMinimum, 40);
+  EXPECT_EQ(map.lights.worldMinimum, 20);
+}
+
+// Delays beyond 0..3 give (L x 8192) / (r x r + 8192) x cos'; the inverse
+// falloffs are not held to 2 x L, with distances below 1 counted as 1; the
+// linear and constant ones keep their hold.
+TEST(ModernLightsTest, TheBroadInverseSquareAndTheUnheldInverseFalloffs) {
+  struct FalloffCase {
+    const char* what;
+    const char* keys;  // of a light above the sample point (0 0 1)
+    double expected;
+  } cases[] = {
+      // On the point the direction is none, the plain cosine 0, and the
+      // distance, as every light's, counts as 1.
+      {"delay 5 at r = 0", "\"origin\" \"0 0 1\" \"light\" \"1800\" \"delay\" \"5\"", (1800.0 * 8192) / 8193 * 0.5},
+      {"delay 5 at r = 90", "\"origin\" \"0 0 91\" \"light\" \"1800\" \"delay\" \"5\"",
+       (1800.0 * 8192) / (90.0 * 90 + 8192) * 1},
+      {"delay 5 at r = 456", "\"origin\" \"0 0 457\" \"light\" \"1800\" \"delay\" \"5\"",
+       (1800.0 * 8192) / (456.0 * 456 + 8192)},
+      {"delay 5 with wait 2 at r = 2 x 45", "\"origin\" \"0 0 46\" \"light\" \"1800\" \"delay\" \"5\" \"wait\" \"2\"",
+       (1800.0 * 8192) / (90.0 * 90 + 8192)},
+      {"delay 5 is not range tested", "\"origin\" \"0 0 3001\" \"light\" \"10000\" \"delay\" \"5\"",
+       (10000.0 * 8192) / (3000.0 * 3000 + 8192)},
+      {"delay 2 above 2 x L", "\"origin\" \"0 0 17\" \"light\" \"50\" \"delay\" \"2\"", 50.0 * 8192 / 256},
+      {"delay 2 nearer than 1 counts as 1", "\"origin\" \"0 0 1.25\" \"light\" \"50\" \"delay\" \"2\"",
+       50.0 * 8192},
+      {"delay 1 above 2 x L", "\"origin\" \"0 0 5\" \"light\" \"50\" \"delay\" \"1\"", 50.0 * 80 / 4},
+      {"angle 1 chooses the unheld inverse square", "\"origin\" \"0 0 17\" \"light\" \"50\" \"angle\" \"1\"",
+       50.0 * 8192 / 256},
+      {"delay 3 keeps its hold", "\"origin\" \"0 0 17\" \"light\" \"50\" \"delay\" \"3\" \"angle\" \"2\"", 50},
+  };
+  for (const FalloffCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"light\" ") + c.keys + " }");
+    ASSERT_EQ(map.lights.points.size(), 1u);
+    EXPECT_NEAR(ChannelsAt(map.lights.points[0], Vec3{0, 0, 1})[0], c.expected, 1e-9 * (1 + c.expected));
+  }
 }
 
 struct MinimumCase {
@@ -175,16 +248,19 @@ struct MinimumCase {
 
 TEST(ModernLightsTest, TheWorldsMinimumLight) {
   const MinimumCase cases[] = {
+      // Half the level, held to 0..255 and cut toward zero first.
       {"", 0},
-      {"\"_minlight\" \"12.7\"", 12},
-      {"\"_minlight\" \"300\"", 255},
+      {"\"_minlight\" \"1\"", 0},
+      {"\"_minlight\" \"12.7\"", 6},
+      {"\"_minlight\" \"175\"", 87},
+      {"\"_minlight\" \"300\"", 127},
       {"\"_minlight\" \"-4\"", 0},
-      {"\"light\" \"25\"", 25},
-      {"\"light\" \"400\"", 255},
+      {"\"light\" \"25\"", 12},
+      {"\"light\" \"400\"", 127},
       {"\"light\" \"-3\"", 0},
-      {"\"lightning\" \"25\"", 25},  // every key beginning with "light" is the classic level
-      {"\"_minlight\" \"10\" \"light\" \"50\"", 10},
-      {"\"_minlight\" \"1e999\" \"light\" \"50\"", 50},  // a malformed _minlight is no key
+      {"\"lightning\" \"25\"", 12},  // every key beginning with "light" is the classic level
+      {"\"_minlight\" \"10\" \"light\" \"50\"", 5},
+      {"\"_minlight\" \"1e999\" \"light\" \"50\"", 25},  // a malformed _minlight is no key
   };
   for (const MinimumCase& c : cases) {
     SCOPED_TRACE(c.world);
@@ -214,7 +290,7 @@ TEST(ModernLightsTest, BrushModelsRaiseTheMinimumOfTheirFaces) {
   map.entities.bsp->models[2].numFaces = 2;
   LightSet lights;
   ASSERT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, lights).ok());
-  const int32_t expected[] = {10, 10, 30, 30, 50, 50, 10, 10};
+  const int32_t expected[] = {5, 5, 15, 15, 25, 25, 5, 5};
   for (int32_t f = 0; f < 8; ++f) EXPECT_EQ(lights.MinimumOf(f), expected[f]) << "face " << f;
 }
 

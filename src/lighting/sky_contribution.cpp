@@ -71,7 +71,6 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
   }
   const double count = static_cast<double>(sun.towardSun.size());
   const bool dirty = DarkenedByDirt(work, sun.dirtExempt);
-  double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     double sum = 0;
@@ -79,8 +78,8 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
       if (!settings.fastScan) work.contributionLineTests += 1;
       if (SeesSky(tree, settings.fastScan, work.samplePoints[i], facing[d].direction)) sum += facing[d].value;
     }
-    const double value = (sum / count) * sun.brightnessFactor;
-    if (AddToSample(work, values, i, value, dirty)) litFace = true;
+    const double value = (sum / count) * settings.scale;
+    if (AddToSample(work, slot.index, i, value, sun.colour, dirty)) litFace = true;
   }
   CloseStyleSlot(work, slot, sun.style, litFace);
 }
@@ -96,7 +95,6 @@ void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const 
   const StyleSlot slot = OpenStyleSlot(work, 0);
   if (slot.index < 0 || SkyOutOfSight(tree, settings)) return;
   const double share = sky.brightness / kSkyDirections;
-  double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     int32_t open = 0;
@@ -104,9 +102,9 @@ void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const 
       if (!settings.fastScan) work.contributionLineTests += 1;
       if (SeesSky(tree, settings.fastScan, work.samplePoints[i], skyward[d])) open += 1;
     }
-    const double value = (open * share) * sky.brightnessFactor;
+    const double value = (open * share) * settings.scale;
     // The sky belongs to no entity that could exempt it.
-    if (AddToSample(work, values, i, value, DarkenedByDirt(work, false))) litFace = true;
+    if (AddToSample(work, slot.index, i, value, sky.colour, DarkenedByDirt(work, false))) litFace = true;
   }
   CloseStyleSlot(work, slot, 0, litFace);
 }

@@ -142,7 +142,6 @@ Sun SunToward(const Vec3& towardSun, double diameter = 0) {
   Sun sun;
   sun.style = 0;
   sun.brightness = 200;
-  sun.brightnessFactor = 1;
   Vec3 toward = towardSun;
   Vec3Normalize(toward);
   sun.towardSun = SunDisc(toward, diameter);

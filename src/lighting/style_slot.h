@@ -29,8 +29,11 @@ inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
     work.styleWarnings += 1;
     return StyleSlot{-1, false};
   }
-  // A row left behind by a light that did not keep its slot.
-  for (int32_t i = 0; i < work.pointCount; ++i) work.slotValues[slot][i] = 0;
+  // Rows left behind by a light that did not keep its slot.
+  for (int32_t c = 0; c < ChannelsOf(work); ++c) {
+    double* row = ChannelRow(work, slot, c);
+    for (int32_t i = 0; i < work.pointCount; ++i) row[i] = 0;
+  }
   return StyleSlot{slot, true};
 }
 
@@ -38,14 +41,25 @@ inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
 // not exempt from it.
 inline bool DarkenedByDirt(const FaceLightWork& work, bool exempt) { return work.dirtOn && !exempt; }
 
-// Adds one light's value at sample point i to the slot's row, after its
-// clamp and colour: darkened by the point's openness first when dirt darkens
-// the light. True when the point's sum is then above 1, which keeps a new
-// slot.
-inline bool AddToSample(FaceLightWork& work, double* values, int32_t i, double value, bool darkened) {
+// Adds one light's value at sample point i to the slot's rows, after its
+// clamp: darkened by the point's openness first when dirt darkens the
+// light, then each channel given the colour's part of it. True when some
+// channel's sum is then above 1, which keeps a new slot.
+inline bool AddToSample(FaceLightWork& work, int32_t slot, int32_t i, double value, const LightColour& colour,
+                        bool darkened) {
   if (darkened) value = value * work.openness[i];
-  values[i] += value;
-  return values[i] > 1;
+  if (work.channelCount <= 1) {
+    double* row = ChannelRow(work, slot, 0);
+    row[i] += value;
+    return row[i] > 1;
+  }
+  bool above = false;
+  for (int32_t c = 0; c < kColourChannels; ++c) {
+    double* row = ChannelRow(work, slot, c);
+    row[i] += value * colour.part[c];
+    above = above || row[i] > 1;
+  }
+  return above;
 }
 
 // litFace: some point's sum rose above 1 while the light was added.

@@ -38,6 +38,8 @@ double EmitterFalloff(const SurfaceLight& light, double r) {
       return level * kInverseSquareFactor / (r * r);
     case Falloff::kConstant:
       return level;
+    case Falloff::kBroadInverseSquare:
+      return level * kInverseSquareFactor / (r * r + kInverseSquareFactor);
   }
   return level - r;
 }
@@ -164,13 +166,12 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
 
   const double clamp = 2.0 * light.level;
   const bool dirty = DarkenedByDirt(work, light.dirtExempt);
-  double* values = work.slotValues[slot.index];
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     if (!(sums[i] > 0)) continue;
     double value = sums[i] > clamp ? clamp : sums[i];
-    value = value * light.brightnessFactor;
-    if (AddToSample(work, values, i, value, dirty)) litFace = true;
+    value = value * settings.scale;
+    if (AddToSample(work, slot.index, i, value, light.colour, dirty)) litFace = true;
   }
   CloseStyleSlot(work, slot, light.style, litFace);
   return Status();

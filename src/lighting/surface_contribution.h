@@ -18,8 +18,8 @@ bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& se
 // Adds a surface light to every sample point of the face: the sum of its
 // emitters' values, each share x falloff x the cosine at the point x the
 // cosine at the emitter where the emitter sees the point, clamped to 2 x L,
-// times its colour's brightness and, unless it is exempt, the point's
-// openness. Counts as one light for the style slots and the warning of a
+// times -scale, unless it is exempt the point's openness, and each channel's
+// part of its colour. Counts as one light for the style slots and the warning of a
 // fifth style. Interrupted when interrupt is pending between its emitters.
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                              const InterruptCheck& interrupt, FaceLightWork& work);

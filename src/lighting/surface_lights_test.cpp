@@ -189,7 +189,7 @@ TEST(SurfaceEmittersTest, OnlyTheTemplatesTextureGlowsAndEachTemplateIsOneLight)
   const SurfaceLight& keyed = map.lights.surfaces[1];
   EXPECT_EQ(keyed.falloff, Falloff::kInverseSquare);
   EXPECT_EQ(keyed.distanceFactor, 2);
-  EXPECT_EQ(keyed.brightnessFactor, 0.5);
+  for (const double part : keyed.colour.part) EXPECT_EQ(part, 0.5);
   EXPECT_TRUE(keyed.dirtExempt);
   ASSERT_EQ(keyed.emitters.size(), 1u);
   EXPECT_NEAR(keyed.emitters[0].origin.x, 208, 1e-9);
@@ -210,7 +210,6 @@ struct EmitterCase {
     light.level = 100;
     light.falloff = Falloff::kLinear;
     light.distanceFactor = 1;
-    light.brightnessFactor = 1;
     light.emitters.push_back(SurfaceEmitter{origin, share});
     light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, 0, 1});
     light.low = light.high = origin;
@@ -224,6 +223,7 @@ struct EmitterCase {
     for (int32_t& style : work.slotStyles) style = 255;
     for (int32_t k = 0; k < takenSlots; ++k) work.slotStyles[k] = 10 + k;
     work.usedSlots = takenSlots;
+    work.channelCount = kColourChannels;
     LightSettings settings;
     settings.fastScan = true;
     TraceTree tree;
@@ -262,7 +262,7 @@ TEST(SurfaceContributionTest, TheEmittersAreSummedBeforeTheClampAndTheColour) {
   EmitterCase pair(Vec3{0, 0, 41}, Vec3{0, 0, -1});
   pair.light.emitters.push_back(SurfaceEmitter{Vec3{0, 0, 41}, 1});
   pair.light.patches[0].emitterCount = 2;
-  pair.light.brightnessFactor = 0.5;
+  pair.light.colour = LightColour{{0.5, 0.5, 0.5}};
   EXPECT_NEAR(pair.ValuesAt({{0, 0, 1}})[0], 60, 1e-9);
   pair.light.level = 150;  // 110 each
   pair.light.emitters.push_back(SurfaceEmitter{Vec3{0, 0, 41}, 1});
@@ -283,7 +283,7 @@ TEST(SurfaceContributionTest, OneSlotAndAtMostOneWarningForAllItsEmitters) {
   EXPECT_EQ(work.usedSlots, 4);
   EXPECT_EQ(work.slotStyles[3], 3);
   // Too weak to lift a point above 1 on its own: no slot.
-  many.light.brightnessFactor = 0.0001;
+  many.light.colour = LightColour{{0.0001, 0.0001, 0.0001}};
   many.ValuesAt({{0, 0, 1}}, 0);
   EXPECT_EQ(work.usedSlots, 0);
   // Far out of reach, even of a new slot: no warning either.
