@@ -316,6 +316,87 @@ TEST(BounceTest, ARoomLitThroughADoorwayGetsLightOnTheWallTheLightCannotSee) {
   EXPECT_GT(bounced.At(2, 0, true, floor), direct.At(2, 0, true, floor));
 }
 
+// Bounced light carries colour: a face reflects each channel of what it
+// receives alike. Under a red light alone the red channel bounces exactly
+// as the one channel of the same room under a white light, and green and
+// blue stay dark.
+TEST(BounceTest, EachChannelBouncesAsTheGreyWould) {
+  const std::string room = "world 0 0 0 512 256 256 _bounce 2\nbox 240 0 0 272 256 200\n";
+  BounceScene white(room + "light 96 128 128 300\n");
+  BounceScene red(room + "light 96 128 128 300 _color \"255 0 0\"\n");
+  ASSERT_EQ(white.bounce.channelCount, 1);
+  ASSERT_EQ(red.bounce.channelCount, kColourChannels);
+  for (BounceScene* scene : {&white, &red}) {
+    scene->Direct();
+    scene->Round();
+    scene->Round();
+  }
+  const size_t luxels = white.bounce.total.size();
+  ASSERT_EQ(red.bounce.total.size(), luxels * kColourChannels);
+  EXPECT_TRUE(std::equal(white.bounce.total.begin(), white.bounce.total.end(), red.bounce.total.begin()));
+  EXPECT_GT(*std::max_element(white.bounce.total.begin(), white.bounce.total.end()), 5.0f);
+  EXPECT_TRUE(std::all_of(red.bounce.total.begin() + static_cast<std::ptrdiff_t>(luxels), red.bounce.total.end(),
+                          [](float v) { return v == 0; }));
+}
+
+// A wall lit red sends red light onto a white wall beside it: the bounced
+// light there is red, while a wall lit white sends white.
+TEST(BounceTest, ARedWallSendsRedLight) {
+  // A light close to the west wall lights it far more than the rest.
+  const std::string room = "world 0 0 0 512 256 256 _bounce 1\n";
+  BounceScene scene(room + "light 8 128 128 200 _color \"255 0 0\" delay 2\nlight 256 128 250 100 _color \"0 0 255\"\n");
+  scene.Direct();
+  scene.Round();
+  const int32_t east = FaceHolding(scene.bsp, 0, 512, false, {512, 128, 128});
+  ASSERT_GE(east, 0);
+  const BounceSurface& s = scene.bounce.surfaces[static_cast<size_t>(east)];
+  const int32_t middle = (s.rows / 2) * s.columns + s.columns / 2;
+  const float r = scene.bounce.TotalOf(east, 0)[middle];
+  const float g = scene.bounce.TotalOf(east, 1)[middle];
+  const float b = scene.bounce.TotalOf(east, 2)[middle];
+  EXPECT_GT(r, 1.0f);
+  EXPECT_GT(r, 2 * b) << "the red wall sends more than the blue ceiling light";
+  EXPECT_EQ(g, 0.0f);
+}
+
+// No light is held to 2 x L any longer where it falls off inversely, but a
+// distance below 1 counts as 1: one light gives a point at most L x 8192,
+// and no table of bounced light holds more, however near a wall it stands.
+TEST(BounceTest, AnUnheldLightStaysWithinItsBound) {
+  const double level = 300;
+  BounceScene scene("world 0 0 0 512 256 256 _bounce 3\nlight 0.25 128 128 300 delay 2\n");
+  scene.Direct();
+  const float brightest = *std::max_element(scene.bounce.received.begin(), scene.bounce.received.end());
+  EXPECT_GT(brightest, 2 * level) << "near the wall the light is above 2 x L";
+  for (int round = 0; round < 3; ++round) scene.Round();
+  const double bound = level * 8192;
+  for (const std::vector<float>* table : {&scene.bounce.received, &scene.bounce.reflected, &scene.bounce.total}) {
+    EXPECT_LE(*std::max_element(table->begin(), table->end()), bound);
+  }
+  EXPECT_LE(brightest, bound);
+}
+
+// A glowing face's own brightness is not light it receives: the first
+// round keeps what reaches it (nothing here), though its light map shows
+// the glow.
+TEST(BounceTest, TheGlowOfAGlowingFaceIsNotReflected) {
+  BounceScene scene(
+      "world 0 0 0 512 256 256 _bounce 1\nbox 192 64 0 320 192 16 texture glow\nlight 256 128 200 150 _surface glow\n");
+  scene.Direct();
+  const int32_t top = FaceHolding(scene.bsp, 2, 16, true, {256, 128, 16});
+  ASSERT_GE(top, 0);
+  const BounceSurface& s = scene.bounce.surfaces[static_cast<size_t>(top)];
+  const float* received = scene.bounce.received.data() + s.firstLuxel;
+  EXPECT_EQ(*std::max_element(received, received + s.columns * s.rows), 0.0f);
+  scene.Round();
+  auto lightmap = std::make_unique<FaceLightmap>();
+  LightingInputs inputs = scene.Inputs();
+  inputs.bounce = &scene.bounce;
+  ASSERT_TRUE(BuildFaceLightmap(inputs, top, *scene.work, *lightmap).ok());
+  ASSERT_EQ(lightmap->mapCount, 1);
+  for (int32_t i = 0; i < lightmap->byteCount(); ++i) EXPECT_GE(lightmap->bytes[i], 150) << i;
+}
+
 // Light data and the faces' light fields of a lit map: what the lighting
 // wrote, without the entity text that carries the keys.
 std::string LightOf(const BspData& map) {

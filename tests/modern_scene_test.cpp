@@ -217,6 +217,32 @@ TEST(ModernRunTest, MinimumLightOfTheWorldAndOfABrushModel) {
   EXPECT_EQ(LuxelAt(lit.map, top, {424, 424, 248}), 25);
 }
 
+// A glowing face is as bright as its surface light, in the light's style,
+// whatever else reaches it; a face of another texture is not raised.
+TEST(ModernRunTest, AGlowingFaceShowsItsLightsLevel) {
+  LitScene lit(
+      "world 0 0 0 512 512 512\n"
+      "box 192 192 0 320 320 16 texture glow\n"
+      "box 32 32 0 96 96 16 texture blink\n"
+      "light 256 256 200 150 _surface glow\n"
+      "light 64 64 200 120 _surface blink style 5\n",
+      {"-modern"});
+  const int glowTop = FaceHolding(lit.map, 2, 16, true, {256, 256, 16});
+  const int blinkTop = FaceHolding(lit.map, 2, 16, true, {64, 64, 16});
+  ASSERT_GE(glowTop, 0);
+  ASSERT_GE(blinkTop, 0);
+  EXPECT_EQ(lit.map.faces[glowTop].styles[0], 0);
+  EXPECT_EQ(LuxelAt(lit.map, glowTop, {256, 256, 16}), 150);
+  EXPECT_EQ(LuxelAt(lit.map, glowTop, {200, 200, 16}), 150);
+  // The blinking panel glows in its own style; the steady glow of the other
+  // panel reaches it too, in style 0.
+  const uint8_t* styles = lit.map.faces[blinkTop].styles;
+  const int slot = styles[0] == 5 ? 0 : styles[1] == 5 ? 1 : -1;
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(LuxelAt(lit.map, blinkTop, {64, 64, 16}, slot), 120);
+  EXPECT_LT(lit.FloorAt(480, 480), 120) << "the floor far off is not raised";
+}
+
 struct MalformedSceneCase {
   const char* world;  // keys of the world
   const char* light;  // keys of the light at (256 256 101)

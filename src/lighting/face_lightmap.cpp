@@ -8,6 +8,7 @@
 
 #include "bsp/face_geometry.h"
 #include "lighting/dirt_openness.h"
+#include "lighting/glow_contribution.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_reach.h"
 #include "lighting/sky_contribution.h"
@@ -95,6 +96,7 @@ Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceL
     AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
   }
   if (steadySlot) OpenSteadySlot(work);
+  OpenGlowSlots(lights, inputs.settings, work);
   return Status();
 }
 
@@ -134,7 +136,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // style cannot arise, since no light takes a slot.
   const LightSet& lights = inputs.lights;
   const int32_t minimum = lights.MinimumOf(faceIndex);
-  if (inputs.reference.literalStepOrder || minimum > 0 ||
+  if (inputs.reference.literalStepOrder || minimum > 0 || lights.glowing.LightsOf(faceIndex) != nullptr ||
       (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
       AnyLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
@@ -205,12 +207,14 @@ Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const 
   uint8_t* out = lightmap.bytes;
   for (int32_t k = 0; k < usedSlots; ++k) {
     if (slotStyles[k] == 255) return Status::Error("Wrote empty lightmap");
-    // The minimum and the bounced light join the steady light only.
+    // The minimum and the bounced light join the steady light only; a
+    // glowing face is raised in its light's style.
     const bool steady = slotStyles[k] == 0;
     double least[kColourChannels];
+    GlowFloorOf(inputs.lights, inputs.settings, faceIndex, slotStyles[k], least);
     const float* added[kColourChannels];
     for (int32_t c = 0; c < channels; ++c) {
-      least[c] = steady ? static_cast<double>(minimum) * minimumColour.part[c] : 0;
+      if (steady) least[c] = std::max(least[c], static_cast<double>(minimum) * minimumColour.part[c]);
       added[c] = steady && inputs.bounce != nullptr ? inputs.bounce->TotalOf(faceIndex, c) : nullptr;
     }
     for (int32_t t = 0; t <= luxelSpan[1]; ++t) {

@@ -11,6 +11,7 @@
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
+#include "lighting/face_light_data.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 #include "test_interrupt.h"
@@ -75,6 +76,11 @@ class FaceLightmapTest : public ::testing::Test {
   std::string Light(int32_t face) {
     LightSet lights = ClassicLightsOf(entities);
     lights.worldMinimum = minimum;
+    if (!colours.empty()) {
+      for (size_t k = 0; k < colours.size(); ++k) lights.points[k].colour = colours[k];
+      lights.minimumColour = minimumColour;
+      lights.channelCount = kColourChannels;
+    }
     return BuildFaceLightmap(LightingInputs{*bsp, lights, tree, settings, NoInterrupt()}, face, *work, lightmap)
         .message();
   }
@@ -91,6 +97,9 @@ class FaceLightmapTest : public ::testing::Test {
   TraceTree tree;
   LightSettings settings;
   int32_t minimum = 0;  // of every face
+  // With colours, one for each light, the face is lit in three channels.
+  std::vector<LightColour> colours;
+  LightColour minimumColour;
   std::unique_ptr<FaceLightWork> work = std::make_unique<FaceLightWork>();
   std::unique_ptr<FaceLightmap> result = std::make_unique<FaceLightmap>();
   FaceLightmap& lightmap = *result;
@@ -295,4 +304,62 @@ TEST_F(FaceLightmapTest, MinimumLightSlotIsClearedAfterALitFace) {
   ASSERT_EQ(Light(dark), "");
   ASSERT_EQ(lightmap.mapCount, 1);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(lightmap.bytes[i], 40) << i;
+}
+
+struct ColourCase {
+  const char* what;
+  std::vector<LightColour> colours;  // of the lights 101 and 201 above luxel (2, 1): 200 and 100 there
+  int32_t minimum;
+  LightColour minimumColour;
+  uint8_t expected[kColourChannels];  // at luxel (2, 1)
+};
+
+// Each channel of a luxel is the sum of every light's value times its part
+// of that channel, cut to 0..255 by itself; the minimum raises each channel
+// to its part of the minimum; the grey is the largest channel.
+TEST_F(FaceLightmapTest, EachChannelAddsTheLightsPartsAndIsCutByItself) {
+  const LightColour white;
+  const LightColour red{{1, 0, 0}};
+  const LightColour green{{0, 1, 0}};
+  const LightColour orange{{1, 0.5, 0}};
+  const ColourCase cases[] = {
+      {"white gives the grey in all three", {white, white}, 0, white, {255, 255, 255}},
+      {"red and green add", {red, green}, 0, white, {200, 100, 0}},
+      {"each channel is cut by itself", {orange, orange}, 0, white, {255, 150, 0}},
+      {"a coloured minimum raises each channel", {red, red}, 180, LightColour{{0, 0.5, 1}}, {255, 90, 180}},
+      {"the minimum raises no channel above its light", {green, green}, 40, white, {40, 255, 40}},
+  };
+  const int32_t index = AddFiveByThreeFace();
+  AddLight(32, 16, 101, 300);
+  AddLight(32, 16, 201, 300);
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    colours = c.colours;
+    minimum = c.minimum;
+    minimumColour = c.minimumColour;
+    ASSERT_EQ(Light(index), "");
+    ASSERT_EQ(lightmap.channelCount, kColourChannels);
+    const uint8_t* luxel = lightmap.bytes + (1 * 5 + 2) * kColourChannels;
+    for (int32_t k = 0; k < kColourChannels; ++k) EXPECT_EQ(luxel[k], c.expected[k]) << k;
+    std::vector<uint8_t> grey(static_cast<size_t>(lightmap.byteCount()));
+    WriteGreyLight(lightmap, grey.data());
+    EXPECT_EQ(grey[1 * 5 + 2], *std::max_element(c.expected, c.expected + kColourChannels));
+    std::vector<uint8_t> colour(grey.size() * kColourChannels);
+    WriteColourLight(lightmap, colour.data());
+    EXPECT_TRUE(std::equal(colour.begin(), colour.end(), lightmap.bytes));
+  }
+}
+
+// A face lit in one channel gives its grey in all three of the colour light.
+TEST_F(FaceLightmapTest, OneChannelGivesItsGreyToEveryColour) {
+  const int32_t index = AddFiveByThreeFace();
+  AddLight(32, 16, 101, 300);
+  ASSERT_EQ(Light(index), "");
+  ASSERT_EQ(lightmap.channelCount, 1);
+  std::vector<uint8_t> grey(static_cast<size_t>(lightmap.byteCount()));
+  WriteGreyLight(lightmap, grey.data());
+  EXPECT_TRUE(std::equal(grey.begin(), grey.end(), lightmap.bytes));
+  std::vector<uint8_t> colour(grey.size() * kColourChannels);
+  WriteColourLight(lightmap, colour.data());
+  for (size_t i = 0; i < colour.size(); ++i) EXPECT_EQ(colour[i], grey[i / kColourChannels]) << i;
 }

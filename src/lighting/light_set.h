@@ -8,6 +8,7 @@
 #include "common/status.h"
 #include "common/vec3.h"
 #include "entities/entity.h"
+#include "lighting/glowing_faces.h"
 #include "lighting/light_colour.h"
 #include "lighting/light_settings.h"
 
@@ -141,8 +142,8 @@ struct Bounce {
 
 // Every light of a map, in the order a face adds them: the point lights in
 // entity order, then the surface lights in the order of their templates,
-// then the suns, then the sky above and the sky below, and last the minimum
-// light.
+// then the suns, then the sky above and the sky below, then the minimum
+// light, and last the glow of a glowing face's own surface lights.
 struct LightSet {
   std::vector<PointLight> points;
   std::vector<SurfaceLight> surfaces;
@@ -158,6 +159,8 @@ struct LightSet {
   // 3 when some light is not white, else 1: the channels every face's light
   // is carried in.
   int32_t channelCount = 1;
+  // The faces whose texture a surface light names, raised to its level.
+  GlowingFaces glowing;
   Bounce bounce;
   DirtSettings dirt;
 

@@ -421,6 +421,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   for (size_t k = 0; k < lights.surfaces.size(); ++k) {
     if (!lights.surfaces[k].emitters.empty()) {
       if (kept != k) lights.surfaces[kept] = std::move(lights.surfaces[k]);
+      if (kept != k) surfaceTextures[kept] = std::move(surfaceTextures[k]);
       kept += 1;
       continue;
     }
@@ -432,6 +433,8 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     }
   }
   lights.surfaces.resize(kept);
+  surfaceTextures.resize(kept);
+  lights.glowing = FindGlowingFaces(bsp, surfaceTextures);
   lights.channelCount = lights.AnyLightColoured() ? kColourChannels : 1;
   return Status();
 }
