@@ -27,9 +27,9 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t fac
   std::memcpy(face.styles, lightmap.styles, sizeof face.styles);
   face.lightOffset = -1;
   if (lightmap.mapCount == 0) return Status();
-  uint8_t* out = nullptr;
-  if (Status s = GetFileSpace(store, lightmap.byteCount(), &out); !s.ok()) return s;
-  face.lightOffset = static_cast<int32_t>(out - store.areaStart);
-  std::memcpy(out, lightmap.bytes, static_cast<size_t>(lightmap.byteCount()));
+  int32_t offset = 0;
+  if (Status s = GetFileSpace(store, lightmap.byteCount(), &offset); !s.ok()) return s;
+  face.lightOffset = offset;
+  std::memcpy(GreyLightAt(store, offset), lightmap.bytes, static_cast<size_t>(lightmap.byteCount()));
   return Status();
 }

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "bsp/bsp_data.h"
+#include "bsp/light_data_store.h"
 #include "common/reporter.h"
 #include "common/status.h"
 #include "driver/face_loop_view.h"
 #include "lighting/face_lightmap.h"
-#include "lighting/light_data_store.h"
 
 // Puts the lit face faceIndex of bsp into the map, as the face loop does
 // with every face in turn: its warnings (each with a line that says which
