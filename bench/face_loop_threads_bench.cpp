@@ -105,7 +105,7 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
     state.SetIterationTime(wall);
     row.wall.push_back(wall);
     row.processor.push_back(processor);
-    std::string bytes(reinterpret_cast<const char*>(bsp.lightData), static_cast<size_t>(bsp.lightDataSize));
+    std::string bytes(reinterpret_cast<const char*>(bsp.lightData()), static_cast<size_t>(bsp.lightDataSize()));
     if (map->litBytes.empty()) map->litBytes = bytes;
     if (bytes != map->litBytes) state.SkipWithError("the light data differs from one thread's");
   }

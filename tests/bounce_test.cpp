@@ -400,7 +400,7 @@ TEST(BounceTest, TheGlowOfAGlowingFaceIsNotReflected) {
 // Light data and the faces' light fields of a lit map: what the lighting
 // wrote, without the entity text that carries the keys.
 std::string LightOf(const BspData& map) {
-  std::string bytes(reinterpret_cast<const char*>(map.lightData), static_cast<size_t>(map.lightDataSize));
+  std::string bytes(reinterpret_cast<const char*>(map.lightData()), static_cast<size_t>(map.lightDataSize()));
   for (int32_t f = 0; f < map.faceCount; ++f) {
     bytes.append(reinterpret_cast<const char*>(map.faces[f].styles), sizeof map.faces[f].styles);
     bytes.append(reinterpret_cast<const char*>(&map.faces[f].lightOffset), sizeof map.faces[f].lightOffset);

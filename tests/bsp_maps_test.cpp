@@ -76,17 +76,20 @@ TEST(BspMapsTest, RefusesARealMapOfAnotherVersion) {
   EXPECT_TRUE(AllCountsZero(*bsp));
 }
 
-TEST(BspMapsTest, RefusesALightingLumpLargerThanItsTable) {
+// Its old lighting lump of 1,816,588 bytes is more than the fixed table of
+// 1 MiB that lumo once had.
+TEST(BspMapsTest, LoadsALightingLumpLargerThanTheOldTable) {
   SKIP_WITHOUT_SHARED_MAP("pd_change_dest.bsp");
   std::string path = SharedMapPath("pd_change_dest.bsp");
   std::string before = ReadFileBytes(path);
   PosixDisk disk;
   BspDataPtr bsp = NewBspData();
-  EXPECT_EQ(LoadBSPFile(path, disk, *bsp).message(),
-            "LoadBSPFile: lighting lump holds " + std::to_string(WordAt(before, LumpLengthField(LUMP_LIGHTING))) +
-                " bytes, more than the 1048576 that fit");
-  EXPECT_EQ(ReadFileBytes(path), before);
-  EXPECT_TRUE(AllCountsZero(*bsp));
+  ASSERT_EQ(LoadBSPFile(path, disk, *bsp).message(), "");
+  const int32_t offset = WordAt(before, LumpOffsetField(LUMP_LIGHTING));
+  const int32_t length = WordAt(before, LumpLengthField(LUMP_LIGHTING));
+  EXPECT_EQ(length, 1816588);
+  ASSERT_EQ(bsp->lightDataSize(), length);
+  EXPECT_TRUE(std::string(bsp->lightBytes().begin(), bsp->lightBytes().end()) == before.substr(offset, length));
 }
 
 }  // namespace

@@ -39,9 +39,6 @@ TEST(BspProgramTest, ADamagedMapEndsTheRunAndStaysAsItWas) {
 
   const std::vector<Case> cases = {
       {"version 30", newer, "map.bsp is version 30, not 29"},
-      {"lighting lump larger than its table",
-       SharedMapExists("pd_change_dest.bsp") ? ReadFileBytes(SharedMapPath("pd_change_dest.bsp")) : "",
-       "LoadBSPFile: lighting lump holds 1816588 bytes, more than the 1048576 that fit"},
       {"nodes lump cut by the end of the file", cut,
        "LoadBSPFile: nodes lump runs from byte " + std::to_string(nodesOffset) + " to byte " +
            std::to_string(nodesOffset + cutSize) + ", past the end of the file at " + std::to_string(cutSize)},

@@ -19,7 +19,7 @@ std::string RoomScene(const std::string& worldKeys, const std::string& lightKeys
 }
 
 std::string LightData(const LitScene& lit) {
-  return std::string(lit.map.lightData, lit.map.lightData + lit.map.lightDataSize);
+  return std::string(lit.map.lightData(), lit.map.lightData() + lit.map.lightDataSize());
 }
 
 TEST(DirtSceneTest, ACornerGetsLessThanTheOpenFloorWhichKeepsItsValue) {

@@ -36,7 +36,7 @@ std::string LightOf(const std::string& mapPath) {
   PosixDisk disk;
   BspDataPtr bsp = NewBspData();
   EXPECT_TRUE(LoadBSPFile(mapPath, disk, *bsp).ok()) << mapPath;
-  std::string light(reinterpret_cast<const char*>(bsp->lightData), static_cast<size_t>(bsp->lightDataSize));
+  std::string light(reinterpret_cast<const char*>(bsp->lightData()), static_cast<size_t>(bsp->lightDataSize()));
   for (int32_t f = 0; f < bsp->faceCount; ++f) {
     light.append(reinterpret_cast<const char*>(bsp->faces[f].styles), sizeof bsp->faces[f].styles);
     light.append(reinterpret_cast<const char*>(&bsp->faces[f].lightOffset), sizeof bsp->faces[f].lightOffset);

@@ -24,7 +24,7 @@ class MapbuildLightingTest : public ::testing::Test {
     ProgramResult lit = RunLumo({built.mapPath});
     ASSERT_EQ(lit.exitStatus, 0) << lit.standardOutput << lit.standardError;
     ASSERT_EQ(LoadBSPFile(built.mapPath, disk, map).message(), "");
-    ASSERT_GT(map.lightDataSize, 0);
+    ASSERT_GT(map.lightDataSize(), 0);
   }
 
   void ExpectNoLightData(int face) {

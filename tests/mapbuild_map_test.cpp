@@ -84,7 +84,7 @@ TEST_F(MapbuildMapTest, FileHasTheSavedLayoutAndTheWorldModel) {
     EXPECT_EQ(world.maxs[axis], kWorld.max[axis]);
   }
   EXPECT_EQ(map.visDataSize, 0);
-  EXPECT_EQ(map.lightDataSize, 0);
+  EXPECT_EQ(map.lightDataSize(), 0);
   EXPECT_NE(built.run.standardOutput.find(std::to_string(map.faceCount) + " faces"), std::string::npos)
       << built.run.standardOutput;
 }

@@ -309,7 +309,7 @@ TEST(MapbuildCourtyardTest, CourtyardHasSkyAWallModelAndLightsInTheClassicModel)
   ProgramResult lit = RunLumo({built.mapPath});
   ASSERT_EQ(lit.exitStatus, 0) << lit.standardOutput << lit.standardError;
   ASSERT_EQ(LoadBSPFile(built.mapPath, disk, *map).message(), "");
-  EXPECT_GT(map->lightDataSize, 0);
+  EXPECT_GT(map->lightDataSize(), 0);
 }
 
 }  // namespace

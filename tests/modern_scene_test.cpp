@@ -265,12 +265,12 @@ TEST(ModernRunTest, AMalformedValueLeavesTheLightAsWithoutTheKey) {
       {"_sunlight3 1e309", "", "Entity 0: \"_sunlight3\" \"1e309\" is no finite number; ignored"},
   };
   LitScene plain("world 0 0 0 512 512 512\nlight 256 256 101 300\n", {"-modern"});
-  const std::string plainLight(plain.map.lightData, plain.map.lightData + plain.map.lightDataSize);
+  const std::string plainLight(plain.map.lightData(), plain.map.lightData() + plain.map.lightDataSize());
   for (const MalformedSceneCase& c : cases) {
     SCOPED_TRACE(std::string(c.world) + c.light);
     LitScene lit(std::string("world 0 0 0 512 512 512 ") + c.world + "\nlight 256 256 101 300 " + c.light + "\n",
                  {"-modern"});
-    EXPECT_TRUE(std::string(lit.map.lightData, lit.map.lightData + lit.map.lightDataSize) == plainLight);
+    EXPECT_TRUE(std::string(lit.map.lightData(), lit.map.lightData() + lit.map.lightDataSize()) == plainLight);
     const std::string log = LogOf(lit);
     EXPECT_NE(log.find(std::string("\n") + c.note + "\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("\n*** ", log.find("*** BEGIN LUMO ***") + 1), std::string::npos) << "a note is no warning";

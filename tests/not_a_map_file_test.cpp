@@ -119,11 +119,12 @@ TEST(NotAMapFileTest, TooLargeForTheTablesIsRefusedUnread) {
   std::string dir = MakeTempDir();
   std::string huge = dir + "/huge.bsp";
   WriteFileBytes(huge, BuildBspFile(TinyMapLumps()));
-  if (truncate(huge.c_str(), INT32_MAX - 1) != 0) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  // One byte past what a signed 32-bit offset reaches.
+  if (truncate(huge.c_str(), off_t{INT32_MAX} + 1) != 0) GTEST_SKIP() << "no sparse file of 2 GiB here";
 
   ProgramResult result = StartedProgram(LUMO_BINARY, {"huge"}, {dir, {}, nullptr}).Finish(60);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardOutput, ErrorLines("huge.bsp is too large to be a map (2147483646 bytes; at most " +
+  EXPECT_EQ(result.standardOutput, ErrorLines("huge.bsp is too large to be a map (2147483648 bytes; at most " +
                                               std::to_string(LargestMapFileBytes()) + ")"));
   EXPECT_LT(result.peakMemoryKilobytes, 256 * 1024) << "the file was read";
 }

@@ -36,7 +36,9 @@ constexpr int MAX_MAP_VISIBILITY = 1048576;
 constexpr int MAX_MAP_NODES = 32767;
 constexpr int MAX_MAP_TEXINFO = 4096;
 constexpr int MAX_MAP_FACES = 65535;
-constexpr int MAX_MAP_LIGHTING = 1048576;
+// The light data grows as faces are stored; a face's lightOffset is a signed
+// 32-bit number, which sets the limit.
+constexpr int MAX_MAP_LIGHTING = 2147483647;
 constexpr int MAX_MAP_CLIPNODES = 32767;
 constexpr int MAX_MAP_LEAFS = 32767;
 constexpr int MAX_MAP_MARKSURFACES = 65536;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,8 +41,8 @@ Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& p
     const LumpDescription& lump = DescribeLump(index);
     const LumpEntry& entry = header.lumps[index];
     if (entry.length % lump.recordSize != 0) return Status::Error("LoadBSPFile: odd lump size");
-    std::memcpy(LumpTable(bsp, lump), file + entry.fileOffset, static_cast<size_t>(entry.length));
-    bsp.*lump.count = entry.length / lump.recordSize;
+    SetLumpCount(bsp, lump, entry.length / lump.recordSize);
+    if (entry.length > 0) std::memcpy(LumpTable(bsp, lump), file + entry.fileOffset, static_cast<size_t>(entry.length));
   }
   for (LumpIndex index : kLoadOrder) {
     const LumpDescription& lump = DescribeLump(index);
@@ -52,8 +53,9 @@ Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& p
 
 int64_t LargestMapFileBytes() {
   int64_t bytes = sizeof(BspHeader);
-  for (LumpIndex index : kLoadOrder) bytes += (DescribeLump(index).capacityBytes() + 3) / 4 * 4;
-  return bytes;
+  for (LumpIndex index : kLoadOrder) bytes += (int64_t{DescribeLump(index).capacityBytes()} + 3) / 4 * 4;
+  // Every offset into the file is a signed 32-bit number.
+  return std::min<int64_t>(bytes, INT32_MAX);
 }
 
 namespace {

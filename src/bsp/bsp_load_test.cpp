@@ -52,22 +52,6 @@ TEST_F(BspLoadTest, FillsEveryTableFromASoundMap) {
   EXPECT_FLOAT_EQ(bsp_->planes[1].dist, 64);
 }
 
-// The largest file is the one whose every lump fills its table; one byte
-// more is refused from the size, before the file is read.
-TEST_F(BspLoadTest, RefusesAFileLargerThanAllTablesTogether) {
-  LumpBytes full;
-  for (int lump = 0; lump < LUMP_COUNT; ++lump) full[lump].resize(DescribeLump(lump).capacityBytes());
-  const int64_t largest = LargestMapFileBytes();
-  EXPECT_EQ(static_cast<int64_t>(BuildBspFile(full).size()), largest);
-
-  std::string file = BuildBspFile(TinyMapLumps(), 30);
-  file.resize(static_cast<size_t>(largest));
-  EXPECT_EQ(LoadBytes(file), path_ + " is version 30, not 29");
-  file.push_back('\0');
-  EXPECT_EQ(LoadBytes(file), path_ + " is too large to be a map (" + std::to_string(largest + 1) +
-                                 " bytes; at most " + std::to_string(largest) + ")");
-}
-
 // Files the loader must accept: what it does not follow it does not check.
 TEST_F(BspLoadTest, AcceptsWhatItNeedNotRefuse) {
   struct Case {
@@ -241,6 +225,8 @@ TEST_F(BspLoadTest, EndsOnEveryLumpLargerThanItsTable) {
   base.resize(base.size() + MAX_MAP_MIPTEX + 64, '\0');
   for (int lump = 0; lump < LUMP_COUNT; ++lump) {
     const LumpDescription& description = DescribeLump(lump);
+    // The lighting's limit is that of the directory's numbers themselves.
+    if (description.home == LumpHome::kGrowing) continue;
     SCOPED_TRACE(description.name);
     int32_t length = description.capacityBytes() + description.recordSize;
     std::string file = base;

@@ -11,12 +11,17 @@ constexpr int32_t SumOfWidths(const char* widths) {
 template <typename Record>
 constexpr LumpDescription Records(LumpIndex index, const char* name, int32_t capacity, const char* fieldWidths,
                                   int32_t BspData::*count, size_t tableOffset) {
-  return {index, name, static_cast<int32_t>(sizeof(Record)), capacity, fieldWidths, count, tableOffset};
+  return {index, name, static_cast<int32_t>(sizeof(Record)), capacity, fieldWidths, LumpHome::kTable, count,
+          tableOffset};
 }
 
 constexpr LumpDescription Bytes(LumpIndex index, const char* name, int32_t capacity, int32_t BspData::*count,
                                 size_t tableOffset) {
-  return {index, name, 1, capacity, "", count, tableOffset};
+  return {index, name, 1, capacity, "", LumpHome::kTable, count, tableOffset};
+}
+
+constexpr LumpDescription GrowingBytes(LumpIndex index, const char* name, int32_t capacity) {
+  return {index, name, 1, capacity, "", LumpHome::kGrowing, nullptr, 0};
 }
 
 // Indexed by LumpIndex.
@@ -34,7 +39,7 @@ constexpr LumpDescription kLumps[LUMP_COUNT] = {
                         offsetof(BspData, texInfos)),
     Records<BspFace>(LUMP_FACES, "faces", MAX_MAP_FACES, "2242211114", &BspData::faceCount,
                      offsetof(BspData, faces)),
-    Bytes(LUMP_LIGHTING, "lighting", MAX_MAP_LIGHTING, &BspData::lightDataSize, offsetof(BspData, lightData)),
+    GrowingBytes(LUMP_LIGHTING, "lighting", MAX_MAP_LIGHTING),
     Records<BspClipNode>(LUMP_CLIPNODES, "clipnodes", MAX_MAP_CLIPNODES, "422", &BspData::clipNodeCount,
                          offsetof(BspData, clipNodes)),
     Records<BspLeaf>(LUMP_LEAFS, "leafs", MAX_MAP_LEAFS, "44222222221111", &BspData::leafCount,
@@ -53,6 +58,7 @@ constexpr bool DescriptionsAreSound() {
     const LumpDescription& d = kLumps[lump];
     if (d.index != lump) return false;
     if (d.recordSize > 1 && SumOfWidths(d.fieldWidths) != d.recordSize) return false;
+    if ((d.home == LumpHome::kGrowing) != (d.count == nullptr)) return false;
   }
   return true;
 }
@@ -74,14 +80,55 @@ const LumpIndex kSaveOrder[LUMP_COUNT] = {
 
 const LumpDescription& DescribeLump(int lump) { return kLumps[lump]; }
 
+namespace {
+
+// The one lump that grows is the lighting.
+std::vector<uint8_t>& GrowingLump(BspData& bsp) { return bsp.lightBytes(); }
+const std::vector<uint8_t>& GrowingLump(const BspData& bsp) { return bsp.lightBytes(); }
+
+}  // namespace
+
 uint8_t* LumpTable(BspData& bsp, const LumpDescription& lump) {
-  return reinterpret_cast<uint8_t*>(&bsp) + lump.tableOffset;
+  switch (lump.home) {
+    case LumpHome::kTable:
+      return reinterpret_cast<uint8_t*>(&bsp) + lump.tableOffset;
+    case LumpHome::kGrowing:
+      return GrowingLump(bsp).data();
+  }
+  return nullptr;
 }
 
 const uint8_t* LumpTable(const BspData& bsp, const LumpDescription& lump) {
-  return reinterpret_cast<const uint8_t*>(&bsp) + lump.tableOffset;
+  switch (lump.home) {
+    case LumpHome::kTable:
+      return reinterpret_cast<const uint8_t*>(&bsp) + lump.tableOffset;
+    case LumpHome::kGrowing:
+      return GrowingLump(bsp).data();
+  }
+  return nullptr;
+}
+
+int64_t LumpCount(const BspData& bsp, const LumpDescription& lump) {
+  switch (lump.home) {
+    case LumpHome::kTable:
+      return bsp.*lump.count;
+    case LumpHome::kGrowing:
+      return static_cast<int64_t>(GrowingLump(bsp).size());
+  }
+  return 0;
 }
 
 int64_t LumpLength(const BspData& bsp, const LumpDescription& lump) {
-  return int64_t{bsp.*lump.count} * lump.recordSize;
+  return LumpCount(bsp, lump) * lump.recordSize;
+}
+
+void SetLumpCount(BspData& bsp, const LumpDescription& lump, int32_t count) {
+  switch (lump.home) {
+    case LumpHome::kTable:
+      bsp.*lump.count = count;
+      return;
+    case LumpHome::kGrowing:
+      GrowingLump(bsp).resize(static_cast<size_t>(count));
+      return;
+  }
 }

@@ -60,7 +60,6 @@ TEST_F(BspSaveTest, WritesTheLumpsInOrderPaddedWithZeros) {
   // Bytes beyond a count must not leak into the padding.
   std::memset(bsp_->entityText + 5, 'x', 3);
   std::memset(reinterpret_cast<char*>(bsp_->markSurfaces) + 2, 'x', 2);
-  std::memset(bsp_->lightData + 5, 'x', 3);
 
   std::string saved = dir_ + "/saved.bsp";
   ASSERT_EQ(Save(saved), "");
@@ -205,7 +204,7 @@ class FileSizeLimit {
 
 TEST_F(BspSaveTest, AFailedWriteLeavesTheMapAndNoTemporaryFile) {
   LoadLumps(TinyMapLumps());
-  bsp_->lightDataSize = 200000;  // far past the limit below, so the write itself fails
+  bsp_->lightBytes().resize(200000);  // far past the limit below, so the write itself fails
   std::string map = dir_ + "/map.bsp";
   std::string original = BuildBspFile(TinyMapLumps());
   WriteFileBytes(map, original);
@@ -267,9 +266,9 @@ TEST_F(BspSaveTest, RefusesACountPastItsTable) {
   LoadLumps(TinyMapLumps());
   std::string map = dir_ + "/map.bsp";
   WriteFileBytes(map, "old map");
-  bsp_->lightDataSize = MAX_MAP_LIGHTING + 1;
-  EXPECT_EQ(Save(map), "SaveBSPFile: lighting table holds 1048577 bytes, outside 0 to 1048576");
-  bsp_->lightDataSize = 0;
+  bsp_->planeCount = MAX_MAP_PLANES + 1;
+  EXPECT_EQ(Save(map), "SaveBSPFile: planes table holds 163860 bytes, outside 0 to 163840");
+  bsp_->planeCount = 0;
   bsp_->entityTextSize = -1;
   EXPECT_EQ(Save(map), "SaveBSPFile: entities table holds -1 bytes, outside 0 to 65536");
   EXPECT_EQ(ReadFileBytes(map), "old map");

@@ -24,7 +24,7 @@ constexpr PanelLine kPanelLines[] = {
 void TableFiguresOf(const BspData& bsp, std::vector<TableFigure>& figures) {
   for (const PanelLine& line : kPanelLines) {
     const LumpDescription& lump = DescribeLump(line.lump);
-    const int32_t count = bsp.*lump.count;
+    const int32_t count = static_cast<int32_t>(LumpCount(bsp, lump));
     TableFigure figure{TableFigure::Kind::kRecords, line.label ? line.label : lump.name, count,
                        count * lump.recordSize};
     if (line.lump == LUMP_TEXTURES) {

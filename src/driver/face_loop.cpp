@@ -94,8 +94,8 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
 
 Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopView& view,
                      FaceLoopStatistics& statistics) {
-  LightDataStore store = LightDataStoreOver(bsp);
+  LightDataStore store = LightDataStoreFor(inputs.lights, bsp);
   if (Status s = LightAndStoreEveryFace(inputs, bsp, store, reporter, view, statistics); !s.ok()) return s;
-  bsp.lightDataSize = LightDataSize(store);
-  return reporter.PrintMessage("Light data size: %i bytes\n", bsp.lightDataSize);
+  FinishLightData(store);
+  return reporter.PrintMessage("Light data size: %i bytes\n", bsp.lightDataSize());
 }

@@ -116,7 +116,7 @@ struct ThreeFaceMap : FaceLoopMap {
 };
 
 std::string LightBytes(const BspData& bsp, int32_t offset, int32_t length) {
-  return std::string(reinterpret_cast<const char*>(bsp.lightData) + offset, static_cast<size_t>(length));
+  return std::string(reinterpret_cast<const char*>(bsp.lightData()) + offset, static_cast<size_t>(length));
 }
 
 std::string StylesOf(const BspFace& face) {
@@ -139,8 +139,8 @@ TEST(FaceLoopTest, LightsEveryFaceAndShowsTheBox) {
     EXPECT_EQ(map.bsp->faces[f].lightOffset, 4 * f) << f;
     EXPECT_EQ(StylesOf(map.bsp->faces[f]), std::string("\0\xff\xff\xff", 4)) << f;
   }
-  EXPECT_EQ(map.bsp->lightDataSize, 10);
-  EXPECT_EQ(LightBytes(*map.bsp, 0, 12), std::string("\x0b\x0a\0\0\x15\x14\0\0\x20\x1f\0\0", 12));
+  EXPECT_EQ(map.bsp->lightDataSize(), 10);
+  EXPECT_EQ(LightBytes(*map.bsp, 0, 10), std::string("\x0b\x0a\0\0\x15\x14\0\0\x20\x1f", 10));
 
   EXPECT_EQ(screen.Text(17, 4, 32), std::string(29, '-'));
   EXPECT_EQ(screen.Text(18, 4, 22), "  Face     2 of 3  ");
@@ -191,9 +191,8 @@ TEST(FaceLoopTest, FailingFaceEndsTheLoopWithNothingStoredFromItOn) {
         EXPECT_EQ(StylesOf(face), std::string(4, kUntouchedStyle)) << f;
       }
     }
-    EXPECT_EQ(LightBytes(*map.bsp, 4 * c.failingFace, 12 - 4 * c.failingFace),
-              std::string(static_cast<size_t>(12 - 4 * c.failingFace), '\0'));
-    EXPECT_EQ(map.bsp->lightDataSize, 0);
+    // The light data ends with the last face stored.
+    EXPECT_EQ(map.bsp->lightDataSize(), c.failingFace > 0 ? 4 * c.failingFace - 2 : 0);
     EXPECT_EQ(log.Text().find("Light data size"), std::string::npos);
   }
 }
@@ -207,7 +206,7 @@ TEST(FaceLoopTest, InterruptIsSeenAtTheBarBeforeTheNextFace) {
   EXPECT_EQ(map.bsp->faces[0].lightOffset, 0);
   EXPECT_EQ(map.bsp->faces[1].lightOffset, kUntouchedOffset);
   EXPECT_EQ(map.bsp->faces[2].lightOffset, kUntouchedOffset);
-  EXPECT_EQ(map.bsp->lightDataSize, 0);
+  EXPECT_EQ(map.bsp->lightDataSize(), 2);
 }
 
 TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
@@ -216,7 +215,7 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     ThreeFaceMap map;
     if (!withFaces) map.bsp->faceCount = 0;
     EntityTable noLights;
-    map.bsp->lightDataSize = 77;
+    map.bsp->lightBytes().resize(77);
     DisplayFixture screen;
     MemoryLog log;
     screen.display.SetLog(&log.file);
@@ -225,7 +224,7 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     FaceLoopOnDisplay view(screen.display);
     ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, view, map.statistics).ok());
     EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 256));
-    EXPECT_EQ(map.bsp->lightDataSize, 0);
+    EXPECT_EQ(map.bsp->lightDataSize(), 0);
     EXPECT_EQ(map.statistics.brightnessTotal, 0);
     for (int f = 0; f < map.bsp->faceCount; ++f) {
       EXPECT_EQ(map.bsp->faces[f].lightOffset, -1) << f;
@@ -274,34 +273,35 @@ TEST(FaceLoopTest, EachLightWithoutAStyleSlotIsWarnedAboutWithAPauseBeforeTheMar
   // The first four styles keep their light maps, two luxels each.
   EXPECT_EQ(StylesOf(map.bsp->faces[0]), "\x0a\x0b\x0c\x0d");
   EXPECT_EQ(map.bsp->faces[0].lightOffset, 0);
-  EXPECT_EQ(map.bsp->lightDataSize, 8);
+  EXPECT_EQ(map.bsp->lightDataSize(), 8);
 }
 
-TEST(FaceLoopTest, FullLightDataFailsWithOverrunAndStoresNothingPastTheFace) {
+// The most light data a fixed table of 1 MiB held: 3236 faces of 324 bytes.
+constexpr int32_t kFacesTheOldTableHeld = (1 << 20) / 324;
+
+TEST(FaceLoopTest, LightDataGrowsPastTheOldTable) {
   // Faces of 18 x 18 luxels on one shared square, one style each: 324 bytes
-  // a face, so 3236 faces fit in the table and the next does not.
+  // a face, three faces more than the old table held.
   FaceLoopMap map;
   map.AddVertex(0, 0);
   map.AddVertex(272, 0);
   map.AddVertex(272, 272);
   map.AddVertex(0, 272);
   map.AddFace(0, 4);
-  const int32_t kFitting = MAX_MAP_LIGHTING / 324;
-  ASSERT_EQ(kFitting, 3236);
-  while (map.bsp->faceCount < kFitting + 3) map.AddFaceOverEdges(0, 4);
+  const int32_t faceCount = kFacesTheOldTableHeld + 3;
+  while (map.bsp->faceCount < faceCount) map.AddFaceOverEdges(0, 4);
   map.AddLight(136, 136, 100, 300);
   map.MarkLightFieldsUntouched();
   FaceLoopRecorder reporter;
 
-  EXPECT_EQ(map.Light(reporter).message(), "GetFileSpace: overrun");
-  EXPECT_EQ(map.bsp->faces[kFitting - 1].lightOffset, (kFitting - 1) * 324);
-  EXPECT_EQ(map.bsp->faces[kFitting].lightOffset, -1) << "the face that did not fit has no light data";
-  for (int32_t f = kFitting + 1; f < map.bsp->faceCount; ++f) {
-    EXPECT_EQ(map.bsp->faces[f].lightOffset, kUntouchedOffset) << f;
-    EXPECT_EQ(StylesOf(map.bsp->faces[f]), std::string(4, kUntouchedStyle)) << f;
-  }
-  EXPECT_EQ(map.bsp->lightDataSize, 0);
-  EXPECT_EQ(reporter.faces.size(), static_cast<size_t>(kFitting));
+  ASSERT_EQ(map.Light(reporter).message(), "");
+  EXPECT_EQ(map.bsp->lightDataSize(), faceCount * 324);
+  EXPECT_GT(map.bsp->lightDataSize(), 1 << 20);
+  for (int32_t f = 0; f < faceCount; ++f) ASSERT_EQ(map.bsp->faces[f].lightOffset, f * 324) << f;
+  const std::string first = LightBytes(*map.bsp, 0, 324);
+  EXPECT_NE(first, std::string(324, '\0'));
+  EXPECT_EQ(LightBytes(*map.bsp, (faceCount - 1) * 324, 324), first) << "the same square gives the same light";
+  EXPECT_EQ(reporter.faces.size(), static_cast<size_t>(faceCount));
 }
 
 // What a loop left behind: the events it reported, its outcome, the
@@ -319,11 +319,12 @@ struct LoopOutcome {
 
 // Faces lit on 1, 2, 3 and 16 threads leave everything as one thread
 // leaves it, also when a face in the middle fails and when the light data
-// runs out: the first failure in face order ends the loop, with the
-// warnings and pauses of the faces before it and nothing stored after it.
+// grows past the old table while the threads light: the first failure in
+// face order ends the loop, with the warnings and pauses of the faces before
+// it and nothing stored after it.
 TEST(FaceLoopTest, ThreadsEndWhereOneThreadEnds) {
-  enum class Ending { kNone, kBadFace, kOverrun };
-  for (Ending ending : {Ending::kNone, Ending::kBadFace, Ending::kOverrun}) {
+  enum class Ending { kNone, kBadFace, kPastTheOldTable };
+  for (Ending ending : {Ending::kNone, Ending::kBadFace, Ending::kPastTheOldTable}) {
     std::vector<LoopOutcome> outcomes;
     for (int32_t threads : {1, 2, 3, 16}) {
       SCOPED_TRACE(testing::Message() << "ending " << static_cast<int>(ending) << ", " << threads << " threads");
@@ -339,7 +340,7 @@ TEST(FaceLoopTest, ThreadsEndWhereOneThreadEnds) {
       map.AddVertex(2000, 0);
       map.AddVertex(2016, 0);
       map.AddFace(4, 2);
-      const int32_t faceCount = ending == Ending::kOverrun ? MAX_MAP_LIGHTING / 324 + 40 : 400;
+      const int32_t faceCount = ending == Ending::kPastTheOldTable ? kFacesTheOldTableHeld + 40 : 400;
       while (map.bsp->faceCount < faceCount) map.AddFaceOverEdges(map.bsp->faceCount % 50 == 7 ? 4 : 0, 4);
       for (int32_t f = 0; f < faceCount; ++f) {
         if (f % 50 == 7) map.bsp->faces[f].numEdges = 2;
@@ -357,8 +358,8 @@ TEST(FaceLoopTest, ThreadsEndWhereOneThreadEnds) {
         outcome.offsets.push_back(map.bsp->faces[f].lightOffset);
         outcome.styles.push_back(StylesOf(map.bsp->faces[f]));
       }
-      outcome.lightData = LightBytes(*map.bsp, 0, MAX_MAP_LIGHTING);
-      outcome.lightDataSize = map.bsp->lightDataSize;
+      outcome.lightData = LightBytes(*map.bsp, 0, map.bsp->lightDataSize());
+      outcome.lightDataSize = map.bsp->lightDataSize();
       outcomes.push_back(outcome);
       EXPECT_EQ(outcome, outcomes.front());
     }
@@ -374,9 +375,9 @@ TEST(FaceLoopTest, ThreadsEndWhereOneThreadEnds) {
         EXPECT_EQ(std::count(one.events.begin(), one.events.end(), "pause"), 2 * 6);
         EXPECT_EQ(one.offsets[251], kUntouchedOffset);
         break;
-      case Ending::kOverrun:
-        EXPECT_EQ(one.status, "GetFileSpace: overrun");
-        EXPECT_EQ(one.offsets.back(), kUntouchedOffset);
+      case Ending::kPastTheOldTable:
+        EXPECT_EQ(one.status, "ok");
+        EXPECT_GT(one.lightDataSize, 1 << 20);
         break;
     }
   }
@@ -459,23 +460,23 @@ TEST_P(MapLightingTest, EveryBlockInsideTheLumpAlignedAndApartAndRepeatable) {
     ASSERT_EQ(bsp.texInfos[face.texInfo].flags & TEX_SPECIAL, 0) << "face " << f;
     ASSERT_EQ(face.lightOffset % 4, 0) << "face " << f;
     int32_t end = face.lightOffset + BlockSize(bsp, f, styleCount);
-    ASSERT_LE(end, bsp.lightDataSize) << "face " << f;
+    ASSERT_LE(end, bsp.lightDataSize()) << "face " << f;
     blocks.emplace_back(face.lightOffset, end);
   }
   if (!hasLights) {
     EXPECT_TRUE(blocks.empty());
-    EXPECT_EQ(bsp.lightDataSize, 0);
+    EXPECT_EQ(bsp.lightDataSize(), 0);
   } else {
     ASSERT_FALSE(blocks.empty());
     std::sort(blocks.begin(), blocks.end());
     for (size_t i = 1; i < blocks.size(); ++i) ASSERT_GE(blocks[i].first, blocks[i - 1].second) << "block " << i;
-    EXPECT_EQ(blocks.back().second, bsp.lightDataSize) << "the lump ends with the last block";
+    EXPECT_EQ(blocks.back().second, bsp.lightDataSize()) << "the lump ends with the last block";
   }
 
   std::unique_ptr<MapJob> second = LoadAndLight();
   const BspData& again = *second->bsp;
-  ASSERT_EQ(again.lightDataSize, bsp.lightDataSize);
-  EXPECT_EQ(std::memcmp(again.lightData, bsp.lightData, static_cast<size_t>(bsp.lightDataSize)), 0)
+  ASSERT_EQ(again.lightDataSize(), bsp.lightDataSize());
+  EXPECT_EQ(std::memcmp(again.lightData(), bsp.lightData(), static_cast<size_t>(bsp.lightDataSize())), 0)
       << "light data differs between two runs";
   ASSERT_EQ(again.faceCount, bsp.faceCount);
   EXPECT_EQ(std::memcmp(again.faces, bsp.faces, static_cast<size_t>(bsp.faceCount) * sizeof(BspFace)), 0);

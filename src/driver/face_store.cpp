@@ -6,6 +6,10 @@
 #include "entities/number_text.h"
 #include "lighting/face_light_data.h"
 
+LightDataStore LightDataStoreFor(const LightSet& lights, BspData& bsp) {
+  return LightDataStoreOver(bsp, lights.channelCount > 1 ? LightDataColour::kGreyAndColour : LightDataColour::kGreyOnly);
+}
+
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
                          Reporter& reporter, FaceLoopView& view) {
   BspFace& face = bsp.faces[faceIndex];
@@ -28,9 +32,10 @@ Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t fac
   std::memcpy(face.styles, lightmap.styles, sizeof face.styles);
   face.lightOffset = -1;
   if (lightmap.mapCount == 0) return Status();
-  uint8_t* out = nullptr;
-  if (Status s = GetFileSpace(store, lightmap.byteCount(), &out); !s.ok()) return s;
-  face.lightOffset = static_cast<int32_t>(out - store.areaStart);
-  WriteGreyLight(lightmap, out);
+  int32_t offset = 0;
+  if (Status s = GetFileSpace(store, lightmap.byteCount(), &offset); !s.ok()) return s;
+  face.lightOffset = offset;
+  WriteGreyLight(lightmap, GreyLightAt(store, offset));
+  if (store.colour != nullptr) WriteColourLight(lightmap, ColourLightAt(store, offset));
   return Status();
 }

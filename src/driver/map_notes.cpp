@@ -39,7 +39,7 @@ Status NoteLightThatWentWrong(const MapJob& job, const LightSettings& settings, 
   if (Status s = NoteLightsInSolid(job, reporter); !s.ok()) return s;
   // Every face with light data holds at least one byte of it. A map without
   // faces has nothing to light.
-  if (job.bsp->faceCount > 0 && job.bsp->lightDataSize == 0) {
+  if (job.bsp->faceCount > 0 && job.bsp->lightDataSize() == 0) {
     if (Status s = reporter.PrintNote("No face received light: the map is dark"); !s.ok()) return s;
   }
   if (settings.model == LightModel::kClassic) return NoteKeysOnlyModernReads(job, reporter);

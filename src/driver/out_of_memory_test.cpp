@@ -241,8 +241,7 @@ TEST(FaceLightingThreadsTest, WorkersThatCanAllocateNothingLightTheMapAsOneThrea
     }
     ASSERT_TRUE(status.ok()) << status.message();
     const BspData& lit = *map->job.bsp;
-    ASSERT_EQ(lit.lightDataSize, expected.lightDataSize);
-    EXPECT_EQ(std::memcmp(lit.lightData, expected.lightData, static_cast<size_t>(expected.lightDataSize)), 0);
+    EXPECT_TRUE(lit.lightBytes() == expected.lightBytes());
     EXPECT_EQ(std::memcmp(lit.faces, expected.faces, static_cast<size_t>(expected.faceCount) * sizeof(BspFace)), 0);
   }
 }

@@ -50,7 +50,7 @@ TEST(PanelFiguresTest, CountsTimesRecordSizesInThePanelOrder) {
   bsp->markSurfaceCount = 8;
   bsp->surfEdgeCount = 9;
   bsp->edgeCount = 10;
-  bsp->lightDataSize = 1234;
+  bsp->lightBytes().resize(1234);
   bsp->visDataSize = 56;
   bsp->entityTextSize = 789;
   bsp->modelCount = 3;                    // not on the panel

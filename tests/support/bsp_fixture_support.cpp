@@ -81,33 +81,33 @@ void PutWord(std::string& bytes, size_t offset, int32_t value) {
 
 std::vector<TableOfLump> AllTables(BspData& bsp) {
   return {
-      {LUMP_ENTITIES, bsp.entityText, &bsp.entityTextSize, 1},
-      {LUMP_PLANES, bsp.planes, &bsp.planeCount, sizeof(BspPlane)},
-      {LUMP_TEXTURES, bsp.textureData, &bsp.textureDataSize, 1},
-      {LUMP_VERTEXES, bsp.vertexes, &bsp.vertexCount, sizeof(BspVertex)},
-      {LUMP_VISIBILITY, bsp.visData, &bsp.visDataSize, 1},
-      {LUMP_NODES, bsp.nodes, &bsp.nodeCount, sizeof(BspNode)},
-      {LUMP_TEXINFO, bsp.texInfos, &bsp.texInfoCount, sizeof(BspTexInfo)},
-      {LUMP_FACES, bsp.faces, &bsp.faceCount, sizeof(BspFace)},
-      {LUMP_LIGHTING, bsp.lightData, &bsp.lightDataSize, 1},
-      {LUMP_CLIPNODES, bsp.clipNodes, &bsp.clipNodeCount, sizeof(BspClipNode)},
-      {LUMP_LEAFS, bsp.leafs, &bsp.leafCount, sizeof(BspLeaf)},
-      {LUMP_MARKSURFACES, bsp.markSurfaces, &bsp.markSurfaceCount, sizeof(uint16_t)},
-      {LUMP_EDGES, bsp.edges, &bsp.edgeCount, sizeof(BspEdge)},
-      {LUMP_SURFEDGES, bsp.surfEdges, &bsp.surfEdgeCount, sizeof(int32_t)},
-      {LUMP_MODELS, bsp.models, &bsp.modelCount, sizeof(BspModel)},
+      {LUMP_ENTITIES, bsp.entityText, bsp.entityTextSize, 1},
+      {LUMP_PLANES, bsp.planes, bsp.planeCount, sizeof(BspPlane)},
+      {LUMP_TEXTURES, bsp.textureData, bsp.textureDataSize, 1},
+      {LUMP_VERTEXES, bsp.vertexes, bsp.vertexCount, sizeof(BspVertex)},
+      {LUMP_VISIBILITY, bsp.visData, bsp.visDataSize, 1},
+      {LUMP_NODES, bsp.nodes, bsp.nodeCount, sizeof(BspNode)},
+      {LUMP_TEXINFO, bsp.texInfos, bsp.texInfoCount, sizeof(BspTexInfo)},
+      {LUMP_FACES, bsp.faces, bsp.faceCount, sizeof(BspFace)},
+      {LUMP_LIGHTING, bsp.lightData(), bsp.lightDataSize(), 1},
+      {LUMP_CLIPNODES, bsp.clipNodes, bsp.clipNodeCount, sizeof(BspClipNode)},
+      {LUMP_LEAFS, bsp.leafs, bsp.leafCount, sizeof(BspLeaf)},
+      {LUMP_MARKSURFACES, bsp.markSurfaces, bsp.markSurfaceCount, sizeof(uint16_t)},
+      {LUMP_EDGES, bsp.edges, bsp.edgeCount, sizeof(BspEdge)},
+      {LUMP_SURFEDGES, bsp.surfEdges, bsp.surfEdgeCount, sizeof(int32_t)},
+      {LUMP_MODELS, bsp.models, bsp.modelCount, sizeof(BspModel)},
   };
 }
 
 bool AllCountsZero(BspData& bsp) {
   for (const TableOfLump& table : AllTables(bsp)) {
-    if (*table.count != 0) return false;
+    if (table.count != 0) return false;
   }
   return true;
 }
 
 std::string TableBytes(const TableOfLump& table) {
-  return std::string(static_cast<const char*>(table.table), static_cast<size_t>(*table.count) * table.recordSize);
+  return std::string(static_cast<const char*>(table.table), static_cast<size_t>(table.count) * table.recordSize);
 }
 
 void ExpectTablesHold(BspData& bsp, const LumpBytes& lumps) {

@@ -51,7 +51,7 @@ void ExpectSavedLayout(const std::string& file);
 struct TableOfLump {
   int lump;
   const void* table;
-  const int32_t* count;
+  int32_t count;
   int32_t recordSize;
 };
 std::vector<TableOfLump> AllTables(BspData& bsp);

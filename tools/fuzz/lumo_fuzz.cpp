@@ -17,6 +17,7 @@
 
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
+#include "bsp/light_data_store.h"
 #include "common/signals.h"
 #include "driver/bounce_stage.h"
 #include "driver/face_loop.h"
@@ -29,7 +30,6 @@
 #include "lighting/light_set.h"
 #include "lighting/sky_directions.h"
 #include "lighting/face_lightmap.h"
-#include "lighting/light_data_store.h"
 #include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
 #include "face_loop_recorder.h"
@@ -125,22 +125,23 @@ Status LightFaces(const LightingInputs& inputs, BspData& bsp, QuietReporter& rep
     FaceLoopStatistics statistics;
     return LightAllFaces(inputs, bsp, reporter, reporter, statistics);
   }
-  LightDataStore store = LightDataStoreOver(bsp);
+  LightDataStore store = LightDataStoreFor(inputs.lights, bsp);
   auto work = std::make_unique<FaceLightWork>();
   auto lightmap = std::make_unique<FaceLightmap>();
   for (int32_t face = 0; face < faces; ++face) {
     if (Status s = BuildFaceLightmap(inputs, face, *work, *lightmap); !s.ok()) return s;
     if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter, reporter); !s.ok()) return s;
   }
-  bsp.lightDataSize = LightDataSize(store);
+  FinishLightData(store);
   return Status();
 }
 
 // The lighting's shortcuts promise the same bytes as making every line test
 // in the plain order; light the same faces again that way and compare.
 void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
-  const int32_t size = bsp.lightDataSize;
-  std::vector<uint8_t> lightBytes(bsp.lightData, bsp.lightData + size);
+  const int32_t size = bsp.lightDataSize();
+  std::vector<uint8_t> lightBytes(bsp.lightData(), bsp.lightData() + size);
+  const std::vector<uint8_t> colourBytes = bsp.colourLightBytes();
   std::vector<BspFace> faces(bsp.faces, bsp.faces + bsp.faceCount);
   const ReferenceSwitches literal{true};
   QuietReporter reporter;
@@ -156,8 +157,8 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
                                             inputs.bounce != nullptr ? &bounce : nullptr, literal},
                              bsp, reporter);
   // Empty vectors hold no pointer that memcmp may be given.
-  bool same = status.ok() && bsp.lightDataSize == size &&
-              (size == 0 || std::memcmp(bsp.lightData, lightBytes.data(), lightBytes.size()) == 0) &&
+  bool same = status.ok() && bsp.lightDataSize() == size && bsp.colourLightBytes() == colourBytes &&
+              (size == 0 || std::memcmp(bsp.lightData(), lightBytes.data(), lightBytes.size()) == 0) &&
               (faces.empty() || std::memcmp(bsp.faces, faces.data(), faces.size() * sizeof(BspFace)) == 0);
   if (!same) {
     std::fprintf(stderr, "lumo-fuzz: the plain step order lights the map differently\n");
@@ -171,29 +172,34 @@ struct LitFaces {
   std::string outcome;
   std::vector<BspFace> faces;
   std::vector<uint8_t> lightBytes;
+  std::vector<uint8_t> colourBytes;
   bool operator==(const LitFaces& other) const {
-    return outcome == other.outcome && lightBytes == other.lightBytes && faces.size() == other.faces.size() &&
+    return outcome == other.outcome && lightBytes == other.lightBytes && colourBytes == other.colourBytes &&
+           faces.size() == other.faces.size() &&
            (faces.empty() || std::memcmp(faces.data(), other.faces.data(), faces.size() * sizeof(BspFace)) == 0);
   }
 };
 
 LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vector<BspFace>& unlit) {
   std::copy(unlit.begin(), unlit.end(), bsp.faces);
-  // Light maps are at most 4 x 18 x 18 bytes; clearing what may be written
-  // keeps one run's bytes from passing for the other's.
-  std::memset(bsp.lightData, 0, MAX_MAP_LIGHTING);
+  // Clearing what the last run wrote keeps one run's bytes from passing for
+  // the other's: the light data grows afresh, with zero bytes.
+  bsp.lightBytes().clear();
+  bsp.colourLightBytes().clear();
   QuietReporter reporter;
   FaceLoopStatistics statistics;
   Status status = LightAllFaces(inputs, bsp, reporter, reporter, statistics);
   LitFaces lit;
   lit.outcome = status.ok() ? "ok" : status.message();
   lit.faces.assign(bsp.faces, bsp.faces + bsp.faceCount);
-  int64_t end = status.ok() ? bsp.lightDataSize : 0;
+  int64_t end = status.ok() ? bsp.lightDataSize() : 0;
   for (const BspFace& face : lit.faces) {
     if (face.lightOffset >= 0) end = std::max<int64_t>(end, int64_t{face.lightOffset} + MAX_STYLE_SLOTS * kMostLuxels);
   }
-  end = std::min<int64_t>(end, MAX_MAP_LIGHTING);
-  lit.lightBytes.assign(bsp.lightData, bsp.lightData + end);
+  end = std::min<int64_t>(end, bsp.lightDataSize());
+  lit.lightBytes.assign(bsp.lightData(), bsp.lightData() + end);
+  const std::vector<uint8_t>& colour = bsp.colourLightBytes();
+  lit.colourBytes.assign(colour.begin(), colour.begin() + std::min<int64_t>(3 * end, static_cast<int64_t>(colour.size())));
   return lit;
 }
 

@@ -152,6 +152,6 @@ inline int LuxelAt(const BspData& bsp, int faceIndex, const std::array<double, 3
   }
   int64_t luxels = int64_t{grid.size[0]} * grid.size[1];
   int64_t index = face.lightOffset + slot * luxels + cell[1] * grid.size[0] + cell[0];
-  if (index >= bsp.lightDataSize) return -1;
-  return bsp.lightData[index];
+  if (index >= bsp.lightDataSize()) return -1;
+  return bsp.lightData()[index];
 }

@@ -35,7 +35,7 @@ TEST(ViewDiff, CountsDifferingFacesAndLuxelsOverAllStyles) {
   EXPECT_EQ(CompareLighting(first, first).luxels, 0);
   EXPECT_EQ(CompareLighting(first, first).faces, 0);
 
-  bsp->lightData[40] = 101;
+  bsp->lightData()[40] = 101;
   LightDifference one = CompareLighting(first, CaptureLitFaces(*bsp));
   EXPECT_EQ(one.faces, 1);
   EXPECT_EQ(one.luxels, 1);
@@ -46,7 +46,7 @@ TEST(ViewDiff, CountsDifferingFacesAndLuxelsOverAllStyles) {
   LightDifference gained = CompareLighting(first, CaptureLitFaces(*twoStyles));
   EXPECT_EQ(gained.faces, 1);
   EXPECT_EQ(gained.luxels, 81);
-  std::memset(twoStyles->lightData + 81, 0, 81);
+  std::memset(twoStyles->lightData() + 81, 0, 81);
   LightDifference dark = CompareLighting(first, CaptureLitFaces(*twoStyles));
   EXPECT_EQ(dark.faces, 1);
   EXPECT_EQ(dark.luxels, 0);
@@ -55,7 +55,7 @@ TEST(ViewDiff, CountsDifferingFacesAndLuxelsOverAllStyles) {
 TEST(ViewDiff, PictureMarksOnlyWhereTheLightDiffers) {
   BspDataPtr bsp = LitFloor({0}, 1);
   LitFaces first = CaptureLitFaces(*bsp);
-  bsp->lightData[0] = 0;  // luxel (0, 0), at the corner (-64, -64)
+  bsp->lightData()[0] = 0;  // luxel (0, 0), at the corner (-64, -64)
   LitFaces second = CaptureLitFaces(*bsp);
 
   CameraFrame frame = FrameOfCamera({{0, 0, 100}, 0, -90, 90, 64, 64});
@@ -101,7 +101,7 @@ const GeometryChange kChanges[] = {
      [](BspData& bsp) {
        bsp.faces[1].styles[1] = 32;
        bsp.faces[1].lightOffset = 400;
-       bsp.lightData[3] = 7;
+       bsp.lightData()[3] = 7;
      },
      nullptr},
     {"one plane more", [](BspData& bsp) { bsp.planeCount++; }, "planes"},

@@ -133,9 +133,9 @@ TEST(ViewLightmap, LightMapsPastTheLightingLumpCountAsNoLightData) {
     int32_t outsideFace;  // -1: none
   };
   const Case cases[] = {
-      {"one byte short", [](BspData& bsp) { bsp.lightDataSize -= 1; }, 1},
+      {"one byte short", [](BspData& bsp) { bsp.lightBytes().pop_back(); }, 1},
       {"negative offset", [](BspData& bsp) { bsp.faces[0].lightOffset = -8; }, 0},
-      {"emptied lump", [](BspData& bsp) { bsp.lightDataSize = 0; }, 0},
+      {"emptied lump", [](BspData& bsp) { bsp.lightBytes().clear(); }, 0},
       {"no light data", [](BspData& bsp) { bsp.faces[1].lightOffset = -1; }, -1},
   };
   for (const Case& c : cases) {
@@ -149,7 +149,7 @@ TEST(ViewLightmap, LightMapsPastTheLightingLumpCountAsNoLightData) {
     }
   }
   BspDataPtr emptied = TwoFaceMap();
-  emptied->lightDataSize = 0;
+  emptied->lightBytes().clear();
   EXPECT_EQ(CaptureLitFaces(*emptied).outsideCount, 2);
 }
 

@@ -14,7 +14,7 @@ LitFaces CaptureLitFaces(const BspData& bsp) {
   LitFaces lit;
   lit.outsideCount = 0;
   lit.firstOutsideFace = -1;
-  lit.lightData.assign(bsp.lightData, bsp.lightData + bsp.lightDataSize);
+  lit.lightData.assign(bsp.lightData(), bsp.lightData() + bsp.lightDataSize());
   lit.faces.resize(bsp.faceCount);
   for (int32_t i = 0; i < bsp.faceCount; i++) {
     const BspFace& face = bsp.faces[i];
@@ -27,7 +27,7 @@ LitFaces CaptureLitFaces(const BspData& bsp) {
     if (face.lightOffset == -1 || light.mapCount == 0) continue;
 
     int64_t size = LuxelCount(light.layout) * light.mapCount;
-    if (face.lightOffset < 0 || size == 0 || face.lightOffset + size > bsp.lightDataSize) {
+    if (face.lightOffset < 0 || size == 0 || face.lightOffset + size > bsp.lightDataSize()) {
       light.mapCount = 0;
       if (lit.outsideCount++ == 0) lit.firstOutsideFace = i;
     }

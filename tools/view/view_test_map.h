@@ -65,9 +65,9 @@ inline int AddTestFace(BspData& bsp, const std::vector<Vec3>& corners, int plane
 }
 
 inline int32_t AddTestLightData(BspData& bsp, const std::vector<uint8_t>& bytes) {
-  while (bsp.lightDataSize % 4 != 0) bsp.lightData[bsp.lightDataSize++] = 0;
-  int32_t offset = bsp.lightDataSize;
-  std::memcpy(bsp.lightData + offset, bytes.data(), bytes.size());
-  bsp.lightDataSize += static_cast<int32_t>(bytes.size());
+  std::vector<uint8_t>& light = bsp.lightBytes();
+  while (light.size() % 4 != 0) light.push_back(0);
+  const int32_t offset = static_cast<int32_t>(light.size());
+  light.insert(light.end(), bytes.begin(), bytes.end());
   return offset;
 }
