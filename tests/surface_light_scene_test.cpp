@@ -29,43 +29,48 @@ int WallAt(const LitScene& lit, double y, double z) {
   return LuxelAt(lit.map, face, {0, y, z});
 }
 
-// The value the slab's top gives the wall's sample point (1, y, z) by the
-// documented rule: one emitter per 32 x 32 cell at its centre, 2 above the
-// top, each (L - r) x the cosine at the wall x the cosine at the top. The
-// slab's other faces turn away from the wall points between y0 and y1.
-double TopsValueAt(int y0, int y1, double y, double z, double level) {
-  double sum = 0;
-  for (double ex : {16.0, 48.0}) {
-    for (double ey = y0 + 16; ey < y1; ey += 32) {
-      const double dx = 1 - ex, dy = y - ey, dz = z - 10;
-      const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
-      sum += std::max(0.0, (level - r) * (-dx / r) * (dz / r));
-    }
-  }
-  return std::min(sum, 2 * level);
+constexpr double kPi = 3.141592653589793;
+
+// The view factor from the wall's sample point (1, y, z) to the slab's top
+// (x 0..64 at height 8, y0..y1): only its part beyond x = 1 lies in front
+// of the point. The integral of x h / (pi r^4) over that part, done over x,
+// leaves one over y in closed form. The slab's other faces turn away from
+// the wall points between y0 and y1.
+double TopsViewFactorAt(int y0, int y1, double y, double z) {
+  const double h = z - 8, a = 63, far = std::sqrt(h * h + a * a);
+  auto along = [&](double t) { return std::atan(t / h) / h - std::atan(t / far) / far; };
+  return h / (2 * kPi) * (along(y1 - y) - along(y0 - y));
 }
 
-TEST(SurfaceLightSceneTest, AGlowingPatchLightsTheWallNearItMoreAndALargerOneMore) {
+TEST(SurfaceLightSceneTest, TheWallBesideAGlowingPatchGetsLTimesItsViewFactor) {
   LitScene patch(PatchScene(192, 320, "glow", "_surface glow"), {"-modern"});
   EXPECT_EQ(patch.run.standardError, "");
-  const int near = WallAt(patch, 256, 48), far = WallAt(patch, 256, 176);
-  EXPECT_NEAR(near, std::min(255.0, TopsValueAt(192, 320, 256, 48, 200)), 1);
-  EXPECT_NEAR(far, TopsValueAt(192, 320, 256, 176, 200), 1);
-  EXPECT_GT(near, far + 50);
+  // Every luxel of the wall over the slab, from just above it up.
+  for (double y = 192; y <= 320; y += 16) {
+    for (double z = 16; z <= 176; z += 16) {
+      SCOPED_TRACE(testing::Message() << "y " << y << " z " << z);
+      const double expected = 200 * TopsViewFactorAt(192, 320, y, z);
+      const int luxel = WallAt(patch, y, z);
+      EXPECT_LE(luxel, 1.1 * expected + 1);
+      EXPECT_NEAR(luxel, expected, 0.02 * expected + 1);
+    }
+  }
+  EXPECT_GT(WallAt(patch, 256, 16), WallAt(patch, 256, 176) + 50);
 
   // Twice as long, with the wall points as before in its middle.
   LitScene doubled(PatchScene(128, 384, "glow", "_surface glow"), {"-modern"});
-  const double before = TopsValueAt(192, 320, 256, 112, 200), after = TopsValueAt(128, 384, 256, 112, 200);
-  ASSERT_GT(after, before + 5);
-  EXPECT_NEAR(WallAt(patch, 256, 112), before, 1);
-  EXPECT_NEAR(WallAt(doubled, 256, 112), after, 1);
+  const double before = 200 * TopsViewFactorAt(192, 320, 256, 80), after = 200 * TopsViewFactorAt(128, 384, 256, 80);
+  ASSERT_GT(after, before + 4);
+  EXPECT_NEAR(WallAt(doubled, 256, 80), after, 1);
 
-  // The template's keys: its style and colour.
-  LitScene keyed(PatchScene(192, 320, "glow", "_surface glow style 5 _color \"0.5 0.5 0.5\""), {"-modern"});
-  const int face = FaceHolding(keyed.map, 0, 0, true, {0, 256, 112});
+  // The template's keys: its style and colour; delay and wait are a point
+  // light's and change nothing.
+  LitScene keyed(PatchScene(192, 320, "glow", "_surface glow style 5 _color \"0.5 0.5 0.5\" delay 2 wait 4"),
+                 {"-modern"});
+  const int face = FaceHolding(keyed.map, 0, 0, true, {0, 256, 80});
   ASSERT_GE(face, 0);
   EXPECT_EQ(keyed.map.faces[face].styles[0], 5);
-  EXPECT_NEAR(WallAt(keyed, 256, 112), before * 0.5, 1);
+  EXPECT_NEAR(WallAt(keyed, 256, 80), before * 0.5, 1);
 
   // Without -modern the template is a point light of the classic model: it
   // lights the ceiling 84 above it, and the glowing faces give nothing.
@@ -85,7 +90,7 @@ TEST(SurfaceLightSceneTest, OnlyFacesOfTheTemplatesTextureGlowAndTheTemplateItse
       << LogOf(other);
   // The name matches without regard to case.
   LitScene upper(PatchScene(192, 320, "GLOW", "_surface glow"), {"-modern"});
-  EXPECT_GT(WallAt(upper, 256, 48), 100);
+  EXPECT_GT(WallAt(upper, 256, 16), 40);
 
   // The glowing patch in a room of its own, the template across a wall: the
   // template's room stays dark.
@@ -95,7 +100,7 @@ TEST(SurfaceLightSceneTest, OnlyFacesOfTheTemplatesTextureGlowAndTheTemplateItse
       "box 0 192 0 64 320 8 texture glow\n"
       "light 400 256 100 300 _surface glow\n",
       {"-modern"});
-  EXPECT_GT(WallAt(apart, 256, 48), 100);
+  EXPECT_GT(WallAt(apart, 256, 16), 40);
   EXPECT_LE(apart.FloorAt(400, 256), 0);
   EXPECT_LE(apart.FloorAt(300, 32), 0);
 }

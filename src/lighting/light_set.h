@@ -68,19 +68,21 @@ struct Sun {
   bool dirtExempt = false;      // "_dirt" -1 on a light with "_sun"
 };
 
-// One point of a surface light: a piece of a glowing face, standing for that
-// piece's light.
+// One piece of a glowing face, standing for that piece's light.
 struct SurfaceEmitter {
-  Vec3 origin;   // the piece's centroid, kEmitterLift in front of its face
-  double share;  // the piece's area over kEmitterCellArea
+  Vec3 origin;          // the piece's centroid, on its face
+  double share;         // the piece's area over kEmitterCellArea
+  double nearDistance;  // within this of the origin the piece is taken whole
+  int32_t firstCorner;  // its polygon in the light's corners, in order
+  int32_t cornerCount;
 };
 
 // The emitters of one glowing face, with what lets a face far from all of
 // them pass them by.
 struct SurfacePatch {
   Vec3 normal;       // the face's front, unit
-  double planeDist;  // of the plane through the emitters, parallel to the face
-  Vec3 low;          // the box around its emitters' origins
+  double planeDist;  // of the face's plane, on which the emitters lie
+  Vec3 low;          // the box around its emitters' corners
   Vec3 high;
   int32_t firstEmitter;
   int32_t emitterCount;
@@ -89,18 +91,17 @@ struct SurfacePatch {
 // Light given off by every face of one texture, with the keys of the light
 // entity that names it in "_surface". For the rules of a light it counts as
 // one light: at a sample point its emitters' values are summed before the
-// clamp to 2 x L, the colour, dirt and the style slot.
+// colour, dirt and the style slot.
 struct SurfaceLight {
-  int32_t level;  // L, of each kEmitterCellArea of glowing face
+  int32_t level;  // L: what a point gets that sees nothing but glowing face
   int32_t style;
-  Falloff falloff;
-  double distanceFactor;  // "wait", as for a point light
   LightColour colour;
   bool dirtExempt;
-  Vec3 low;  // the box around all its emitters' origins
+  Vec3 low;  // the box around all its emitters' corners
   Vec3 high;
   std::vector<SurfacePatch> patches;  // in face order
   std::vector<SurfaceEmitter> emitters;
+  std::vector<Vec3> corners;
 };
 
 // The world's dirt keys are held to these.

@@ -158,18 +158,8 @@ Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceLight& ligh
   light = SurfaceLight{};
   light.level = entity.lightLevel;
   light.style = entity.style;
-  light.distanceFactor = 1;
-
-  PointLight shape{};
-  shape.falloff = Falloff::kLinear;
-  double delay = 0;
-  bool hasDelay = false;
-  if (Status s = keys.Number("delay", &delay, &hasDelay); !s.ok()) return s;
-  if (hasDelay) ApplyDelay(delay, shape);
-  light.falloff = shape.falloff;
-
-  if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
-
+  // A glowing face's light falls off by its view factor alone: "delay" and
+  // "wait" are a point light's and are not read here.
   if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
   if (Status s = ReadColour(keys, "_color", &light.colour); !s.ok()) return s;
   if (!(light.level > 0)) {

@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "lighting/light_reach.h"
+#include "lighting/polygon_view_factor.h"
 #include "lighting/style_slot.h"
+#include "lighting/surface_emitters.h"
 
 namespace {
 
+constexpr double kPi = 3.141592653589793;
 // Ctrl+C is looked for after this many emitters: each costs at most the
 // face's points times a line test.
 constexpr int32_t kEmittersBetweenLooks = 64;
@@ -17,53 +20,21 @@ constexpr double kHeightTolerance = 0.01;
 // The last resort of the nudging moves a point up to 8 units along the
 // face's plane; the region's box has room for 9.
 constexpr double kLastResortStep = 9;
+// The line between a point and an emitter ends this far in front of the
+// glowing face: on the face itself it could end inside the solid behind
+// it, and points 1 unit away must still see it.
+constexpr double kSightLift = 0.25;
 
 // What the face's region tells about the emitters of one light.
 struct FaceReach {
   bool judged;  // false: only the plane tests apply
   SampleRegion region;
-  double reach;  // of the linear falloff in world units; infinite for the others
 };
 
-// The value of an emitter of a whole cell at scaled distance r, before the
-// cosines, in double: no level is large enough to matter here.
-double EmitterFalloff(const SurfaceLight& light, double r) {
-  const double level = light.level;
-  switch (light.falloff) {
-    case Falloff::kLinear:
-      return level - r;
-    case Falloff::kInverseDistance:
-      return level * kInverseDistanceFactor / r;
-    case Falloff::kInverseSquare:
-      return level * kInverseSquareFactor / (r * r);
-    case Falloff::kConstant:
-      return level;
-    case Falloff::kBroadInverseSquare:
-      return level * kInverseSquareFactor / (r * r + kInverseSquareFactor);
-  }
-  return level - r;
-}
-
-FaceReach ReachOf(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work) {
+FaceReach ReachOf(const LightSettings& settings, const FaceLightWork& work) {
   FaceReach reach{};
   reach.judged = JudgeableRegionOf(work, settings, reach.region);
-  reach.reach = HUGE_VAL;
-  if (light.falloff == Falloff::kLinear) {
-    // (L - r) is below 0 beyond L scaled units, with a unit to spare.
-    reach.reach = (static_cast<double>(light.level) + 1) / (settings.distanceScale * light.distanceFactor);
-  }
   return reach;
-}
-
-double BoxGap(double lowA, double highA, double lowB, double highB) {
-  return std::max({lowA - highB, 0.0, lowB - highA});
-}
-
-double DistanceBetweenBoxes(const Vec3& lowA, const Vec3& highA, const Vec3& lowB, const Vec3& highB) {
-  const double dx = BoxGap(lowA.x, highA.x, lowB.x, highB.x);
-  const double dy = BoxGap(lowA.y, highA.y, lowB.y, highB.y);
-  const double dz = BoxGap(lowA.z, highA.z, lowB.z, highB.z);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 // The farthest a point of the box lies above the plane.
@@ -81,53 +52,76 @@ double HighestSamplePoint(const FaceReach& reach, const FaceLightWork& work, con
   return highest + kLastResortStep * across + kHeightTolerance;
 }
 
+// A face in the plane of a glowing face, or behind it, gets nothing from
+// it: the tolerance keeps the rounding of a shared plane from opening slots.
 bool PatchMayLight(const SurfacePatch& patch, const FaceReach& reach, const FaceLightWork& work) {
-  if (!(HighestOfBox(patch.low, patch.high, work.planeNormal, work.planeDist) > 0)) return false;
-  if (!reach.judged) return true;
-  if (!(HighestSamplePoint(reach, work, patch.normal, patch.planeDist) > 0)) return false;
-  return !(DistanceBetweenBoxes(patch.low, patch.high, reach.region.low, reach.region.high) > reach.reach);
+  if (!(HighestOfBox(patch.low, patch.high, work.planeNormal, work.planeDist) > kHeightTolerance)) return false;
+  return !reach.judged || HighestSamplePoint(reach, work, patch.normal, patch.planeDist) > 0;
 }
 
-bool EmitterMayLight(const SurfaceEmitter& emitter, const FaceReach& reach, const FaceLightWork& work) {
-  if (!(Vec3Dot(emitter.origin, work.planeNormal) - work.planeDist > 0)) return false;
-  return !reach.judged || !(DistanceToBox(emitter.origin, reach.region.low, reach.region.high) > reach.reach);
+bool EmitterMayLight(const SurfaceLight& light, const SurfaceEmitter& emitter, const FaceLightWork& work) {
+  const Vec3* corners = light.corners.data() + emitter.firstCorner;
+  for (int32_t c = 0; c < emitter.cornerCount; ++c) {
+    if (Vec3Dot(corners[c], work.planeNormal) - work.planeDist > kHeightTolerance) return true;
+  }
+  return false;
 }
 
 bool AnyEmitterMayLight(const SurfaceLight& light, const FaceReach& reach, const FaceLightWork& work) {
-  if (reach.judged && DistanceBetweenBoxes(light.low, light.high, reach.region.low, reach.region.high) > reach.reach) {
-    return false;
-  }
   for (const SurfacePatch& patch : light.patches) {
     if (!PatchMayLight(patch, reach, work)) continue;
     const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
     for (int32_t k = 0; k < patch.emitterCount; ++k) {
-      if (EmitterMayLight(emitters[k], reach, work)) return true;
+      if (EmitterMayLight(light, emitters[k], work)) return true;
     }
   }
   return false;
 }
 
-// Adds one emitter's values to the light's sums: only where it and the
-// point face each other, the value is above 0 and the line between them is
-// clear. The line test comes last, where it decides something.
+// Adds one emitter's values to the light's sums, where the point lies in
+// front of the glowing face, the value is above 0 and the line between them
+// is clear. The line test comes last, where it decides something.
+//
+// A glowing face is taken as a Lambertian emitter of radiance L / pi per
+// unit area: the irradiance it gives a point is L times the view factor
+// from the point to the glowing area, the integral of cos a cos b / (pi r^2)
+// over it, so a point that sees nothing but glowing face gets exactly L and
+// a small distant piece area x cos a x cos b / (pi r^2) of it. Each emitter
+// stands for its piece by that rule; near the piece, where a point rule
+// would be far off (and without bound as r goes to 0), the piece's view
+// factor is taken whole. -dist scales r, so it divides by its square.
 void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal, const TraceTree& tree,
                 const LightSettings& settings, FaceLightWork& work, double* sums) {
-  const double scale = settings.distanceScale * light.distanceFactor;
+  const double scale = settings.distanceScale;
+  const double level = light.level;
   const Vec3& e = emitter.origin;
+  const Vec3* corners = light.corners.data() + emitter.firstCorner;
+  Vec3 sightFrom;
+  Vec3AddScaled(e, kSightLift, normal, sightFrom);
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& p = work.samplePoints[i];
     const Vec3 d = Vec3Subtract(p, e);
     const double outward = Vec3Dot(d, normal);
     if (!(outward > 0)) continue;
-    const double inward = -Vec3Dot(d, work.planeNormal);
-    if (!(inward > 0)) continue;
-    const double length = PointDistance(e, p);
-    const double value =
-        ((EmitterFalloff(light, length * scale) * (inward / length)) * (outward / length)) * emitter.share;
+    const double length = Vec3Length(d);
+    double value = 0;
+    Vec3 from = sightFrom;
+    if (length < emitter.nearDistance) {
+      Vec3 kept;
+      const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
+      if (!(factor > 0)) continue;
+      value = level * factor / (scale * scale);
+      Vec3AddScaled(kept, kSightLift, normal, from);
+    } else {
+      const double inward = -Vec3Dot(d, work.planeNormal);
+      if (!(inward > 0)) continue;
+      const double r = length * scale;
+      value = level * emitter.share * kEmitterCellArea * (inward / length) * (outward / length) / (kPi * r * r);
+    }
     if (!(value > 0)) continue;
     if (!settings.fastScan) {
       work.contributionLineTests += 1;
-      if (TestLineOfSight(tree, e, p) == 0) continue;
+      if (TestLineOfSight(tree, from, p) == 0) continue;
     }
     sums[i] += value;
   }
@@ -136,18 +130,18 @@ void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const 
 }  // namespace
 
 bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work) {
-  return AnyEmitterMayLight(light, ReachOf(light, settings, work), work);
+  return AnyEmitterMayLight(light, ReachOf(settings, work), work);
 }
 
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                              const InterruptCheck& interrupt, FaceLightWork& work) {
-  const FaceReach reach = ReachOf(light, settings, work);
+  const FaceReach reach = ReachOf(settings, work);
   if (!AnyEmitterMayLight(light, reach, work)) return Status();
   const StyleSlot slot = OpenStyleSlot(work, light.style);
   if (slot.index < 0) return Status();
 
-  // The emitters are summed first: the clamp, the colour and dirt apply to
-  // the light as a whole.
+  // The emitters are summed first: the colour and dirt apply to the light
+  // as a whole. The sum needs no hold: a view factor is at most 1.
   double sums[MAX_SAMPLE_POINTS];
   for (int32_t i = 0; i < work.pointCount; ++i) sums[i] = 0;
   int32_t sinceLook = 0;
@@ -155,7 +149,7 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
     if (!PatchMayLight(patch, reach, work)) continue;
     const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
     for (int32_t k = 0; k < patch.emitterCount; ++k) {
-      if (!EmitterMayLight(emitters[k], reach, work)) continue;
+      if (!EmitterMayLight(light, emitters[k], work)) continue;
       if (++sinceLook == kEmittersBetweenLooks) {
         sinceLook = 0;
         if (interrupt.Pending()) return Status::Interrupted();
@@ -164,13 +158,11 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
     }
   }
 
-  const double clamp = 2.0 * light.level;
   const bool dirty = DarkenedByDirt(work, light.dirtExempt);
   bool litFace = false;
   for (int32_t i = 0; i < work.pointCount; ++i) {
     if (!(sums[i] > 0)) continue;
-    double value = sums[i] > clamp ? clamp : sums[i];
-    value = value * settings.scale;
+    const double value = sums[i] * settings.scale;
     if (AddToSample(work, slot.index, i, value, light.colour, dirty)) litFace = true;
   }
   CloseStyleSlot(work, slot, light.style, litFace);

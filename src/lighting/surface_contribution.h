@@ -8,18 +8,20 @@
 #include "lighting/trace_tree.h"
 
 // False only when no emitter of the light can give anything to any sample
-// point of the face, wherever the grid places it: each emitter stands on or
-// behind the face's plane, or every point lies on or behind the emitter's
-// own plane, or (for the linear falloff) every point is beyond its reach.
-// Needs the projection and the extents of the face, not its sample points.
-// Only such a light asks for a style slot on the face.
+// point of the face, wherever the grid places it: each emitter's piece lies
+// on or behind the face's plane, or every point lies on or behind the
+// glowing face's plane. Needs the projection and the extents of the face,
+// not its sample points. Only such a light asks for a style slot on the
+// face.
 bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work);
 
-// Adds a surface light to every sample point of the face: the sum of its
-// emitters' values, each share x falloff x the cosine at the point x the
-// cosine at the emitter where the emitter sees the point, clamped to 2 x L,
-// times -scale, unless it is exempt the point's openness, and each channel's
-// part of its colour. Counts as one light for the style slots and the warning of a
-// fifth style. Interrupted when interrupt is pending between its emitters.
+// Adds a surface light to every sample point of the face: L times the view
+// factor from the point to the glowing faces it sees, summed over their
+// emitters (each, from afar, share x 1024 x cos a x cos b / (pi r^2), r
+// after -dist; near its piece, the piece's own view factor), times -scale,
+// unless it is exempt the point's openness, and each channel's part of its
+// colour.
+// Counts as one light for the style slots and the warning of a fifth
+// style. Interrupted when interrupt is pending between its emitters.
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                              const InterruptCheck& interrupt, FaceLightWork& work);

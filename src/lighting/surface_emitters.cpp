@@ -143,7 +143,7 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
 
   SurfacePatch patch{};
   patch.normal = outline.normal;
-  patch.planeDist = outline.dist + kEmitterLift;
+  patch.planeDist = outline.dist;
   patch.firstEmitter = static_cast<int32_t>(light.emitters.size());
   for (double j = firstV; j < endV; ++j) {
     for (double i = firstU; i < endU; ++i) {
@@ -155,11 +155,23 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
       PlanePoint centroid{};
       const double area = std::fabs(AreaAndCentroid(piece, centroid)) * toFaceArea;
       if (!(area > 0)) continue;
-      Vec3 origin;
-      Vec3AddScaled(OnPlane(outline, centroid), kEmitterLift, outline.normal, origin);
-      if (light.emitters.size() == static_cast<size_t>(patch.firstEmitter)) patch.low = patch.high = origin;
-      Widen(patch.low, patch.high, origin);
-      light.emitters.push_back(SurfaceEmitter{origin, area / kEmitterCellArea});
+      SurfaceEmitter emitter{};
+      emitter.origin = OnPlane(outline, centroid);
+      emitter.share = area / kEmitterCellArea;
+      emitter.firstCorner = static_cast<int32_t>(light.corners.size());
+      emitter.cornerCount = static_cast<int32_t>(piece.size());
+      if (light.emitters.size() == static_cast<size_t>(patch.firstEmitter)) {
+        patch.low = patch.high = emitter.origin;
+      }
+      double radius = 0;
+      for (const PlanePoint& c : piece) {
+        const Vec3 corner = OnPlane(outline, c);
+        radius = std::max(radius, Vec3Length(Vec3Subtract(corner, emitter.origin)));
+        Widen(patch.low, patch.high, corner);
+        light.corners.push_back(corner);
+      }
+      emitter.nearDistance = kWholePieceRadii * radius;
+      light.emitters.push_back(emitter);
     }
   }
   patch.emitterCount = static_cast<int32_t>(light.emitters.size()) - patch.firstEmitter;

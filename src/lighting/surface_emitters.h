@@ -18,9 +18,11 @@ constexpr double kEmitterSpacing = 32;
 // An emitter carries its piece's area over this, so a full cell of a face
 // in an axial plane carries the template's whole level.
 constexpr double kEmitterCellArea = kEmitterSpacing * kEmitterSpacing;
-// How far in front of its face an emitter stands: above the face's own
-// sample points, one unit in front, which therefore never see its front.
-constexpr double kEmitterLift = 2;
+// Seen from farther than this many times the piece's radius (the farthest
+// of its corners from its centroid), a piece's view factor is within about
+// 1 % of the point rule's area x cos a x cos b / (pi r^2), whose error falls
+// as the square of radius / r; nearer, the piece is taken whole.
+constexpr double kWholePieceRadii = 8;
 // A map's surface lights have at most this many cells: beyond it the
 // spacing doubles, as often as needed.
 constexpr int64_t kMostEmitterCells = 65536;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -114,10 +115,21 @@ TEST(SurfaceEmittersTest, AFaceIsCutIntoCellsOfTheWorldGridEachCarryingItsArea) 
     SCOPED_TRACE(k);
     EXPECT_NEAR(light.emitters[k].origin.x, expected[k].x, 1e-9);
     EXPECT_NEAR(light.emitters[k].origin.y, expected[k].y, 1e-9);
-    EXPECT_NEAR(light.emitters[k].origin.z, 8 + kEmitterLift, 1e-9);
+    EXPECT_NEAR(light.emitters[k].origin.z, 8, 1e-9) << "on the face";
     EXPECT_NEAR(light.emitters[k].share, expected[k].share, 1e-12);
   }
-  EXPECT_NEAR(light.patches[0].planeDist, 8 + kEmitterLift, 1e-9);
+  EXPECT_NEAR(light.patches[0].planeDist, 8, 1e-9);
+  // Each emitter keeps its piece: the first is 16..32 x 0..32, whose
+  // farthest corner lies sqrt(8^2 + 16^2) from its centroid.
+  const SurfaceEmitter& first = light.emitters[0];
+  ASSERT_EQ(first.cornerCount, 4);
+  for (int32_t c = 0; c < 4; ++c) {
+    const Vec3& corner = light.corners[static_cast<size_t>(first.firstCorner + c)];
+    EXPECT_TRUE((corner.x == 16 || corner.x == 32) && (corner.y == 0 || corner.y == 32) && corner.z == 8)
+        << corner.x << " " << corner.y << " " << corner.z;
+  }
+  EXPECT_NEAR(first.nearDistance, kWholePieceRadii * std::sqrt(8.0 * 8 + 16 * 16), 1e-9);
+  EXPECT_EQ(light.emitters[5].firstCorner, 20);
   EXPECT_TRUE(map.notes.size() == 1 && map.notes[0] == "2 entities read") << map.notes.back();
 }
 
@@ -137,9 +149,9 @@ TEST(SurfaceEmittersTest, ASlopedOrTriangularFaceCarriesItsOwnArea) {
   ASSERT_EQ(light.patches[0].emitterCount, 2);
   // The plane's normal is kept in single precision.
   EXPECT_NEAR(light.emitters[0].share + light.emitters[1].share, std::sqrt(2.0) * 2048 / 1024, 1e-6);
-  // The first cell's centroid (16, 16) on the slope, 2 units along its normal.
-  EXPECT_NEAR(light.emitters[0].origin.x, 16 - 2 * h, 1e-6);
-  EXPECT_NEAR(light.emitters[0].origin.z, 16 + 2 * h, 1e-6);
+  // The first cell's centroid (16, 16) on the slope.
+  EXPECT_NEAR(light.emitters[0].origin.x, 16, 1e-6);
+  EXPECT_NEAR(light.emitters[0].origin.z, 16, 1e-6);
   const SurfaceEmitter& triangle = light.emitters[2];
   EXPECT_NEAR(triangle.share, 0.5, 1e-12);
   EXPECT_NEAR(triangle.origin.x, 192 + 32.0 / 3, 1e-9);
@@ -176,19 +188,16 @@ TEST(SurfaceEmittersTest, OnlyTheTemplatesTextureGlowsAndEachTemplateIsOneLight)
   map.AddFloor(320, 0, 352, 32, 0, 0);
   map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\" \"light\" \"150\" \"style\" \"5\"") +
             Template("\"_surface\" \"missing\"") + Template("\"_surface\" \"glow\" \"light\" \"-5\"") +
-            Template("\"_surface\" \"glow2\" \"delay\" \"2\" \"wait\" \"2\" \"_color\" \"0.5 0.5 0.5\" \"_dirt\" \"-1\""));
+            Template("\"_surface\" \"glow2\" \"_color\" \"0.5 0.5 0.5\" \"_dirt\" \"-1\""));
   ASSERT_EQ(map.lights.surfaces.size(), 2u);
   EXPECT_TRUE(map.lights.points.empty()) << "a template is no point light";
   const SurfaceLight& glow = map.lights.surfaces[0];
   EXPECT_EQ(glow.level, 150);
   EXPECT_EQ(glow.style, 5);
-  EXPECT_EQ(glow.falloff, Falloff::kLinear);
   ASSERT_EQ(glow.patches.size(), 2u) << "the faces of glow, and not those of other or glow2";
   EXPECT_NEAR(glow.emitters[1].origin.x, 336, 1e-9);
   EXPECT_FALSE(glow.dirtExempt);
   const SurfaceLight& keyed = map.lights.surfaces[1];
-  EXPECT_EQ(keyed.falloff, Falloff::kInverseSquare);
-  EXPECT_EQ(keyed.distanceFactor, 2);
   for (const double part : keyed.colour.part) EXPECT_EQ(part, 0.5);
   EXPECT_TRUE(keyed.dirtExempt);
   ASSERT_EQ(keyed.emitters.size(), 1u);
@@ -201,118 +210,216 @@ TEST(SurfaceEmittersTest, OnlyTheTemplatesTextureGlowsAndEachTemplateIsOneLight)
   EXPECT_EQ(map.notes, notes);
 }
 
-// One emitter of a whole cell over the floor z = 0, level 100, and the floor's
-// sample points; -fast over an empty tree.
-struct EmitterCase {
+constexpr double kPi = 3.141592653589793;
+
+// The view factor from a point h above a corner of an a x b rectangle, the
+// receiver facing the rectangle in a plane parallel to it: the integral of
+// h^2 / (pi r^4) over the rectangle, done over one side and then the other.
+double CornerViewFactor(double a, double b, double h) {
+  const double x = a / h, y = b / h;
+  const double sx = std::sqrt(1 + x * x), sy = std::sqrt(1 + y * y);
+  return (x / sx * std::atan(y / sx) + y / sy * std::atan(x / sy)) / (2 * kPi);
+}
+
+// The view factor from a point to the part of a floor rectangle in front of
+// it, the receiver upright and facing along x: the rectangle spans 0..a in
+// front of the receiver's plane, y0..y1 across, h below the point. The
+// integral of x h / (pi r^4) over x leaves one over y.
+double UprightViewFactor(double a, double y0, double y1, double h) {
+  const double far = std::sqrt(h * h + a * a);
+  auto along = [&](double y) { return std::atan(y / h) / h - std::atan(y / far) / far; };
+  return h / (2 * kPi) * (along(y1) - along(y0));
+}
+
+// The values a light gives sample points whose face looks along normal,
+// over an empty tree (-fast): 0 where it took no slot.
+std::vector<double> ValuesAt(const SurfaceLight& light, const std::vector<Vec3>& points, const Vec3& normal,
+                             float distanceScale = 1, int32_t takenSlots = 0) {
+  std::memset(&work, 0, sizeof work);
+  work.planeNormal = normal;
+  work.planeDist = Vec3Dot(points[0], normal) - 1;
+  work.pointCount = static_cast<int32_t>(points.size());
+  for (size_t i = 0; i < points.size(); ++i) work.samplePoints[i] = points[i];
+  for (int32_t& style : work.slotStyles) style = 255;
+  for (int32_t k = 0; k < takenSlots; ++k) work.slotStyles[k] = 10 + k;
+  work.usedSlots = takenSlots;
+  work.channelCount = kColourChannels;
+  LightSettings settings;
+  settings.fastScan = true;
+  settings.distanceScale = distanceScale;
+  TraceTree tree;
+  EXPECT_TRUE(AddSurfaceLightToFace(light, tree, settings, NoInterrupt(), work).ok());
+  std::vector<double> values(points.size(), 0);
+  const int32_t slot = work.usedSlots > takenSlots ? takenSlots : -1;
+  for (size_t i = 0; slot >= 0 && i < points.size(); ++i) values[i] = work.slotValues[slot][i];
+  return values;
+}
+
+void Widen(SurfacePatch& patch, const Vec3& p) {
+  patch.low = Vec3{std::min(patch.low.x, p.x), std::min(patch.low.y, p.y), std::min(patch.low.z, p.z)};
+  patch.high = Vec3{std::max(patch.high.x, p.x), std::max(patch.high.y, p.y), std::max(patch.high.z, p.z)};
+}
+
+// A light of one emitter: a square piece of the given side around origin,
+// facing along the axis normal.
+SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32, int32_t level = 1000) {
   SurfaceLight light{};
-
-  EmitterCase(const Vec3& origin, const Vec3& normal, double share = 1) {
-    light.level = 100;
-    light.falloff = Falloff::kLinear;
-    light.distanceFactor = 1;
-    light.emitters.push_back(SurfaceEmitter{origin, share});
-    light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, 0, 1});
-    light.low = light.high = origin;
+  light.level = level;
+  const Vec3 u = std::fabs(normal.x) > 0.5 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+  const Vec3 v = Vec3Cross(normal, u);
+  const double half = side / 2;
+  const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& sign : signs) {
+    Vec3 corner;
+    Vec3AddScaled(origin, sign[0] * half, u, corner);
+    Vec3AddScaled(corner, sign[1] * half, v, corner);
+    light.corners.push_back(corner);
   }
+  const double radius = half * std::sqrt(2.0);
+  light.emitters.push_back(SurfaceEmitter{origin, side * side / 1024, kWholePieceRadii * radius, 0, 4});
+  light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, 0, 1});
+  for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
+  light.low = light.patches[0].low;
+  light.high = light.patches[0].high;
+  return light;
+}
 
-  std::vector<double> ValuesAt(const std::vector<Vec3>& points, int32_t takenSlots = 0) {
+void AddSquare(SurfaceLight& light, const Vec3& origin) {
+  const SurfaceLight other = OneSquare(origin, light.patches[0].normal);
+  SurfaceEmitter emitter = other.emitters[0];
+  emitter.firstCorner = static_cast<int32_t>(light.corners.size());
+  light.corners.insert(light.corners.end(), other.corners.begin(), other.corners.end());
+  light.emitters.push_back(emitter);
+  light.patches[0].emitterCount += 1;
+  for (const Vec3& corner : other.corners) Widen(light.patches[0], corner);
+  light.low = light.patches[0].low;
+  light.high = light.patches[0].high;
+}
+
+const Vec3 kUp{0, 0, 1};
+const Vec3 kDown{0, 0, -1};
+
+TEST(SurfaceContributionTest, AFarEmitterGivesLTimesItsAreaTimesBothCosinesOverPiRSquared) {
+  const double perUnit = 1000.0 * 1024 / kPi;
+  // A whole cell facing down, 200 above the floor's point.
+  const SurfaceLight down = OneSquare(Vec3{0, 0, 201}, kDown);
+  EXPECT_NEAR(ValuesAt(down, {{0, 0, 1}}, kUp)[0], perUnit / (200.0 * 200), 1e-9);
+  // 150 aside: r = 250, both cosines 200 / 250.
+  EXPECT_NEAR(ValuesAt(down, {{150, 0, 1}}, kUp)[0], perUnit * 0.8 * 0.8 / (250.0 * 250), 1e-9);
+  // -dist 2 doubles r.
+  EXPECT_NEAR(ValuesAt(down, {{0, 0, 1}}, kUp, 2)[0], perUnit / (400.0 * 400), 1e-9);
+  // A wall's cell, facing +x: the floor's point (150 0 1) lies 150 / 250
+  // out from the wall and 200 / 250 below.
+  const SurfaceLight wall = OneSquare(Vec3{0, 0, 201}, Vec3{1, 0, 0});
+  EXPECT_NEAR(ValuesAt(wall, {{150, 0, 1}}, kUp)[0], perUnit * 0.6 * 0.8 / (250.0 * 250), 1e-9);
+  EXPECT_EQ(ValuesAt(wall, {{-150, 0, 1}}, kUp)[0], 0) << "behind the emitter's face";
+  // A quarter of a cell gives a quarter.
+  const SurfaceLight piece = OneSquare(Vec3{0, 0, 201}, kDown, 16);
+  EXPECT_NEAR(ValuesAt(piece, {{0, 0, 1}}, kUp)[0], perUnit / 4 / (200.0 * 200), 1e-9);
+}
+
+TEST(SurfaceContributionTest, NearItsPieceAnEmitterGivesThePiecesWholeViewFactor) {
+  const SurfaceLight floor = OneSquare(Vec3{0, 0, 0}, kUp);
+  // Over its centre and over a corner, facing it, at heights where a point
+  // rule would give 1000 x 1024 / (pi h^2) and more than L.
+  for (double h : {0.25, 1.0, 4.0, 16.0, 64.0}) {
+    SCOPED_TRACE(h);
+    const std::vector<double> values = ValuesAt(floor, {{0, 0, h}, {16, 16, h}}, kDown);
+    EXPECT_NEAR(values[0], 1000 * 4 * CornerViewFactor(16, 16, h), 1e-9);
+    EXPECT_NEAR(values[1], 1000 * CornerViewFactor(32, 32, h), 1e-9);
+  }
+  // An upright receiver at x = 4, facing -x, 4 above: only the part of the
+  // piece in front of it, x from -16 to 4, counts.
+  EXPECT_NEAR(ValuesAt(floor, {{4, 3, 4}}, Vec3{-1, 0, 0})[0], 1000 * UprightViewFactor(20, -19, 13, 4), 1e-9);
+  // The floor's own points, facing as it does, get nothing and no slot.
+  EXPECT_EQ(ValuesAt(floor, {{0, 0, 1}, {5, 0, 1}, {40, 3, 1}}, kUp), std::vector<double>(3, 0));
+  EXPECT_EQ(work.usedSlots, 0);
+  // -dist divides the whole piece's value by its square too, and nothing
+  // holds the sum to 2 x L.
+  EXPECT_NEAR(ValuesAt(floor, {{0, 0, 1}}, kDown, 0.5)[0], 4 * 1000 * 4 * CornerViewFactor(16, 16, 1), 1e-9);
+}
+
+TEST(SurfaceContributionTest, TheEmittersAreSummedThenColouredAndDarkenedByDirtUnlessExempt) {
+  SurfaceLight pair = OneSquare(Vec3{0, 0, 201}, kDown);
+  AddSquare(pair, Vec3{32, 0, 201});
+  pair.colour = LightColour{{0.5, 0.5, 0.5}};
+  const double each = 1000.0 * 1024 / kPi / (200.0 * 200);
+  const double aside = 1000.0 * 1024 / kPi * (200.0 * 200) / std::pow(200.0 * 200 + 32 * 32, 2);
+  EXPECT_NEAR(ValuesAt(pair, {{0, 0, 1}}, kUp)[0], (each + aside) * 0.5, 1e-9);
+
+  for (bool exempt : {false, true}) {
+    pair.dirtExempt = exempt;
     std::memset(&work, 0, sizeof work);
-    work.planeNormal = Vec3{0, 0, 1};
-    work.pointCount = static_cast<int32_t>(points.size());
-    for (size_t i = 0; i < points.size(); ++i) work.samplePoints[i] = points[i];
-    for (int32_t& style : work.slotStyles) style = 255;
-    for (int32_t k = 0; k < takenSlots; ++k) work.slotStyles[k] = 10 + k;
-    work.usedSlots = takenSlots;
+    work.planeNormal = kUp;
+    work.pointCount = 1;
+    work.samplePoints[0] = Vec3{0, 0, 1};
+    work.dirtOn = true;
+    work.openness[0] = 0.25;
     work.channelCount = kColourChannels;
+    for (int32_t& style : work.slotStyles) style = 255;
     LightSettings settings;
     settings.fastScan = true;
     TraceTree tree;
-    EXPECT_TRUE(AddSurfaceLightToFace(light, tree, settings, NoInterrupt(), work).ok());
-    std::vector<double> values(points.size(), 0);
-    const int32_t slot = work.usedSlots > takenSlots ? takenSlots : -1;
-    for (size_t i = 0; slot >= 0 && i < points.size(); ++i) values[i] = work.slotValues[slot][i];
-    return values;
+    EXPECT_TRUE(AddSurfaceLightToFace(pair, tree, settings, NoInterrupt(), work).ok());
+    EXPECT_NEAR(work.slotValues[0][0], (each + aside) * 0.5 * (exempt ? 1 : 0.25), 1e-9) << exempt;
   }
-};
-
-TEST(SurfaceContributionTest, AnEmitterGivesItsShareOfTheFalloffTimesBothCosines) {
-  // Facing straight down from 41 above the point (0 0 1): r = 40.
-  EmitterCase down(Vec3{0, 0, 41}, Vec3{0, 0, -1});
-  EXPECT_NEAR(down.ValuesAt({{0, 0, 1}})[0], 60, 1e-9);
-  // 30 aside: r = 50, both cosines 40 / 50.
-  EXPECT_NEAR(down.ValuesAt({{30, 0, 1}})[0], (100 - 50) * 0.8 * 0.8, 1e-9);
-  // A wall's emitter, facing +x from (0 0 41): the point (30 0 1) lies
-  // 30 / 50 out from the wall and 40 / 50 below.
-  EmitterCase wall(Vec3{0, 0, 41}, Vec3{1, 0, 0});
-  EXPECT_NEAR(wall.ValuesAt({{30, 0, 1}})[0], 50 * 0.6 * 0.8, 1e-9);
-  EXPECT_EQ(wall.ValuesAt({{-30, 0, 1}})[0], 0) << "behind the emitter's face";
-  // A quarter of a cell gives a quarter.
-  EmitterCase piece(Vec3{0, 0, 41}, Vec3{0, 0, -1}, 0.25);
-  EXPECT_NEAR(piece.ValuesAt({{0, 0, 1}})[0], 15, 1e-9);
-  // An emitter of the floor itself, 2 above it, facing up, gives its own
-  // points (1 above) nothing and takes no slot.
-  EmitterCase own(Vec3{0, 0, kEmitterLift}, Vec3{0, 0, 1});
-  EXPECT_EQ(own.ValuesAt({{0, 0, 1}, {5, 0, 1}, {40, 3, 1}}), std::vector<double>(3, 0));
-  EXPECT_EQ(work.usedSlots, 0);
-}
-
-TEST(SurfaceContributionTest, TheEmittersAreSummedBeforeTheClampAndTheColour) {
-  // Two emitters straight above at 41 (60 each): the sum 120, then 0.5 for
-  // colour. A third one above that lifts the sum past 2 x L = 200.
-  EmitterCase pair(Vec3{0, 0, 41}, Vec3{0, 0, -1});
-  pair.light.emitters.push_back(SurfaceEmitter{Vec3{0, 0, 41}, 1});
-  pair.light.patches[0].emitterCount = 2;
-  pair.light.colour = LightColour{{0.5, 0.5, 0.5}};
-  EXPECT_NEAR(pair.ValuesAt({{0, 0, 1}})[0], 60, 1e-9);
-  pair.light.level = 150;  // 110 each
-  pair.light.emitters.push_back(SurfaceEmitter{Vec3{0, 0, 41}, 1});
-  pair.light.patches[0].emitterCount = 3;
-  EXPECT_NEAR(pair.ValuesAt({{0, 0, 1}})[0], 300 * 0.5, 1e-9);
 }
 
 TEST(SurfaceContributionTest, OneSlotAndAtMostOneWarningForAllItsEmitters) {
-  EmitterCase many(Vec3{0, 0, 41}, Vec3{0, 0, -1});
-  for (int k = 0; k < 9; ++k) many.light.emitters.push_back(SurfaceEmitter{Vec3{k * 4.0, 0, 41}, 1});
-  many.light.patches[0].emitterCount = 10;
-  many.light.patches[0].high = Vec3{32, 0, 41};
-  many.light.style = 3;
-  many.ValuesAt({{0, 0, 1}}, 4);
+  SurfaceLight many = OneSquare(Vec3{0, 0, 41}, kDown);
+  for (int k = 1; k < 10; ++k) AddSquare(many, Vec3{k * 32.0, 0, 41});
+  many.style = 3;
+  ValuesAt(many, {{0, 0, 1}}, kUp, 1, 4);
   EXPECT_EQ(work.styleWarnings, 1);
-  many.ValuesAt({{0, 0, 1}}, 3);
+  ValuesAt(many, {{0, 0, 1}}, kUp, 1, 3);
   EXPECT_EQ(work.styleWarnings, 0);
   EXPECT_EQ(work.usedSlots, 4);
   EXPECT_EQ(work.slotStyles[3], 3);
   // Too weak to lift a point above 1 on its own: no slot.
-  many.light.colour = LightColour{{0.0001, 0.0001, 0.0001}};
-  many.ValuesAt({{0, 0, 1}}, 0);
+  many.colour = LightColour{{0.0001, 0.0001, 0.0001}};
+  ValuesAt(many, {{0, 0, 1}}, kUp);
   EXPECT_EQ(work.usedSlots, 0);
-  // Far out of reach, even of a new slot: no warning either.
-  EmitterCase far(Vec3{0, 0, 400}, Vec3{0, 0, -1});
-  far.ValuesAt({{0, 0, 1}}, 4);
+  // Facing away from the face: no warning either.
+  const SurfaceLight away = OneSquare(Vec3{0, 0, 41}, kUp);
+  ValuesAt(away, {{0, 0, 1}}, kUp, 1, 4);
   EXPECT_EQ(work.styleWarnings, 0);
 }
 
-TEST(SurfaceContributionTest, DirtDarkensItUnlessItIsExempt) {
-  EmitterCase lit(Vec3{0, 0, 41}, Vec3{0, 0, -1});
-  std::memset(&work, 0, sizeof work);
-  auto withOpenness = [&](bool exempt) {
-    lit.light.dirtExempt = exempt;
-    std::vector<Vec3> points = {{0, 0, 1}};
-    std::memset(&work, 0, sizeof work);
-    work.planeNormal = Vec3{0, 0, 1};
-    work.pointCount = 1;
-    work.samplePoints[0] = points[0];
-    work.dirtOn = true;
-    work.openness[0] = 0.25;
-    for (int32_t& style : work.slotStyles) style = 255;
-    LightSettings settings;
-    settings.fastScan = true;
-    TraceTree tree;
-    EXPECT_TRUE(AddSurfaceLightToFace(lit.light, tree, settings, NoInterrupt(), work).ok());
-    return work.slotValues[0][0];
-  };
-  EXPECT_NEAR(withOpenness(false), 15, 1e-9);
-  EXPECT_NEAR(withOpenness(true), 60, 1e-9);
+// A glowing floor square of the given side around the origin, cut into its
+// emitters as a map's would be, of level L.
+SurfaceLight GlowingSquare(double side, int32_t level) {
+  GlowMap map({"glow"});
+  const float half = static_cast<float>(side / 2);
+  map.AddFloor(-half, -half, half, half, 0, 0);
+  map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\""));
+  EXPECT_EQ(map.lights.surfaces.size(), 1u);
+  SurfaceLight light = map.lights.surfaces.empty() ? SurfaceLight{} : map.lights.surfaces[0];
+  light.level = level;
+  return light;
+}
+
+TEST(SurfaceContributionTest, TheSumFollowsTheViewFactorOfTheGlowingArea) {
+  constexpr int32_t kLevel = 1000000;
+  for (double side : {32.0, 128.0, 1024.0}) {
+    const SurfaceLight light = GlowingSquare(side, kLevel);
+    const double half = side / 2, gap = side / 4;
+    for (double h : {1.0, 4.0, 16.0, 64.0, 256.0}) {
+      // Over the centre, over a corner, and gap beyond the middle of an edge.
+      const double expected[3] = {
+          4 * CornerViewFactor(half, half, h),
+          CornerViewFactor(side, side, h),
+          2 * (CornerViewFactor(gap + side, half, h) - CornerViewFactor(gap, half, h)),
+      };
+      const std::vector<double> values = ValuesAt(light, {{0, 0, h}, {half, half, h}, {half + gap, 0, h}}, kDown);
+      for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "side " << side << " height " << h << " point " << k);
+        EXPECT_NEAR(values[k] / kLevel, expected[k], expected[k] * (h < 4 ? 0.10 : 0.02));
+      }
+    }
+  }
+  // A glowing plane all but filling the view gives L.
+  const SurfaceLight huge = GlowingSquare(8192, 1000);
+  EXPECT_NEAR(ValuesAt(huge, {{0, 0, 16}, {100, -300, 16}}, kDown)[0], 1000, 20);
 }
 
 }  // namespace
