@@ -166,13 +166,21 @@ namespace {
 
 TEST(CommandLineTest, FatalRunWithoutTerminalPrintsExactlyTheThreeErrorLines) {
   std::string dir = MakeTempDir();
+  // A mistyped name leaves nothing behind: no log is begun for a map that
+  // cannot be opened.
   ProgramResult result = RunLumo({"missing"}, dir);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput,
             "*** Error ***\nAborting Marl compile.\nError opening missing.bsp: No such file or directory\n");
   EXPECT_EQ(result.standardError, "");
-  std::string log = ReadFileBytes(dir + "/missing.log");
-  EXPECT_EQ(log,
+  EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{});
+
+  // A log kept from earlier runs gets the run's lines.
+  WriteFileBytes(dir + "/missing.log", "earlier run\n");
+  result = RunLumo({"missing"}, dir);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(ReadFileBytes(dir + "/missing.log"),
+            "earlier run\n"
             "\n-------------------------------------------\n*** BEGIN LUMO ***\n\n"
             "\n*** Error ***\nError opening missing.bsp: No such file or directory\n"
             "-------------------------------------------\n\n");
