@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/decimal_text.h"
 
@@ -57,9 +58,15 @@ bool ApplyLightScale(RunSettings& settings, const char* value) {
 // an 80-column terminal beside their names.
 constexpr CommandLineOption kOptions[] = {
     {"-extra", nullptr, "take 2 x 2 samples per luxel and average them",
-     [](RunSettings& s, const char*) { return s.lighting.extraSampling = true; }},
+     [](RunSettings& s, const char*) {
+       s.lighting.extraSampling = true;
+       return true;
+     }},
     {"-fast", nullptr, "leave out every line-of-sight test: light\npasses through walls",
-     [](RunSettings& s, const char*) { return s.lighting.fastScan = true; }},
+     [](RunSettings& s, const char*) {
+       s.lighting.fastScan = true;
+       return true;
+     }},
     {"-modern", nullptr,
      "light with the modern model, which also reads\n"
      "the keys of today's maps (colour, minimum\n"
@@ -76,7 +83,10 @@ constexpr CommandLineOption kOptions[] = {
      ApplyLightScale},
     {"-dist", "N", "multiply every light distance by N, a number above 0", ApplyDistanceScale},
     {"-v", nullptr, "run \"seer MAP\" once the map is lit",
-     [](RunSettings& s, const char*) { return s.runSeer = true; }},
+     [](RunSettings& s, const char*) {
+       s.runSeer = true;
+       return true;
+     }},
     {"-vf", nullptr, "run \"seer -fast MAP\" once the map is lit",
      [](RunSettings& s, const char*) {
        s.runSeer = true;
