@@ -7,13 +7,24 @@ TSAN_BUILD ?= build-tsan
 # Developer builds treat warnings as errors; a plain CMake build does not.
 CMAKE_FLAGS ?= -DLUMO_WERROR=ON
 
-.PHONY: all lumo test test-release test-asan test-tsan test-fuzz test-compilers demo bench fuzz install clean
+.PHONY: all lumo programs configure test test-release test-asan test-tsan test-fuzz test-compilers demo bench fuzz \
+  install clean
 
-all lumo:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+all lumo: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-asan test-tsan test-fuzz
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+# lumo, lumo-mapbuild and lumo-view, without the tests and benchmarks.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lumo-programs
+
+# Every part runs, whatever an earlier one gave; the last line is the verdict,
+# and the status is not 0 when a part failed.
+test:
+	@tools/run_test_parts.sh "$(MAKE) --no-print-directory" release=test-release ASan/UBSan=test-asan TSan=test-tsan \
+	  "fuzzer=test-fuzz=fuzzer $(CI_FUZZ_SECONDS) s without a finding"
 
 test-release: all
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
@@ -36,7 +47,7 @@ test-tsan:
 # terminal is attached) and draws a picture of the result; then the same for
 # the courtyard, lit by the modern model's sun, sky light, surface light and
 # bounced light.
-demo: all
+demo: programs
 	$(BUILD)/lumo-mapbuild examples/demo.scene $(BUILD)/demo.bsp
 	$(BUILD)/lumo $(BUILD)/demo.bsp
 	$(BUILD)/lumo-view $(BUILD)/demo.bsp $(BUILD)/demo.png --top
@@ -67,8 +78,9 @@ fuzz:
 	  -timeout=10 -rss_limit_mb=2048 -max_len=131072 -print_final_stats=1 \
 	  -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ corpus seeds
 
+CI_FUZZ_SECONDS = 180
 test-fuzz:
-	$(MAKE) fuzz FUZZ_SECONDS=180
+	$(MAKE) fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
 
 # The Release build a packager makes, with each compiler, warnings as errors.
 # The GCC one also runs the suite as a clone without the real maps beside it
@@ -84,10 +96,15 @@ test-compilers:
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
+# What a user installs is the Release build of the programs, stripped: no
+# debug information, no symbol table.
 PREFIX ?= /usr/local
+RELEASE_BUILD ?= build-release
 
-install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install:
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target lumo-programs
+	cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(GCC_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(GCC_BUILD) $(CLANG_BUILD) $(RELEASE_BUILD)

@@ -12,3 +12,7 @@ foreach(program ${lumo_programs})
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+
+# The programs alone, without the tests and benchmarks: what `make demo` runs
+# and `make install` installs.
+add_custom_target(lumo-programs DEPENDS ${lumo_programs})

@@ -16,6 +16,8 @@ const char kUsage[] =
     "   -extra      Perform extra scans for better lighting\n"
     "   -dist       Set scaling distance to #\n"
     "   -fast       Perform a fast but inaccurate scan\n"
+    "   -modern     Light with the modern model (today's light keys)\n"
+    "   -scale      With -modern, multiply all light by #\n"
     "   -v          Run \"seer\" when done with lighting\n"
     "   -vf         Run \"seer -fast\" when done with lighting\n";
 
@@ -27,16 +29,19 @@ TEST(CommandLineTest, HelpAloneGoesToStandardOutputWithStatusZero) {
     EXPECT_EQ(result.exitStatus, 0) << help;
     EXPECT_EQ(result.standardError, "") << help;
     EXPECT_EQ(result.standardOutput.rfind(kUsage, 0), 0u) << result.standardOutput;
-    for (const char* listed : {"-extra", "-fast", "-modern", "-dist N", "-v ", "-vf", "LUMO_THREADS", "LUMO_PAUSE"}) {
+    for (const char* listed : {"-extra", "-fast", "-modern", "-scale F", "-dist N", "-v ", "-vf", "LUMO_THREADS", "LUMO_PAUSE"}) {
       EXPECT_NE(result.standardOutput.find(listed), std::string::npos) << listed;
     }
   }
   ProgramResult result = RunLumo({"-extra", "--help"});
   EXPECT_EQ(result.exitStatus, 255);
-  EXPECT_EQ(result.standardError, std::string("lumo: Unknown option \"--help\"") + kUsage);
+  EXPECT_EQ(result.standardError, std::string("lumo: Unknown option \"--help\"\n") + kUsage);
 }
 
-TEST(CommandLineTest, UsageErrors) {
+// Every line that is refused before a map is read: status 255, nothing on
+// standard output, and no file made.
+TEST(CommandLineTest, RefusedLines) {
+  const std::string before = "lumo: options go before the map's name: ";
   struct Case {
     std::vector<std::string> arguments;
     std::string standardError;
@@ -44,20 +49,51 @@ TEST(CommandLineTest, UsageErrors) {
       {{}, kUsage},
       {{"-extra"}, kUsage},
       {{"-fast", "-v", "-vf"}, kUsage},
-      {{"keep", "-v"}, kUsage},          // an option after the file name
-      {{"one", "two"}, kUsage},          // two file names
-      {{"-dist"}, kUsage},               // "-dist" last: no value read
-      {{"-dist", "keep"}, kUsage},       // the file name taken as the value
-      {{"-x"}, std::string("lumo: Unknown option \"-x\"") + kUsage},
+      {{"one", "two"}, kUsage},     // two file names
+      {{"-dist"}, kUsage},          // "-dist" last: no value read
+      {{"-dist", "2"}, kUsage},     // the value, and no file name
+      {{"-x"}, std::string("lumo: Unknown option \"-x\"\n") + kUsage},
+      {{"keep", "-v"}, before + "\"-v\"\n" + kUsage},
+      {{"keep", "-modern"}, before + "\"-modern\"\n" + kUsage},
+      {{"-extra", "keep", "two", "-x"}, before + "\"-x\"\n" + kUsage},
+      {{"--modern", "keep"}, "lumo: Unknown option \"--modern\"\nlumo: did you mean -modern?\n"},
+      {{"-x", "--modern", "keep"},
+       "lumo: Unknown option \"-x\"\nlumo: Unknown option \"--modern\"\nlumo: did you mean -modern?\n"},
+      {{"-Modern", "keep"}, "lumo: Unknown option \"-Modern\"\nlumo: did you mean -modern?\n"},
+      {{"-modrn", "keep"}, "lumo: Unknown option \"-modrn\"\nlumo: did you mean -modern?\n"},
+      {{"--extra", "keep"}, "lumo: Unknown option \"--extra\"\nlumo: did you mean -extra?\n"},
+      {{"-V", "keep"}, "lumo: Unknown option \"-V\"\nlumo: did you mean -v?\n"},
+      {{"-dist", "abc", "keep"}, "lumo: Bad distance scale \"abc\"\n"},
+      {{"-dist", "", "keep"}, "lumo: Bad distance scale \"\"\n"},
+      {{"-dist", "keep"}, "lumo: Bad distance scale \"keep\"\n"},
+      {{"-modern", "-scale", "0", "keep"}, "lumo: -scale needs a positive number, not \"0\"\n"},
+      {{"-modern", "-scale", "1e999", "keep"}, "lumo: -scale needs a positive number, not \"1e999\"\n"},
+      {{"-modern", "-scale", "2x", "keep"}, "lumo: -scale needs a positive number, not \"2x\"\n"},
+      {{"-modern", "-scale"}, "lumo: -scale needs a positive number, not \"\"\n"},
+      {{"-scale", "2", "keep"}, "lumo: -scale needs -modern\n"},
   };
   for (const Case& c : cases) {
-    ProgramResult result = RunLumo(c.arguments);
+    const std::string dir = MakeTempDir();
+    ProgramResult result = RunLumo(c.arguments, dir);
     std::string shown;
     for (const std::string& a : c.arguments) shown += a + " ";
     EXPECT_EQ(result.exitStatus, 255) << shown;
     EXPECT_EQ(result.standardError, c.standardError) << shown;
     EXPECT_EQ(result.standardOutput, "") << shown;
+    EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{}) << shown;
   }
+}
+
+// A near miss lights nothing: the map stays as it was and no log is begun.
+TEST(CommandLineTest, ANearMissLeavesTheMapAlone) {
+  SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
+  const std::string dir = MakeTempDir();
+  CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
+  const std::string map = ReadFileBytes(dir + "/keep.bsp");
+  ProgramResult result = RunLumo({"--modern", "keep"}, dir);
+  EXPECT_EQ(result.exitStatus, 255);
+  EXPECT_EQ(ReadFileBytes(dir + "/keep.bsp"), map);
+  EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{"keep.bsp"});
 }
 
 // Runs lumo on a copy of a small real map named keep.bsp and returns the result.
@@ -69,19 +105,19 @@ ProgramResult RunOnKeep(const std::vector<std::string>& options, std::string* di
   return RunLumo(arguments, *directory);
 }
 
-TEST(CommandLineTest, UnknownOptionsAreReportedWithoutLineEndAndTheRunGoesOn) {
+TEST(CommandLineTest, UnknownOptionsAreReportedOnALineOfTheirOwnAndTheRunGoesOn) {
   SKIP_WITHOUT_SHARED_MAP("brick01.bsp");
-  for (const char* option : {"-x", "-V", "-ext", "-extras"}) {
+  for (const char* option : {"-x", "-ext", "-bright"}) {
     std::string dir;
     ProgramResult result = RunOnKeep({option}, &dir);
     EXPECT_EQ(result.exitStatus, 0) << option;
-    // The map has no light: the summary of its note starts a line of its own.
+    // The map has no light: the summary of its note follows.
     EXPECT_EQ(result.standardError,
               std::string("lumo: Unknown option \"") + option + "\"\nlumo: 1 note; see keep.log\n")
         << option;
     EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u) << result.standardOutput;
   }
-  // So does a line about a variable that follows it.
+  // So does a line about a variable.
   std::string dir = MakeTempDir();
   CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
   ProgramResult result = RunLumo({"-x", "keep"}, dir, {"LUMO_THREADS=abc", "LUMO_PAUSE=0"});
@@ -130,13 +166,21 @@ namespace {
 
 TEST(CommandLineTest, FatalRunWithoutTerminalPrintsExactlyTheThreeErrorLines) {
   std::string dir = MakeTempDir();
+  // A mistyped name leaves nothing behind: no log is begun for a map that
+  // cannot be opened.
   ProgramResult result = RunLumo({"missing"}, dir);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput,
             "*** Error ***\nAborting Marl compile.\nError opening missing.bsp: No such file or directory\n");
   EXPECT_EQ(result.standardError, "");
-  std::string log = ReadFileBytes(dir + "/missing.log");
-  EXPECT_EQ(log,
+  EXPECT_EQ(DirectoryListing(dir), std::vector<std::string>{});
+
+  // A log kept from earlier runs gets the run's lines.
+  WriteFileBytes(dir + "/missing.log", "earlier run\n");
+  result = RunLumo({"missing"}, dir);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(ReadFileBytes(dir + "/missing.log"),
+            "earlier run\n"
             "\n-------------------------------------------\n*** BEGIN LUMO ***\n\n"
             "\n*** Error ***\nError opening missing.bsp: No such file or directory\n"
             "-------------------------------------------\n\n");

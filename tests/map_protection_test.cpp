@@ -52,7 +52,9 @@ TEST(MapProtectionTest, AMapThatCannotBeReplacedIsRefusedBeforeTheWork) {
     const char* name;
     mode_t folderMode;
     mode_t mapMode;
-  } cases[] = {{"a read-only map", 0777, 0444}, {"a folder that cannot be written", 0555, 0666}};
+    const char* which;  // on standard error after the error block, which reads the same for both
+  } cases[] = {{"a read-only map", 0777, 0444, "lumo: cannot write warned.bsp: the file is read-only\n"},
+               {"a folder that cannot be written", 0555, 0666, "lumo: cannot create a file in the map's folder\n"}};
   const std::string message = "Error opening warned.bsp: Permission denied";
   // Root may write anywhere; the refusals are seen by an unprivileged user,
   // who needs a lumo and folders it can reach.
@@ -80,6 +82,7 @@ TEST(MapProtectionTest, AMapThatCannotBeReplacedIsRefusedBeforeTheWork) {
     ProgramResult result = RunIn({"warned"}, dir, asRoot ? BecomeUnprivilegedUser : nullptr, program);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, ErrorLines(message));
+    EXPECT_EQ(result.standardError, c.which);
     EXPECT_TRUE(ReadFileBytes(dir + "/warned.bsp") == map) << "the map changed";
     EXPECT_EQ(ReadFileBytes(dir + "/warned.log"), "earlier run\n" + kBanner + ErrorBlock(message));
     EXPECT_EQ(DirectoryListing(dir), (std::vector<std::string>{"warned.bsp", "warned.log"}));

@@ -41,12 +41,22 @@ TEST(NotAMapFileTest, IsRefusedAtOnce) {
     SCOPED_TRACE(c.name);
     std::string dir = MakeTempDir();
     c.make(dir + "/" + c.name);
-    ProgramResult result = RunToItsEnd({c.name}, dir);
     const std::string message = std::string("Error opening ") + c.name + ": " + c.reason;
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardOutput, ErrorLines(message));
-    std::string log = dir + "/" + std::string(c.name).replace(std::string(c.name).size() - 3, 3, "log");
-    EXPECT_EQ(ReadFileBytes(log), kBanner + ErrorBlock(message));
+    // What cannot be opened as a file begins no log of its own; one kept
+    // from earlier runs gets the run's lines.
+    for (bool earlierLog : {false, true}) {
+      SCOPED_TRACE(earlierLog ? "a log from earlier runs" : "no log yet");
+      std::string log = dir + "/" + std::string(c.name).replace(std::string(c.name).size() - 3, 3, "log");
+      if (earlierLog) WriteFileBytes(log, "earlier run\n");
+      ProgramResult result = RunToItsEnd({c.name}, dir);
+      EXPECT_EQ(result.exitStatus, 1);
+      EXPECT_EQ(result.standardOutput, ErrorLines(message));
+      if (earlierLog) {
+        EXPECT_EQ(ReadFileBytes(log), "earlier run\n" + kBanner + ErrorBlock(message));
+      } else {
+        EXPECT_NE(access(log.c_str(), F_OK), 0) << "a log was made";
+      }
+    }
   }
 }
 

@@ -133,7 +133,7 @@ TEST(RegressionMapFilesTest, DistanceScaleMustBePositiveAndTheMapStaysUntouched)
   struct Case {
     const char* value;
     const char* shown;
-  } refused[] = {{"0", "0"}, {"-2", "-2"}, {"abc", "0"}, {"nan", "0"}, {"1e999", "inf"}, {"-1e-30", "-1e-30"}};
+  } refused[] = {{"0", "0"}, {"-2", "-2"}, {"0x5", "0"}, {"1e999", "inf"}, {"-1e-30", "-1e-30"}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.value);
     std::string directory = MakeTempDir();
@@ -144,6 +144,16 @@ TEST(RegressionMapFilesTest, DistanceScaleMustBePositiveAndTheMapStaysUntouched)
                                          " (-dist needs a positive number)\n"),
               std::string::npos)
         << result.standardOutput;
+    EXPECT_EQ(ReadFileBytes(path), original);
+  }
+  // A value that holds no number at all is refused before the map is read.
+  for (const char* value : {"abc", "nan"}) {
+    SCOPED_TRACE(value);
+    std::string directory = MakeTempDir();
+    std::string path = CopyFileTo(SharedMapPath(kMap), directory, "keep.bsp");
+    ProgramResult result = RunLumo({"-dist", value, "keep"}, directory);
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(result.standardError, std::string("lumo: Bad distance scale \"") + value + "\"\n");
     EXPECT_EQ(ReadFileBytes(path), original);
   }
 

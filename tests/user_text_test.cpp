@@ -28,6 +28,8 @@ std::string BuildMapNamedWithCodes(const std::string& directory) {
 
 TEST(UserTextTest, FailedRunPrintsAndLogsTheNameWithItsCodes) {
   const std::string directory = MakeTempDir();
+  // A missing map begins no log; one kept from earlier runs gets its lines.
+  WriteFileBytes(directory + "/$f1$nmissing.log", "");
   ProgramResult result = RunLumo({"./$f1$nmissing"}, directory);
   EXPECT_EQ(result.exitStatus, 1);
   const std::string message = "Error opening ./$f1$nmissing.bsp: No such file or directory\n";

@@ -60,6 +60,11 @@ class ReplacementFile {
   virtual Status Commit() = 0;
 };
 
+// Why a file's permissions keep it from being replaced: the file itself is
+// read-only, or its folder takes no new file (the new content is written
+// beside the file before it takes its place).
+enum class ReplaceRefusal { kNone, kReadOnlyFile, kClosedFolder };
+
 // The file system as a run sees it: the map is read whole and replaced
 // whole, and the log is a file appended to.
 class Disk {
@@ -90,6 +95,17 @@ class Disk {
   // The file opened for appending text, or null when it cannot be opened or
   // is no regular file (opening it never waits).
   virtual std::unique_ptr<AppendableFile> OpenForAppending(const std::string& path) = 0;
+  // The same for a file that exists already: null where there is none, and
+  // none is made.
+  virtual std::unique_ptr<AppendableFile> OpenExistingForAppending(const std::string& path) = 0;
+
+  // Whether path (a link followed) is a regular file that may be opened for
+  // reading: what ReadFile needs before it reads a byte.
+  virtual bool IsReadableFile(const std::string& path) = 0;
+
+  // What, of the permissions, keeps path from being replaced; kNone when
+  // nothing does or the reason is another.
+  virtual ReplaceRefusal ReplaceRefusalOf(const std::string& path) = 0;
 
   // Makes the pieces, one after the other, the new content of path without
   // ever leaving it half written: a replacement is written, flushed and put
@@ -116,6 +132,9 @@ class PosixDisk : public Disk {
   Status NewReplacement(const std::string& path, std::unique_ptr<ReplacementFile>* file) override;
   bool NameTheSameFile(const std::string& first, const std::string& second) override;
   std::unique_ptr<AppendableFile> OpenForAppending(const std::string& path) override;
+  std::unique_ptr<AppendableFile> OpenExistingForAppending(const std::string& path) override;
+  bool IsReadableFile(const std::string& path) override;
+  ReplaceRefusal ReplaceRefusalOf(const std::string& path) override;
 
  private:
   const InterruptCheck& interrupt_;

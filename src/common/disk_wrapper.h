@@ -24,6 +24,11 @@ class DiskWrapper : public Disk {
   std::unique_ptr<AppendableFile> OpenForAppending(const std::string& path) override {
     return target_.OpenForAppending(path);
   }
+  std::unique_ptr<AppendableFile> OpenExistingForAppending(const std::string& path) override {
+    return target_.OpenExistingForAppending(path);
+  }
+  bool IsReadableFile(const std::string& path) override { return target_.IsReadableFile(path); }
+  ReplaceRefusal ReplaceRefusalOf(const std::string& path) override { return target_.ReplaceRefusalOf(path); }
 
  private:
   Disk& target_;

@@ -240,12 +240,14 @@ bool PosixDisk::NameTheSameFile(const std::string& first, const std::string& sec
          stat(DirectoryOf(secondTarget).c_str(), &secondFolder) == 0 && SameFile(firstFolder, secondFolder);
 }
 
+namespace {
+
 // Opened without waiting, like the map: a FIFO with no reader would
 // otherwise hold the run before it began.
 // Like fdopen's own memory, the object's is no reason to fail the run: the
 // run goes on without a log.
-std::unique_ptr<AppendableFile> PosixDisk::OpenForAppending(const std::string& path) {
-  int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+std::unique_ptr<AppendableFile> OpenedForAppending(const std::string& path, int creation) {
+  int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | creation | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
   struct stat info;
   if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -260,4 +262,36 @@ std::unique_ptr<AppendableFile> PosixDisk::OpenForAppending(const std::string& p
   std::unique_ptr<AppendableFile> log(new (std::nothrow) StdioAppendableFile(file));
   if (!log) std::fclose(file);
   return log;
+}
+
+bool RefusedByPermissions(int error) { return error == EACCES || error == EPERM; }
+
+}  // namespace
+
+std::unique_ptr<AppendableFile> PosixDisk::OpenForAppending(const std::string& path) {
+  return OpenedForAppending(path, O_CREAT);
+}
+
+std::unique_ptr<AppendableFile> PosixDisk::OpenExistingForAppending(const std::string& path) {
+  return OpenedForAppending(path, 0);
+}
+
+bool PosixDisk::IsReadableFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
+// The checks of Replacement::Open, in its order: the target's own write
+// permission, then its folder's.
+ReplaceRefusal PosixDisk::ReplaceRefusalOf(const std::string& path) {
+  std::string target;
+  if (!FollowSymbolicLinks(path, &target).ok()) return ReplaceRefusal::kNone;
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && RefusedByPermissions(errno)) {
+    return ReplaceRefusal::kReadOnlyFile;
+  }
+  if (faccessat(AT_FDCWD, DirectoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0 && RefusedByPermissions(errno)) {
+    return ReplaceRefusal::kClosedFolder;
+  }
+  return ReplaceRefusal::kNone;
 }

@@ -209,4 +209,30 @@ TEST_F(PosixDiskTest, AppendsAfterWhatTheFileHolds) {
   EXPECT_EQ(ReadFileBytes(path), "first\n+second\n+");
 }
 
+// The run's test before it begins a log: only a file that ReadFile would
+// open is readable, and without one only a log that exists is opened.
+TEST_F(PosixDiskTest, TellsAReadableFileAndOpensOnlyAnExistingLogWhenAsked) {
+  std::string fifo = dir_ + "/fifo.bsp";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  WriteFileBytes(dir_ + "/map.bsp", "");
+  ASSERT_EQ(symlink("map.bsp", (dir_ + "/link.bsp").c_str()), 0);
+  EXPECT_TRUE(disk_.IsReadableFile(dir_ + "/map.bsp"));
+  EXPECT_TRUE(disk_.IsReadableFile(dir_ + "/link.bsp"));
+  for (const std::string& path : {dir_ + "/missing.bsp", dir_, fifo, std::string("/dev/zero")}) {
+    EXPECT_FALSE(disk_.IsReadableFile(path)) << path;
+  }
+
+  const std::string log = dir_ + "/run.log";
+  EXPECT_EQ(disk_.OpenExistingForAppending(log), nullptr);
+  EXPECT_NE(access(log.c_str(), F_OK), 0) << "the log was made";
+  WriteFileBytes(log, "earlier\n");
+  {
+    std::unique_ptr<AppendableFile> file = disk_.OpenExistingForAppending(log);
+    ASSERT_NE(file, nullptr);
+    file->Append("now\n");
+  }
+  EXPECT_EQ(ReadFileBytes(log), "earlier\nnow\n");
+  EXPECT_EQ(disk_.OpenExistingForAppending(fifo), nullptr);
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 #include "driver/command_line.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "common/decimal_text.h"
 
@@ -13,30 +18,80 @@ const char kUsageText[] =
     "   -extra      Perform extra scans for better lighting\n"
     "   -dist       Set scaling distance to #\n"
     "   -fast       Perform a fast but inaccurate scan\n"
+    "   -modern     Light with the modern model (today's light keys)\n"
+    "   -scale      With -modern, multiply all light by #\n"
     "   -v          Run \"seer\" when done with lighting\n"
     "   -vf         Run \"seer -fast\" when done with lighting\n";
+
+// The distance scale is the value's leading number, as a user who wrote
+// "0.5x" meant; a value with no number at all is a mistake, which would
+// otherwise light the map at a scale of 0.
+bool ApplyDistanceScale(RunSettings& settings, const char* value) {
+  // Without a value the line has no file name either, which the usage text
+  // reports.
+  if (!value) return true;
+  const char* end = nullptr;
+  const double scale = DecimalFromText(value, &end);
+  if (end == value) {
+    std::fprintf(stderr, "lumo: Bad distance scale \"%s\"\n", value);
+    return false;
+  }
+  settings.lighting.distanceScale = static_cast<float>(scale);
+  return true;
+}
+
+// The light scale must be the whole value: "2x" is as likely a typing
+// mistake as a factor of 2, and a factor of 0, below 0 or too large to hold
+// would leave no light worth having.
+bool ApplyLightScale(RunSettings& settings, const char* value) {
+  const char* end = nullptr;
+  const double scale = value ? DecimalFromText(value, &end) : 0;
+  if (!value || end == value || *end != '\0' || !(scale > 0) || !std::isfinite(scale)) {
+    std::fprintf(stderr, "lumo: -scale needs a positive number, not \"%s\"\n", value ? value : "");
+    return false;
+  }
+  settings.lighting.scale = scale;
+  return true;
+}
 
 // Help texts may run over several lines, each after a line end, and fit
 // an 80-column terminal beside their names.
 constexpr CommandLineOption kOptions[] = {
     {"-extra", nullptr, "take 2 x 2 samples per luxel and average them",
-     [](RunSettings& s, const char*) { s.lighting.extraSampling = true; }},
+     [](RunSettings& s, const char*) {
+       s.lighting.extraSampling = true;
+       return true;
+     }},
     {"-fast", nullptr, "leave out every line-of-sight test: light\npasses through walls",
-     [](RunSettings& s, const char*) { s.lighting.fastScan = true; }},
+     [](RunSettings& s, const char*) {
+       s.lighting.fastScan = true;
+       return true;
+     }},
     {"-modern", nullptr,
      "light with the modern model, which also reads\n"
      "the keys of today's maps (colour, minimum\n"
      "light, suns, sky light, glowing surfaces,\n"
      "dirt, bounced light, ...)",
-     [](RunSettings& s, const char*) { s.lighting.model = LightModel::kModern; }},
-    {"-dist", "N", "multiply every light distance by N, a number above 0",
-     [](RunSettings& s, const char* value) { s.lighting.distanceScale = static_cast<float>(DecimalFromText(value)); }},
+     [](RunSettings& s, const char*) {
+       s.lighting.model = LightModel::kModern;
+       return true;
+     }},
+    {"-scale", "F",
+     "with -modern, multiply the value of every\n"
+     "light by F, a number above 0 (the minimum\n"
+     "light stays as the map gives it)",
+     ApplyLightScale},
+    {"-dist", "N", "multiply every light distance by N, a number above 0", ApplyDistanceScale},
     {"-v", nullptr, "run \"seer MAP\" once the map is lit",
-     [](RunSettings& s, const char*) { s.runSeer = true; }},
+     [](RunSettings& s, const char*) {
+       s.runSeer = true;
+       return true;
+     }},
     {"-vf", nullptr, "run \"seer -fast MAP\" once the map is lit",
      [](RunSettings& s, const char*) {
        s.runSeer = true;
        s.seerFast = true;
+       return true;
      }},
 };
 
@@ -63,6 +118,34 @@ bool IsHelpOption(const char* argument) { return std::strcmp(argument, "--help")
 const CommandLineOption* OptionNamed(const char* argument) {
   for (const CommandLineOption& option : kOptions) {
     if (std::strcmp(argument, option.name) == 0) return &option;
+  }
+  return nullptr;
+}
+
+// Whether the two differ by one letter added, dropped or changed.
+bool OneLetterApart(std::string_view first, std::string_view second) {
+  if (first == second) return false;
+  if (first.size() > second.size()) std::swap(first, second);
+  if (second.size() - first.size() > 1) return false;
+  size_t same = 0;
+  while (same < first.size() && first[same] == second[same]) ++same;
+  if (first.size() == second.size()) return first.substr(same + 1) == second.substr(same + 1);
+  return first.substr(same) == second.substr(same + 1);
+}
+
+// The option an unknown argument was surely meant to be: one written in
+// another case or with a second dash, or, for names of three letters or
+// more, with a letter added, dropped or changed. Shorter names are left
+// out of the last rule, where every other letter would be one letter away.
+const CommandLineOption* NearMissOf(const char* argument) {
+  std::string folded(argument);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (folded.starts_with("--")) folded.erase(0, 1);
+  for (const CommandLineOption& option : kOptions) {
+    if (folded == option.name) return &option;
+  }
+  for (const CommandLineOption& option : kOptions) {
+    if (std::strlen(option.name) > 3 && OneLetterApart(folded, option.name)) return &option;
   }
   return nullptr;
 }
@@ -102,27 +185,43 @@ CommandLineOutcome ReadCommandLine(int argumentCount, char** arguments, CommandL
     PrintHelp(stdout);
     return CommandLineOutcome::kHelp;
   }
+  RunSettings& settings = line->settings;
+  bool scaleGiven = false;
   int i = 1;
   for (; i < argumentCount; ++i) {
     const char* argument = arguments[i];
     if (const CommandLineOption* option = OptionNamed(argument)) {
-      if (!option->value) {
-        option->apply(line->settings, nullptr);
-        continue;
-      }
       // The next argument is the value whatever it holds; as the last
-      // argument there is none, and the usage check below refuses the line.
-      if (i + 1 < argumentCount) option->apply(line->settings, arguments[i + 1]);
-      ++i;
+      // argument there is none.
+      const char* value = option->value && i + 1 < argumentCount ? arguments[i + 1] : nullptr;
+      if (!option->apply(settings, value)) return CommandLineOutcome::kUsageError;
+      scaleGiven = scaleGiven || option->apply == ApplyLightScale;
+      if (option->value) ++i;
     } else if (argument[0] == '-') {
-      std::fprintf(stderr, "lumo: Unknown option \"%s\"", argument);
-      line->errorLineOpen = true;
+      std::fprintf(stderr, "lumo: Unknown option \"%s\"\n", argument);
+      // Lighting on without the option a user meant would give a map lit the
+      // wrong way and a status that calls it a success.
+      if (const CommandLineOption* meant = NearMissOf(argument)) {
+        std::fprintf(stderr, "lumo: did you mean %s?\n", meant->name);
+        return CommandLineOutcome::kUsageError;
+      }
     } else {
+      break;
+    }
+  }
+  for (int after = i + 1; after < argumentCount; ++after) {
+    if (arguments[after][0] == '-') {
+      std::fprintf(stderr, "lumo: options go before the map's name: \"%s\"\n", arguments[after]);
       break;
     }
   }
   if (i != argumentCount - 1) {
     std::fputs(kUsageText, stderr);
+    return CommandLineOutcome::kUsageError;
+  }
+  // The classic model is the map's light as it always was: nothing scales it.
+  if (scaleGiven && settings.lighting.model != LightModel::kModern) {
+    std::fputs("lumo: -scale needs -modern\n", stderr);
     return CommandLineOutcome::kUsageError;
   }
   line->fileIndex = i;

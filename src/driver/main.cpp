@@ -26,19 +26,11 @@ int RunFromCommandLine(int argumentCount, char** arguments) {
       return kUsageStatus;
   }
   RunSettings& settings = line.settings;
-  bool errorLineOpen = line.errorLineOpen;
-  // A line of lumo's own on standard error begins on a line of its own,
-  // after an unknown option's text that ended without one.
-  const auto startErrorLine = [&errorLineOpen] {
-    if (errorLineOpen) std::fputc('\n', stderr);
-    errorLineOpen = false;
-  };
 
   // Said before the display takes the terminal, and on standard error, which
   // carries nothing else of a run.
   const char* threadsText = std::getenv(kThreadsVariable);
   if (!LightingThreadsFromText(threadsText, &settings.lighting.threads)) {
-    startErrorLine();
     std::fprintf(stderr, "lumo: LUMO_THREADS=%s is not a whole number from 0 to %d; using %d threads\n",
                  threadsText, kMostLightingThreads, settings.lighting.threads);
   }
@@ -46,7 +38,6 @@ int RunFromCommandLine(int argumentCount, char** arguments) {
   std::optional<int32_t> pauseMilliseconds;
   const char* pauseText = std::getenv(kPauseVariable);
   if (!PauseMillisecondsFromText(pauseText, &pauseMilliseconds)) {
-    startErrorLine();
     std::fprintf(stderr,
                  "lumo: LUMO_PAUSE=%s is not a number of seconds from 0 to %d; pausing 1 second after each warning "
                  "while the display is shown, none without it\n",
@@ -58,7 +49,6 @@ int RunFromCommandLine(int argumentCount, char** arguments) {
   std::unique_ptr<Terminal> terminal = Terminal::OpenControlling(ProcessInterrupt());
   RunEnvironment environment{disk, terminal.get()};
   environment.pauseMilliseconds = pauseMilliseconds;
-  environment.errorLineOpen = errorLineOpen;
   return RunLumo(settings, arguments[line.fileIndex], environment);
 }
 

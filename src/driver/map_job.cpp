@@ -14,7 +14,10 @@ Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, 
   if (Status s = LoadBSPFile(bspPath, disk, bsp, &job.fileIsTextMap); !s.ok()) return s;
   // A map that cannot be replaced is refused now rather than after the
   // lighting; the save checks again, as the folder may change meanwhile.
-  if (Status s = disk.CheckReplaceable(bspPath); !s.ok()) return s;
+  if (Status s = disk.CheckReplaceable(bspPath); !s.ok()) {
+    job.notReplaceable = true;
+    return s;
+  }
   if (Status s = ReadEntities(bsp, job.entities, reporter); !s.ok()) return s;
   if (settings.model == LightModel::kModern) {
     if (Status s = reporter.PrintMessage("Using the modern light model."); !s.ok()) return s;

@@ -29,6 +29,8 @@ struct MapJob {
   ReferenceSwitches reference;
   // The map could not be loaded, and its file begins like a text map.
   bool fileIsTextMap = false;
+  // The map was refused because it could not be replaced.
+  bool notReplaceable = false;
 };
 
 // The lighting of the whole map at bspPath, every face of it (a

@@ -93,7 +93,13 @@ class Run {
     const std::string logPath = LogPathBeside(bspPath_, environment_.disk);
 
     // A log that cannot be opened is no failure: the run goes on without one.
-    if (!logPath.empty()) log_ = environment_.disk.OpenForAppending(logPath);
+    // A map that cannot be opened (a mistyped name, a folder) begins no log
+    // of its own, which would stay behind as a stray file; a log kept from
+    // earlier runs still tells where this one stopped.
+    if (!logPath.empty()) {
+      Disk& disk = environment_.disk;
+      log_ = disk.IsReadableFile(bspPath_) ? disk.OpenForAppending(logPath) : disk.OpenExistingForAppending(logPath);
+    }
     if (log_) {
       logPath_ = logPath;
       log_->Append("\n");
@@ -178,6 +184,7 @@ class Run {
                    "lumo: %s looks like the text of a map; a map must be compiled to a BSP file before it is lit\n",
                    bspPath_);
     }
+    if (job_ && job_->notReplaceable) PrintReplaceRefusal();
     PrintSummary();
     return kFailureStatus;
   }
@@ -196,6 +203,23 @@ class Run {
     std::fflush(output);
     PrintSummary();
     return kInterruptStatus;
+  }
+
+  // The error's system text reads the same for a read-only map and for a
+  // folder that takes no new file; the user must know which to change.
+  void PrintReplaceRefusal() {
+    switch (environment_.disk.ReplaceRefusalOf(bspPath_)) {
+      case ReplaceRefusal::kReadOnlyFile:
+        StartErrorLine();
+        std::fprintf(environment_.errors, "lumo: cannot write %s: the file is read-only\n", bspPath_);
+        return;
+      case ReplaceRefusal::kClosedFolder:
+        StartErrorLine();
+        std::fputs("lumo: cannot create a file in the map's folder\n", environment_.errors);
+        return;
+      case ReplaceRefusal::kNone:
+        return;
+    }
   }
 
   void StartErrorLine() {

@@ -79,6 +79,12 @@ class MemoryDisk : public Disk {
   std::unique_ptr<AppendableFile> OpenForAppending(const std::string& path) override {
     return std::make_unique<StringLog>(files_[path]);
   }
+  std::unique_ptr<AppendableFile> OpenExistingForAppending(const std::string& path) override {
+    return HasFile(path) ? OpenForAppending(path) : nullptr;
+  }
+  bool IsReadableFile(const std::string& path) override { return HasFile(path); }
+  // Memory has no permissions.
+  ReplaceRefusal ReplaceRefusalOf(const std::string&) override { return ReplaceRefusal::kNone; }
 
  private:
   class Replacement : public ReplacementFile {

@@ -8,8 +8,10 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    // A help that could not be written is a failure, which a script that
+    // reads it must see.
     std::fputs(AGREEMENT_USAGE, stdout);
-    return 0;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   if (argc != 3) {
     std::fputs(AGREEMENT_USAGE, stderr);

@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
   std::string error;
   switch (ParseMapbuildArguments(argc - 1, argv + 1, scenePath, outPath, error)) {
     case MapbuildCommand::SHOW_HELP:
+      // A help that could not be written is a failure, which a script that
+      // reads it must see.
       std::fputs(MAPBUILD_USAGE, stdout);
-      return 0;
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case MapbuildCommand::USAGE_ERROR:
       std::fprintf(stderr, "lumo-mapbuild: %s\n", error.c_str());
       std::fputs(MAPBUILD_USAGE, stderr);

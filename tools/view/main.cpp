@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
   std::string error;
   switch (ParseViewOptions(argc - 1, argv + 1, options, error)) {
     case ViewCommand::SHOW_HELP:
+      // A help that could not be written is a failure, which a script that
+      // reads it must see.
       std::fputs(VIEW_USAGE, stdout);
-      return 0;
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case ViewCommand::USAGE_ERROR:
       std::fprintf(stderr, "lumo-view: %s\n", error.c_str());
       std::fputs(VIEW_USAGE, stderr);
