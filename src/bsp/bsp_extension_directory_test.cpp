@@ -82,6 +82,21 @@ TEST_F(ExtensionDirectoryTest, LumoWritesADirectoryThatEveryReaderFinds) {
   EXPECT_EQ(Saved(), file) << "a second save gives the same file";
 }
 
+// What the directory cannot hold is refused before a byte is written.
+TEST_F(ExtensionDirectoryTest, TheSaveRefusesLumpsTheDirectoryCannotHold) {
+  ASSERT_EQ(LoadBytes(BuildBspFile(TinyMapLumps())), "");
+  bsp_->colourLightBytes().assign(14, 1);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(BSPFileBytes(*bsp_, &bytes).message(),
+            "SaveBSPFile: the colour light holds 14 bytes, not three for each of the 5 of the lighting");
+  bsp_->colourLightBytes().clear();
+  bsp_->extensionLumps().push_back({std::string(24, 'L'), {1}});
+  EXPECT_EQ(BSPFileBytes(*bsp_, &bytes).message(),
+            "SaveBSPFile: the extension lump \"" + std::string(24, 'L') + "\" has a name longer than 23 bytes");
+  bsp_->extensionLumps().back().name.resize(23);
+  EXPECT_EQ(BSPFileBytes(*bsp_, &bytes).message(), "");
+}
+
 TEST_F(ExtensionDirectoryTest, WithoutExtensionLumpsNoDirectoryIsWritten) {
   const std::string plain = BuildBspFile(TinyMapLumps());
   ASSERT_EQ(LoadBytes(WithExtensionDirectory(plain, {kColourLump})), "");

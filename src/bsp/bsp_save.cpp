@@ -67,10 +67,10 @@ Status CheckExtensionLumps(const BspData& bsp, const std::vector<ExtensionPiece>
                          colour.size(), bsp.lightBytes().size());
   }
   for (const ExtensionPiece& lump : lumps) {
-    if (lump.name->empty() || lump.name->size() >= static_cast<size_t>(kExtensionNameBytes) ||
-        lump.name->find('\0') != std::string::npos) {
-      return Status::Error("SaveBSPFile: the extension lump \"%s\" has no name of 1 to %d bytes", lump.name->c_str(),
-                           kExtensionNameBytes - 1);
+    // Its name and the zero byte that ends it fill at most the name's bytes.
+    if (lump.name->size() >= static_cast<size_t>(kExtensionNameBytes) || lump.name->find('\0') != std::string::npos) {
+      return Status::Error("SaveBSPFile: the extension lump \"%s\" has a name longer than %d bytes",
+                           ShownExtensionName(*lump.name).c_str(), kExtensionNameBytes - 1);
     }
   }
   return Status();
