@@ -39,6 +39,9 @@ TEST(BspProgramTest, ADamagedMapEndsTheRunAndStaysAsItWas) {
 
   const std::vector<Case> cases = {
       {"version 30", newer, "map.bsp is version 30, not 29"},
+      {"extension directory with two lumps of one name",
+       WithExtensionDirectory(BuildBspFile(TinyMapLumps()), {{"TWICE", "a"}, {"TWICE", "b"}}),
+       "LoadBSPFile: the extension directory holds two lumps named \"TWICE\""},
       {"nodes lump cut by the end of the file", cut,
        "LoadBSPFile: nodes lump runs from byte " + std::to_string(nodesOffset) + " to byte " +
            std::to_string(nodesOffset + cutSize) + ", past the end of the file at " + std::to_string(cutSize)},

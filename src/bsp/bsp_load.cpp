@@ -4,6 +4,7 @@
 
 #include "bsp/bsp_byte_order.h"
 #include "bsp/bsp_directory_check.h"
+#include "bsp/bsp_extension_directory.h"
 #include "bsp/bsp_file.h"
 #include "bsp/bsp_index_check.h"
 #include "bsp/bsp_lumps.h"
@@ -15,7 +16,9 @@
 //   3. for every lump in load order: offset and length not negative, the lump
 //      inside the file, the lump no larger than its table; then the textures
 //      count and its offsets inside the textures lump;
-//   4. while the lumps are copied, in load order: a length that is a whole
+//   4. the extension directory after the lumps, when there is one, and each
+//      of its lumps (FindExtensionDirectory);
+//   5. while the lumps are copied, in load order: a length that is a whole
 //      number of records.
 // After the byte-order pass, every index that the lighting follows is checked
 // (CheckFollowedIndexes), so a damaged map ends with a message, not a crash.
@@ -36,6 +39,8 @@ Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& p
   }
 
   if (Status s = CheckLumpDirectory(header, file, fileLength); !s.ok()) return s;
+  ExtensionDirectory extensions;
+  if (Status s = FindExtensionDirectory(header, file, fileLength, &extensions); !s.ok()) return s;
 
   for (LumpIndex index : kLoadOrder) {
     const LumpDescription& lump = DescribeLump(index);
@@ -44,6 +49,7 @@ Status ReadBSPFile(const uint8_t* file, int32_t fileLength, const std::string& p
     SetLumpCount(bsp, lump, entry.length / lump.recordSize);
     if (entry.length > 0) std::memcpy(LumpTable(bsp, lump), file + entry.fileOffset, static_cast<size_t>(entry.length));
   }
+  KeepExtensionLumps(extensions, file, bsp);
   for (LumpIndex index : kLoadOrder) {
     const LumpDescription& lump = DescribeLump(index);
     ConvertLumpByteOrder(LumpTable(bsp, lump), LumpLength(bsp, lump), lump, ByteOrder::kFileToHost);

@@ -48,6 +48,9 @@ class BspSaveTest : public ::testing::Test {
     return status.message();
   }
 
+  // Saves the tables through a disk that fails each step in turn.
+  void ExpectEveryFailedStepLeavesTheOldMapOrTheNewOne(size_t extensionLumps);
+
   PosixDisk disk_;
   BspDataPtr bsp_;
   std::string dir_;
@@ -219,14 +222,30 @@ TEST_F(BspSaveTest, AFailedWriteLeavesTheMapAndNoTemporaryFile) {
 
 // Whatever step of the save fails (any one write, the flush, the rename),
 // the map is the old one or the new one whole, the failure is the one the
-// disk reports, and the replacement is gone.
+// disk reports, and the replacement is gone: also for a map with colour
+// light and another lump in its extension directory, written after the
+// fifteen lumps.
 TEST_F(BspSaveTest, AFailureAtAnyStepLeavesTheOldMapOrTheNewOneAndNoTemporaryFile) {
-  LoadLumps(TinyMapLumps());
+  for (bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "with an extension directory" : "without an extension directory");
+    LoadLumps(TinyMapLumps());
+    if (extended) {
+      bsp_->colourLightBytes().assign(3 * bsp_->lightBytes().size(), 7);
+      bsp_->extensionLumps().push_back({"OTHER", {1, 2, 3}});
+    }
+    ExpectEveryFailedStepLeavesTheOldMapOrTheNewOne(extended ? 2 : 0);
+  }
+}
+
+void BspSaveTest::ExpectEveryFailedStepLeavesTheOldMapOrTheNewOne(size_t extensionLumps) {
   const std::string map = dir_ + "/map.bsp";
   const std::string original = "old map";
   std::vector<uint8_t> saved;
   ASSERT_EQ(BSPFileBytes(*bsp_, &saved).message(), "");
   const std::string complete(saved.begin(), saved.end());
+  std::vector<ExtensionLumpBytes> found;
+  EXPECT_EQ(ReadExtensionLumps(complete, true, &found), extensionLumps > 0);
+  EXPECT_EQ(found.size(), extensionLumps);
 
   // How many writes a whole save makes.
   WriteFileBytes(map, original);

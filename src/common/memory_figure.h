@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // The memory figure of the display: the bytes of the blocks that a run keeps
-// until it ends (entity pairs, the line-of-sight tree), each counted with the
-// 4 bytes of a block header. The figure saturates rather than wrapping past
+// until it ends (entity pairs, the line-of-sight tree, the bounced light's
+// tables), each counted with the 4 bytes of a block header. The map itself,
+// its tables and its light data, is not among them. The figure saturates rather than wrapping past
 // 2 GiB.
 class MemoryFigure {
  public:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp/bsp_extension_directory.h"
 #include "entities/number_text.h"
 #include "lighting/modern_keys.h"
 
@@ -34,6 +35,29 @@ Status NoteKeysOnlyModernReads(const MapJob& job, Reporter& reporter) {
 }
 
 }  // namespace
+
+Status NoteWhatTheSaveLeavesOut(const MapJob& job, Reporter& reporter) {
+  const BspData& bsp = *job.bsp;
+  if (bsp.growing->loadedColourLight && bsp.colourLightBytes().empty()) {
+    if (Status s = reporter.PrintNote("The map's colour light (RGBLIGHTING) no longer matches its light and was dropped");
+        !s.ok()) {
+      return s;
+    }
+  }
+  if (!bsp.extensionLumps().empty()) {
+    std::string named;
+    for (const BspExtensionLump& lump : bsp.extensionLumps()) {
+      if (!named.empty()) named += ", ";
+      named += "\"" + ShownExtensionName(lump.name) + "\"";
+    }
+    if (Status s = reporter.PrintNote("Kept from the map's extension directory: %s", named.c_str()); !s.ok()) return s;
+  }
+  if (bsp.growing->droppedTrailingBytes > 0) {
+    return reporter.PrintNote("%lld bytes after the map's last lump begin no extension directory and were dropped",
+                              static_cast<long long>(bsp.growing->droppedTrailingBytes));
+  }
+  return Status();
+}
 
 Status NoteLightThatWentWrong(const MapJob& job, const LightSettings& settings, Reporter& reporter) {
   if (Status s = NoteLightsInSolid(job, reporter); !s.ok()) return s;

@@ -10,3 +10,10 @@
 // which no face received light, and, in the classic model, the keys on the
 // map's lights and world that only the modern model reads.
 Status NoteLightThatWentWrong(const MapJob& job, const LightSettings& settings, Reporter& reporter);
+
+// The notes said before the save about what it does not write back as the
+// map had it: the map's colour light when the run wrote none (it belonged to
+// the old light), the lumps of the extension directory that it keeps (they
+// may describe the old light too), and bytes after the last lump that begin
+// no extension directory.
+Status NoteWhatTheSaveLeavesOut(const MapJob& job, Reporter& reporter);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "bsp/bsp_data.h"
@@ -147,4 +148,73 @@ void ExpectSavedLayout(const std::string& file) {
     expectedOffset += padded;
   }
   EXPECT_EQ(file.size(), expectedOffset) << "bytes after the last lump";
+}
+
+namespace {
+
+int64_t EndOfTheLastLump(const std::string& file) {
+  int64_t end = sizeof(BspHeader);
+  for (int lump = 0; lump < LUMP_COUNT; ++lump) {
+    end = std::max<int64_t>(end, int64_t{WordAt(file, LumpOffsetField(lump))} + WordAt(file, LumpLengthField(lump)));
+  }
+  return end;
+}
+
+void AppendWord(std::string& bytes, int32_t value) {
+  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+}  // namespace
+
+std::string WithExtensionDirectory(const std::string& file, const std::vector<ExtensionLumpBytes>& lumps,
+                                   bool roundedUp) {
+  int64_t at = EndOfTheLastLump(file);
+  if (roundedUp) at = (at + 3) / 4 * 4;
+  std::string out = file.substr(0, static_cast<size_t>(at));
+  out.resize(static_cast<size_t>(at), '\0');
+  out += "BSPX";
+  AppendWord(out, static_cast<int32_t>(lumps.size()));
+  int64_t dataAt = (at + 8 + 32 * static_cast<int64_t>(lumps.size()) + 3) / 4 * 4;
+  for (const ExtensionLumpBytes& lump : lumps) {
+    std::string name = lump.name;
+    name.resize(24, '\0');
+    out += name;
+    AppendWord(out, static_cast<int32_t>(dataAt));
+    AppendWord(out, static_cast<int32_t>(lump.bytes.size()));
+    dataAt += (static_cast<int64_t>(lump.bytes.size()) + 3) / 4 * 4;
+  }
+  for (const ExtensionLumpBytes& lump : lumps) {
+    out.resize((out.size() + 3) / 4 * 4, '\0');
+    out += lump.bytes;
+  }
+  out.resize((out.size() + 3) / 4 * 4, '\0');
+  return out;
+}
+
+std::string WithLumpMovedToTheEnd(const std::string& file, int lump) {
+  std::string out = file;
+  const std::string bytes =
+      file.substr(static_cast<size_t>(WordAt(file, LumpOffsetField(lump))), WordAt(file, LumpLengthField(lump)));
+  PutWord(out, LumpOffsetField(lump), static_cast<int32_t>(out.size()));
+  out += bytes;
+  return out;
+}
+
+bool ReadExtensionLumps(const std::string& file, bool roundedUp, std::vector<ExtensionLumpBytes>* lumps) {
+  int64_t at = EndOfTheLastLump(file);
+  if (roundedUp) at = (at + 3) / 4 * 4;
+  if (at + 8 > static_cast<int64_t>(file.size()) || file.compare(static_cast<size_t>(at), 4, "BSPX") != 0) {
+    return false;
+  }
+  lumps->clear();
+  const int32_t count = WordAt(file, static_cast<size_t>(at + 4));
+  for (int32_t i = 0; i < count; ++i) {
+    const size_t entry = static_cast<size_t>(at + 8 + 32 * int64_t{i});
+    ExtensionLumpBytes lump;
+    lump.name = std::string(file.c_str() + entry);
+    lump.offset = WordAt(file, entry + 24);
+    lump.bytes = file.substr(static_cast<size_t>(lump.offset), static_cast<size_t>(WordAt(file, entry + 28)));
+    lumps->push_back(lump);
+  }
+  return true;
 }

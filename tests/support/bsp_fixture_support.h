@@ -62,3 +62,30 @@ std::string TableBytes(const TableOfLump& table);
 
 // Expects every table of bsp to hold exactly the given lump.
 void ExpectTablesHold(BspData& bsp, const LumpBytes& lumps);
+
+// A lump of an extension directory: its name and bytes, and where a reader
+// found it.
+struct ExtensionLumpBytes {
+  std::string name;
+  std::string bytes;
+  int32_t offset = 0;
+
+  bool operator==(const ExtensionLumpBytes& other) const { return name == other.name && bytes == other.bytes; }
+};
+
+// file, built by BuildBspFile or written by lumo, with an extension
+// directory of lumps: at the end of the lump whose data ends furthest into
+// the file, or at that end rounded up to 4, with each lump after it at a
+// multiple of 4. Bytes after that end are dropped first.
+std::string WithExtensionDirectory(const std::string& file, const std::vector<ExtensionLumpBytes>& lumps,
+                                   bool roundedUp = true);
+
+// file with the bytes of one lump moved to its end, unpadded, so that the
+// last lump of the file ends where the lump's length puts it.
+std::string WithLumpMovedToTheEnd(const std::string& file, int lump);
+
+// A reader of the directory written apart from lumo's: it looks for "BSPX"
+// at the end of the lump whose data ends furthest into the file, exactly
+// there or after rounding that end up to 4, and reads the lumps it lists.
+// False when the directory is not there.
+bool ReadExtensionLumps(const std::string& file, bool roundedUp, std::vector<ExtensionLumpBytes>* lumps);

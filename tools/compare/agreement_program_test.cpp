@@ -34,9 +34,29 @@ TEST(AgreementProgram, ALitSceneAgreesFullyWithItsCopy) {
   EXPECT_EQ(result.standardError, "");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(result.standardOutput, match,
-                               std::regex("faces ([0-9]+) correlation 1\\.0000 ratio 1\\.0000\n")))
+                               std::regex("faces ([0-9]+) correlation 1\\.0000 ratio 1\\.0000 chroma-r n/a chroma-g n/a\n")))
       << result.standardOutput;
   EXPECT_GT(std::stoi(match[1]), 1);
+}
+
+// A map that carries its maker's colour light agrees with itself in colour
+// too; against the same map without colour light the colour figures have
+// nothing to compare.
+TEST(AgreementProgram, AMapWithColourLightAgreesInChromaWithItself) {
+  const char kMap[] = "../calibration/pd_lava.bsp";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
+  ProgramResult same = RunAgreement({SharedMapPath(kMap), SharedMapPath(kMap)});
+  EXPECT_EQ(same.exitStatus, 0) << same.standardError;
+  EXPECT_TRUE(std::regex_match(same.standardOutput, std::regex("faces [0-9]+ correlation 1\\.0000 ratio 1\\.0000 "
+                                                                "chroma-r 1\\.0000 chroma-g 1\\.0000\n")))
+      << same.standardOutput;
+
+  const std::string dir = MakeTempDir();
+  const std::string relit = CopyFileTo(SharedMapPath(kMap), dir, "relit.bsp");
+  ASSERT_EQ(RunLumo({relit}, "", {"LUMO_PAUSE=0"}).exitStatus, 0);
+  ProgramResult grey = RunAgreement({SharedMapPath(kMap), relit});
+  EXPECT_EQ(grey.exitStatus, 0) << grey.standardError;
+  EXPECT_TRUE(EndsWith(grey.standardOutput, " chroma-r n/a chroma-g n/a\n")) << grey.standardOutput;
 }
 
 TEST(AgreementProgram, RefusesMapsOfOtherGeometryAndBadCommandLines) {

@@ -20,12 +20,20 @@ struct Agreement {
   // the first sums to 0.
   bool hasRatio;
   double ratio;
+  // The Pearson correlations of the chroma of the faces' mean style-0
+  // colours, r / (r + g + b) and g / (r + g + b) of each face's mean red,
+  // green and blue, faces with r + g + b = 0 in either lighting left out.
+  // Undefined when either map has no colour light (RGBLIGHTING), and as the
+  // correlation above.
+  bool hasChroma;
+  double chromaRed;
+  double chromaGreen;
 };
 
 // The lightings must be of equal geometry (see FirstGeometryDifference), so
 // that a face has the same grid in both.
 Agreement MeasureAgreement(const LitFaces& first, const LitFaces& second);
 
-// "faces N correlation C ratio R\n", C and R with four decimals, or "n/a"
-// where a figure is undefined.
+// "faces N correlation C ratio R chroma-r CR chroma-g CG\n", the figures
+// with four decimals, or "n/a" where a figure is undefined.
 std::string FormatAgreement(const Agreement& agreement);

@@ -14,7 +14,8 @@ LitFaces CaptureLitFaces(const BspData& bsp) {
   LitFaces lit;
   lit.outsideCount = 0;
   lit.firstOutsideFace = -1;
-  lit.lightData.assign(bsp.lightData(), bsp.lightData() + bsp.lightDataSize());
+  lit.lightData = bsp.lightBytes();
+  lit.colourLightData = bsp.colourLightBytes();
   lit.faces.resize(bsp.faceCount);
   for (int32_t i = 0; i < bsp.faceCount; i++) {
     const BspFace& face = bsp.faces[i];
@@ -39,6 +40,13 @@ const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot) 
   const FaceLight& light = lit.faces[faceIndex];
   if (light.lightOffset == -1 || slot < 0 || slot >= light.mapCount) return nullptr;
   return lit.lightData.data() + light.lightOffset + LuxelCount(light.layout) * slot;
+}
+
+const uint8_t* ColourLightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot) {
+  if (lit.colourLightData.empty()) return nullptr;
+  const uint8_t* grey = LightmapOfSlot(lit, faceIndex, slot);
+  if (!grey) return nullptr;
+  return lit.colourLightData.data() + 3 * (grey - lit.lightData.data());
 }
 
 bool WorldHasStyle(const BspData& bsp, const LitFaces& lit, int style) {

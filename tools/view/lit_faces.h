@@ -8,7 +8,7 @@
 #include "lightmap_layout.h"
 
 // One file's lighting, copied out of its map: each face's light fields and
-// grid, and the lighting lump.
+// grid, the lighting lump and the colour light (RGBLIGHTING) when it has one.
 struct FaceLight {
   uint8_t styles[4];
   int32_t lightOffset;  // -1: no light data
@@ -20,6 +20,7 @@ struct FaceLight {
 struct LitFaces {
   std::vector<FaceLight> faces;  // one per face of the map, in face order
   std::vector<uint8_t> lightData;
+  std::vector<uint8_t> colourLightData;  // red, green, blue for each byte of lightData; empty for none
   int32_t outsideCount;      // faces whose light maps do not fit in the lighting lump
   int32_t firstOutsideFace;  // the first of them, or -1
 };
@@ -48,5 +49,8 @@ inline bool HasStyle(const FaceLight& light, int style) {
 // from) has a light map of style that the views draw.
 bool WorldHasStyle(const BspData& bsp, const LitFaces& lit, int style);
 
-// The first byte of the face's light map in slot, or null when it has none.
+// The first byte of the face's light map in slot, or null when it has none;
+// and the red byte of the same map's first luxel in the colour light, or
+// null when the map has no colour light.
 const uint8_t* LightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot);
+const uint8_t* ColourLightmapOfSlot(const LitFaces& lit, int32_t faceIndex, int slot);

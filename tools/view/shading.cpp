@@ -10,8 +10,10 @@ namespace {
 
 constexpr double kAgreementDimming = 0.35;
 
+uint8_t Level(double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 255.0)); }
+
 Rgb Grey(double value) {
-  auto level = static_cast<uint8_t>(std::clamp(value, 0.0, 255.0));
+  const uint8_t level = Level(value);
   return {level, level, level};
 }
 
@@ -58,6 +60,12 @@ double LightAtPoint(const BspData& bsp, const LitFaces& lit, int32_t faceIndex, 
                          TextureCoordinate(texInfo, 1, point));
 }
 
+ColourLight ColourAtPoint(const BspData& bsp, const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point) {
+  const BspTexInfo& texInfo = bsp.texInfos[bsp.faces[faceIndex].texInfo];
+  return SampleFaceColour(lit, faceIndex, style, TextureCoordinate(texInfo, 0, point),
+                          TextureCoordinate(texInfo, 1, point));
+}
+
 Rgb DifferenceColor(double difference) {
   double size = std::min(std::fabs(difference), 255.0);
   return {static_cast<uint8_t>(96 + 159 * size / 255), 0, 0};
@@ -68,7 +76,9 @@ std::vector<uint8_t> ShadeLitView(const BspData& bsp, const CameraFrame& frame, 
   return ShadePixels(frame, buffer, [&](int32_t faceIndex, const Vec3& point) {
     const FaceLight& light = lit.faces[faceIndex];
     if (!HasLightData(light)) return WithoutLight(light, unlit);
-    return Grey(LightAtPoint(bsp, lit, faceIndex, style, point));
+    if (lit.colourLightData.empty()) return Grey(LightAtPoint(bsp, lit, faceIndex, style, point));
+    const ColourLight colour = ColourAtPoint(bsp, lit, faceIndex, style, point);
+    return Rgb{Level(colour.channel[0]), Level(colour.channel[1]), Level(colour.channel[2])};
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "bsp/bsp_data.h"
 #include "camera.h"
+#include "light_sampling.h"
 #include "lit_faces.h"
 #include "rasterizer.h"
 #include "unlit_faces.h"
@@ -30,9 +31,12 @@ Vec3 SeenPoint(const CameraFrame& frame, const FaceBuffer& buffer, int x, int y)
 // holds the face's texture projection.
 double LightAtPoint(const BspData& bsp, const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point);
 
-// The picture as rows of RGB bytes, top row first: each lit face in grey by its
-// light, special faces in their tint, other faces without light data as unlit
-// asks.
+// The face's colour light at a world point on it, for maps with colour light.
+ColourLight ColourAtPoint(const BspData& bsp, const LitFaces& lit, int32_t faceIndex, int style, const Vec3& point);
+
+// The picture as rows of RGB bytes, top row first: each lit face by its
+// light, in colour when lit has colour light and in grey otherwise, special
+// faces in their tint, other faces without light data as unlit asks.
 std::vector<uint8_t> ShadeLitView(const BspData& bsp, const CameraFrame& frame, const FaceBuffer& buffer,
                                   const LitFaces& lit, int style, UnlitFaces unlit);
 

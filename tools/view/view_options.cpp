@@ -9,9 +9,10 @@
 const char VIEW_USAGE[] =
     "usage: lumo-view MAP.bsp OUT.png [options]\n"
     "       lumo-view --diff A.bsp B.bsp OUT.png [options]\n"
-    "Draws the world of a lit map as a PNG picture, each face in grey by its light maps.\n"
+    "Draws the world of a lit map as a PNG picture, each face by its light maps: in colour\n"
+    "when the map has colour light (RGBLIGHTING), else in grey.\n"
     "Faces without light data are black, as in play; special faces (sky, water) teal.\n"
-    "With --diff, two lightings of the same map: agreeing light dimmed, differences red.\n"
+    "With --diff, two grey lightings of the same map: agreeing light dimmed, differences red.\n"
     "Faces that look into solid or sky are left out, so the overview shows the rooms.\n"
     "options:\n"
     "  --camera X Y Z YAW PITCH  camera position and direction in degrees\n"
@@ -21,6 +22,7 @@ const char VIEW_USAGE[] =
     "                            level along the longest open view from there\n"
     "  --top                     an overview from above, fitted to the lit, open part\n"
     "  --mark-unlit              draw faces without light data purple, not black\n"
+    "  --grey                    draw the grey light data of a map with colour light\n"
     "  --fov DEGREES             horizontal field of view, 1 to 179 (default 90)\n"
     "  --size WxH                picture size in pixels, 1 to 8192 each (default 640x480)\n"
     "  --style N                 only the light maps of style N (0 to 254), which\n"
@@ -70,6 +72,8 @@ ViewCommand ParseViewOptions(int argumentCount, const char* const* arguments, Vi
       options.diff = true;
     } else if (argument == "--top") {
       options.top = true;
+    } else if (argument == "--grey") {
+      options.grey = true;
     } else if (argument == "--mark-unlit") {
       options.unlitFaces = UnlitFaces::MARKED;
     } else if (argument == "--camera") {

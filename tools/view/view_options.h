@@ -20,6 +20,7 @@ struct ViewOptions {
   bool top = false;
   UnlitFaces unlitFaces = UnlitFaces::DARK;
   int style = -1;  // -1: every style of each face, summed
+  bool grey = false;  // the grey light data even where the map has colour light
 };
 
 enum class ViewCommand { RUN, SHOW_HELP, USAGE_ERROR };

@@ -97,6 +97,41 @@ TEST(ViewProgram, DrawsARealMapAtTheRequestedSize) {
   }
 }
 
+// A map that carries colour light (pd_heal's is cyan) is drawn in its
+// colour, and with --grey in grey: apart from the background and the tints,
+// the lit pixels are then grey.
+TEST(ViewProgram, AMapWithColourLightIsDrawnInColourUnlessGreyIsAsked) {
+  const char kMap[] = "../calibration/pd_heal.bsp";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
+  std::string dir = MakeTempDir();
+  for (bool grey : {false, true}) {
+    SCOPED_TRACE(grey ? "--grey" : "in colour");
+    std::vector<std::string> arguments = {SharedMapPath(kMap), dir + "/view.png", "--size", "160x100"};
+    if (grey) arguments.push_back("--grey");
+    ProgramResult result = RunView(arguments);
+    ASSERT_EQ(result.exitStatus, 0) << result.standardOutput << result.standardError;
+    ReadBackPng picture = ReadPngFile(dir + "/view.png");
+    ASSERT_TRUE(picture.ok) << picture.message;
+    int cyan = 0;
+    int coloured = 0;
+    for (int y = 0; y < 100; y++) {
+      for (int x = 0; x < 160; x++) {
+        const uint8_t* pixel = picture.Pixel(x, y);
+        const Rgb rgb{pixel[0], pixel[1], pixel[2]};
+        auto is = [&](Rgb tint) { return rgb.red == tint.red && rgb.green == tint.green && rgb.blue == tint.blue; };
+        if (is(BACKGROUND_COLOR) || is(SPECIAL_TINT)) continue;
+        if (rgb.red != rgb.green || rgb.green != rgb.blue) coloured++;
+        if (rgb.green > rgb.red && rgb.blue > rgb.red) cyan++;
+      }
+    }
+    if (grey) {
+      EXPECT_EQ(coloured, 0);
+    } else {
+      EXPECT_GT(cyan, 160 * 100 / 4);
+    }
+  }
+}
+
 // From above, the inner sides of a sky volume's floor and walls turn toward
 // the camera and hid the rooms below until faces that look into sky or
 // solid were left out: with them, the tints outnumber the lit grey ten to

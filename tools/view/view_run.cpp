@@ -62,6 +62,7 @@ Status DrawLitView(const ViewOptions& options, Disk& disk) {
   BspDataPtr bsp = NewBspData();
   if (Status s = LoadMap(options.mapPath, disk, *bsp); !s.ok()) return s;
   LitFaces lit = CaptureLitFaces(*bsp);
+  if (options.grey) lit.colourLightData.clear();
   NoteLightOutsideLump(options.mapPath, lit);
   if (Status s = RequireStyle(options, WorldHasStyle(*bsp, lit, options.style), options.mapPath); !s.ok()) return s;
   CameraFrame frame;
