@@ -80,16 +80,22 @@ struct SurfacePatch {
   int32_t emitterCount;
 };
 
-// Light given off by every face of one texture, with the keys of the light
-// entity that names it in "_surface". For the rules of a light it counts as
-// one light: at a sample point its emitters' values are summed before the
-// colour, dirt and the style slot.
-struct SurfaceLight {
+// The keys of one light entity that names a texture in "_surface".
+struct SurfaceKeys {
   int32_t level;  // L: what a point gets that sees nothing but glowing face
   int32_t style;
   double brightnessFactor;
   bool dirtExempt;
-  Vec3 low;  // the box around all its emitters' corners
+};
+
+// Light given off by every face of one texture: its emitters, placed once
+// however many templates name the texture, and the keys of each template.
+// For the rules of a light each template counts as one light: at a sample
+// point the emitters' view factors are summed once, then each template
+// adds L times the sum, with its colour, dirt and style slot.
+struct SurfaceLight {
+  std::vector<SurfaceKeys> templates;  // in the order of their entities
+  Vec3 low;                            // the box around all its emitters' corners
   Vec3 high;
   std::vector<SurfacePatch> patches;  // in face order
   std::vector<SurfaceEmitter> emitters;

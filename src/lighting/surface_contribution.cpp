@@ -78,9 +78,9 @@ bool AnyEmitterMayLight(const SurfaceLight& light, const FaceReach& reach, const
   return false;
 }
 
-// Adds one emitter's values to the light's sums, where the point lies in
-// front of the glowing face, the value is above 0 and the line between them
-// is clear. The line test comes last, where it decides something.
+// Adds one emitter's view factors to the sums, where the point lies in
+// front of the glowing face, the factor is above 0 and the line between
+// them is clear. The line test comes last, where it decides something.
 //
 // A glowing face is taken as a Lambertian emitter of radiance L / pi per
 // unit area: the irradiance it gives a point is L times the view factor
@@ -93,7 +93,6 @@ bool AnyEmitterMayLight(const SurfaceLight& light, const FaceReach& reach, const
 void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal, const TraceTree& tree,
                 const LightSettings& settings, FaceLightWork& work, double* sums) {
   const double scale = settings.distanceScale;
-  const double level = light.level;
   const Vec3& e = emitter.origin;
   const Vec3* corners = light.corners.data() + emitter.firstCorner;
   Vec3 sightFrom;
@@ -104,19 +103,19 @@ void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const 
     const double outward = Vec3Dot(d, normal);
     if (!(outward > 0)) continue;
     const double length = Vec3Length(d);
-    double value = 0;
+    double value = 0;  // the view factor, after -dist
     Vec3 from = sightFrom;
     if (length < emitter.nearDistance) {
       Vec3 kept;
       const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
       if (!(factor > 0)) continue;
-      value = level * factor / (scale * scale);
+      value = factor / (scale * scale);
       Vec3AddScaled(kept, kSightLift, normal, from);
     } else {
       const double inward = -Vec3Dot(d, work.planeNormal);
       if (!(inward > 0)) continue;
       const double r = length * scale;
-      value = level * emitter.share * kEmitterCellArea * (inward / length) * (outward / length) / (kPi * r * r);
+      value = emitter.share * kEmitterCellArea * (inward / length) * (outward / length) / (kPi * r * r);
     }
     if (!(value > 0)) continue;
     if (!settings.fastScan) {
@@ -127,22 +126,11 @@ void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const 
   }
 }
 
-}  // namespace
-
-bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work) {
-  return AnyEmitterMayLight(light, ReachOf(settings, work), work);
-}
-
-Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
-                             const InterruptCheck& interrupt, FaceLightWork& work) {
-  const FaceReach reach = ReachOf(settings, work);
-  if (!AnyEmitterMayLight(light, reach, work)) return Status();
-  const StyleSlot slot = OpenStyleSlot(work, light.style);
-  if (slot.index < 0) return Status();
-
-  // The emitters are summed first: the colour and dirt apply to the light
-  // as a whole. The sum needs no hold: a view factor is at most 1.
-  double sums[MAX_SAMPLE_POINTS];
+// The view factor from each sample point to the glowing faces it sees,
+// after -dist.
+Status SumViewFactors(const SurfaceLight& light, const FaceReach& reach, const TraceTree& tree,
+                      const LightSettings& settings, const InterruptCheck& interrupt, FaceLightWork& work,
+                      double* sums) {
   for (int32_t i = 0; i < work.pointCount; ++i) sums[i] = 0;
   int32_t sinceLook = 0;
   for (const SurfacePatch& patch : light.patches) {
@@ -157,15 +145,43 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
       AddEmitter(light, emitters[k], patch.normal, tree, settings, work, sums);
     }
   }
+  return Status();
+}
 
-  const bool dirty = DarkenedByDirt(work, light.dirtExempt);
-  double* values = work.slotValues[slot.index];
-  bool litFace = false;
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    if (!(sums[i] > 0)) continue;
-    const double value = sums[i] * light.brightnessFactor;
-    if (AddToSample(work, values, i, value, dirty)) litFace = true;
+}  // namespace
+
+bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work) {
+  return AnyEmitterMayLight(light, ReachOf(settings, work), work);
+}
+
+Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
+                             const InterruptCheck& interrupt, FaceLightWork& work) {
+  const FaceReach reach = ReachOf(settings, work);
+  if (!AnyEmitterMayLight(light, reach, work)) return Status();
+
+  // The view factors are summed once for all the texture's templates; a
+  // template that finds no slot still leaves them to the next one.
+  double sums[MAX_SAMPLE_POINTS];
+  bool summed = false;
+  for (const SurfaceKeys& keys : light.templates) {
+    const StyleSlot slot = OpenStyleSlot(work, keys.style);
+    if (slot.index < 0) continue;
+    if (!summed) {
+      if (Status s = SumViewFactors(light, reach, tree, settings, interrupt, work, sums); !s.ok()) return s;
+      summed = true;
+    }
+    // The colour and dirt apply to the template's light as a whole. The sum
+    // needs no hold: a view factor is at most 1.
+    const double level = keys.level;
+    const bool dirty = DarkenedByDirt(work, keys.dirtExempt);
+    double* values = work.slotValues[slot.index];
+    bool litFace = false;
+    for (int32_t i = 0; i < work.pointCount; ++i) {
+      if (!(sums[i] > 0)) continue;
+      const double value = (level * sums[i]) * keys.brightnessFactor;
+      if (AddToSample(work, values, i, value, dirty)) litFace = true;
+    }
+    CloseStyleSlot(work, slot, keys.style, litFace);
   }
-  CloseStyleSlot(work, slot, light.style, litFace);
   return Status();
 }
