@@ -76,6 +76,9 @@ struct SurfacePatch {
   double planeDist;  // of the face's plane, on which the emitters lie
   Vec3 low;          // the box around its emitters' corners
   Vec3 high;
+  Vec3 centroid;       // of the whole face, weighted by area
+  double share;        // the sum of its emitters' shares
+  double farDistance;  // beyond this from the centroid the face is one emitter
   int32_t firstEmitter;
   int32_t emitterCount;
 };

@@ -183,6 +183,18 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
   }
   patch.emitterCount = static_cast<int32_t>(light.emitters.size()) - patch.firstEmitter;
   if (patch.emitterCount == 0) return;
+  Vec3 weighted{0, 0, 0};
+  for (int32_t k = 0; k < patch.emitterCount; ++k) {
+    const SurfaceEmitter& e = light.emitters[static_cast<size_t>(patch.firstEmitter + k)];
+    patch.share += e.share;
+    Vec3AddScaled(weighted, e.share, e.origin, weighted);
+  }
+  Vec3Scale(weighted, 1 / patch.share, patch.centroid);
+  double radius = 0;
+  for (const PlanePoint& c : outline.corners) {
+    radius = std::max(radius, Vec3Length(Vec3Subtract(OnPlane(outline, c), patch.centroid)));
+  }
+  patch.farDistance = kWholePieceRadii * radius;
   if (light.patches.empty()) light.low = patch.low, light.high = patch.high;
   Widen(light.low, light.high, patch.low);
   Widen(light.low, light.high, patch.high);

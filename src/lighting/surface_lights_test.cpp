@@ -302,7 +302,9 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   }
   const double radius = half * std::sqrt(2.0);
   light.emitters.push_back(SurfaceEmitter{origin, side * side / 1024, kWholePieceRadii * radius, 0, 4});
-  light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, 0, 1});
+  const double share = side * side / 1024;
+  light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, origin, share,
+                                       kWholePieceRadii * radius, 0, 1});
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
@@ -315,7 +317,20 @@ void AddSquare(SurfaceLight& light, const Vec3& origin) {
   emitter.firstCorner = static_cast<int32_t>(light.corners.size());
   light.corners.insert(light.corners.end(), other.corners.begin(), other.corners.end());
   light.emitters.push_back(emitter);
-  light.patches[0].emitterCount += 1;
+  // The face's centroid, share and the distance beyond which it is one
+  // emitter, as the placement gives them.
+  SurfacePatch& patch = light.patches[0];
+  patch.emitterCount += 1;
+  Vec3 weighted{0, 0, 0};
+  patch.share = 0;
+  for (const SurfaceEmitter& e : light.emitters) {
+    patch.share += e.share;
+    Vec3AddScaled(weighted, e.share, e.origin, weighted);
+  }
+  Vec3Scale(weighted, 1 / patch.share, patch.centroid);
+  double radius = 0;
+  for (const Vec3& corner : light.corners) radius = std::max(radius, Vec3Length(Vec3Subtract(corner, patch.centroid)));
+  patch.farDistance = kWholePieceRadii * radius;
   for (const Vec3& corner : other.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
@@ -451,6 +466,18 @@ TEST(SurfaceContributionTest, TheSumFollowsTheViewFactorOfTheGlowingArea) {
       }
     }
   }
+  // Seen from beyond 8 times its radius a face counts as one emitter, and
+  // still follows the integral; between, its near points take its pieces.
+  const SurfaceLight face = GlowingSquare(128, kLevel);
+  for (double h : {600.0, 800.0, 4000.0}) {
+    SCOPED_TRACE(h);
+    const std::vector<double> values = ValuesAt(face, {{0, 0, h}, {300, 200, h}}, kDown);
+    EXPECT_NEAR(values[0] / kLevel, 4 * CornerViewFactor(64, 64, h), 0.02 * 4 * CornerViewFactor(64, 64, h));
+    const double aside = CornerViewFactor(364, 264, h) - CornerViewFactor(236, 264, h) -
+                         CornerViewFactor(364, 136, h) + CornerViewFactor(236, 136, h);
+    EXPECT_NEAR(values[1] / kLevel, aside, 0.02 * aside);
+  }
+
   // A glowing plane all but filling the view gives L.
   const SurfaceLight huge = GlowingSquare(8192, 1000);
   EXPECT_NEAR(ValuesAt(huge, {{0, 0, 16}, {100, -300, 16}}, kDown)[0], 1000, 20);
