@@ -136,7 +136,7 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // style cannot arise, since no light takes a slot.
   const LightSet& lights = inputs.lights;
   const int32_t minimum = lights.MinimumOf(faceIndex);
-  if (inputs.reference.literalStepOrder || minimum > 0 || lights.glowing.LightsOf(faceIndex) != nullptr ||
+  if (inputs.reference.literalStepOrder || minimum > 0 || lights.glowing.LightOf(faceIndex) >= 0 ||
       (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
       AnyLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);

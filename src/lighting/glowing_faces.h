@@ -5,26 +5,21 @@
 #include <vector>
 
 #include "bsp/bsp_data.h"
-#include "lighting/light_colour.h"
 
 // The faces that glow: every face whose texture a surface light names. Such
-// a face is itself as bright as its light, in the light's style, whatever
-// else reaches it; its emitters light the others.
+// a face is itself as bright as its templates' light, in their styles,
+// whatever else reaches it; its emitters light the others.
 struct GlowingFaces {
-  // For each face of the map, the group of surface lights that name its
-  // texture, or -1; empty when no surface light glows on any face.
-  std::vector<int32_t> groupOfFace;
-  // Each group: indexes into the map's surface lights, in their order.
-  std::vector<std::vector<int32_t>> groups;
+  // For each face of the map, the surface light of its texture, or -1;
+  // empty when no surface light glows on any face.
+  std::vector<int32_t> lightOfFace;
 
-  // The surface lights that name the face's texture; null for none.
-  const std::vector<int32_t>* LightsOf(int32_t face) const {
-    if (groupOfFace.empty()) return nullptr;
-    const int32_t group = groupOfFace[static_cast<size_t>(face)];
-    return group < 0 ? nullptr : &groups[static_cast<size_t>(group)];
+  // The index of the face's surface light, or -1.
+  int32_t LightOf(int32_t face) const {
+    return lightOfFace.empty() ? -1 : lightOfFace[static_cast<size_t>(face)];
   }
 };
 
-// Groups the faces of bsp by the surface light textures that name theirs,
-// without regard to case: textures[k] is surface light k's.
+// Finds the surface light of each face of bsp: textures[k] is the texture of
+// surface light k, matched without regard to case.
 GlowingFaces FindGlowingFaces(const BspData& bsp, const std::vector<std::string>& textures);

@@ -5,7 +5,9 @@ bool LightSet::AnyLightColoured() const {
     if (!light.colour.IsWhite()) return true;
   }
   for (const SurfaceLight& light : surfaces) {
-    if (!light.colour.IsWhite()) return true;
+    for (const SurfaceKeys& keys : light.templates) {
+      if (!keys.colour.IsWhite()) return true;
+    }
   }
   for (const Sun& sun : suns) {
     if (!sun.colour.IsWhite()) return true;

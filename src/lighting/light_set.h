@@ -84,20 +84,29 @@ struct SurfacePatch {
   double planeDist;  // of the face's plane, on which the emitters lie
   Vec3 low;          // the box around its emitters' corners
   Vec3 high;
+  Vec3 centroid;       // of the whole face, weighted by area
+  double share;        // the sum of its emitters' shares
+  double farDistance;  // beyond this from the centroid the face is one emitter
   int32_t firstEmitter;
   int32_t emitterCount;
 };
 
-// Light given off by every face of one texture, with the keys of the light
-// entity that names it in "_surface". For the rules of a light it counts as
-// one light: at a sample point its emitters' values are summed before the
-// colour, dirt and the style slot.
-struct SurfaceLight {
+// The keys of one light entity that names a texture in "_surface".
+struct SurfaceKeys {
   int32_t level;  // L: what a point gets that sees nothing but glowing face
   int32_t style;
   LightColour colour;
   bool dirtExempt;
-  Vec3 low;  // the box around all its emitters' corners
+};
+
+// Light given off by every face of one texture: its emitters, placed once
+// however many templates name the texture, and the keys of each template.
+// For the rules of a light each template counts as one light: at a sample
+// point the emitters' view factors are summed once, then each template
+// adds L times the sum, with its colour, dirt and style slot.
+struct SurfaceLight {
+  std::vector<SurfaceKeys> templates;  // in the order of their entities
+  Vec3 low;                            // the box around all its emitters' corners
   Vec3 high;
   std::vector<SurfacePatch> patches;  // in face order
   std::vector<SurfaceEmitter> emitters;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bsp/texture_names.h"
 #include "common/vec3.h"
 #include "entities/entity_keys.h"
 #include "entities/number_text.h"
@@ -153,9 +154,9 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
 // A light entity with "_surface": the keys of the light that every face of
 // its texture gives off. Its emitters come later, once every template is
 // known. False in *made when it gives no light.
-Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceLight& light, bool* made) {
+Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceKeys& light, bool* made) {
   *made = false;
-  light = SurfaceLight{};
+  light = SurfaceKeys{};
   light.level = entity.lightLevel;
   light.style = entity.style;
   // A glowing face's light falls off by its view factor alone: "delay" and
@@ -363,8 +364,11 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     if (Status s = WorldDirt(keys, lights.dirt); !s.ok()) return s;
   }
 
+  // The textures that templates name, each once (without regard to case),
+  // in the order first named; for each template its texture and entity.
   std::vector<std::string> surfaceTextures;
-  std::vector<int32_t> surfaceEntities;
+  std::vector<size_t> templateTexture;
+  std::vector<int32_t> templateEntity;
 
   for (int32_t e = 0; e < entities.count(); ++e) {
     if (e == worldIndex) continue;
@@ -387,13 +391,19 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     }
     const char* surface = keys.Text("_surface");
     if (surface != nullptr && surface[0] != 0) {
-      SurfaceLight light;
+      SurfaceKeys light;
       bool made = false;
       if (Status s = SurfaceTemplate(entity, keys, light, &made); !s.ok()) return s;
       if (made) {
-        lights.surfaces.push_back(std::move(light));
-        surfaceTextures.emplace_back(surface);
-        surfaceEntities.push_back(e);
+        size_t k = 0;
+        while (k < surfaceTextures.size() && !SameTextureName(surfaceTextures[k].c_str(), surface)) ++k;
+        if (k == surfaceTextures.size()) {
+          surfaceTextures.emplace_back(surface);
+          lights.surfaces.emplace_back();
+        }
+        lights.surfaces[k].templates.push_back(light);
+        templateTexture.push_back(k);
+        templateEntity.push_back(e);
       }
       continue;
     }
@@ -407,20 +417,21 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   if (Status s = PlaceSurfaceEmitters(bsp, surfaceTextures, reporter, lights.surfaces); !s.ok()) return s;
   // A template whose texture no face has lights nothing; these notes follow
   // every other note of the entities.
-  size_t kept = 0;
-  for (size_t k = 0; k < lights.surfaces.size(); ++k) {
-    if (!lights.surfaces[k].emitters.empty()) {
-      if (kept != k) lights.surfaces[kept] = std::move(lights.surfaces[k]);
-      if (kept != k) surfaceTextures[kept] = std::move(surfaceTextures[k]);
-      kept += 1;
-      continue;
-    }
-    const int32_t e = surfaceEntities[k];
+  for (size_t t = 0; t < templateEntity.size(); ++t) {
+    const size_t k = templateTexture[t];
+    if (!lights.surfaces[k].emitters.empty()) continue;
+    const int32_t e = templateEntity[t];
     LightKeys keys(entities[e], e, reporter);
-    if (Status s = keys.Note("_surface", surfaceTextures[k].c_str(), "names the texture of no face; no light");
-        !s.ok()) {
+    if (Status s = keys.Note("_surface", keys.Text("_surface"), "names the texture of no face; no light"); !s.ok()) {
       return s;
     }
+  }
+  size_t kept = 0;
+  for (size_t k = 0; k < lights.surfaces.size(); ++k) {
+    if (lights.surfaces[k].emitters.empty()) continue;
+    if (kept != k) lights.surfaces[kept] = std::move(lights.surfaces[k]);
+    if (kept != k) surfaceTextures[kept] = std::move(surfaceTextures[k]);
+    kept += 1;
   }
   lights.surfaces.resize(kept);
   surfaceTextures.resize(kept);

@@ -78,53 +78,123 @@ bool AnyEmitterMayLight(const SurfaceLight& light, const FaceReach& reach, const
   return false;
 }
 
-// Adds one emitter's values to the light's sums, where the point lies in
-// front of the glowing face, the value is above 0 and the line between them
-// is clear. The line test comes last, where it decides something.
+// The view factor from a point, its face looking along pointNormal, to a
+// small glowing area of the given share at e, facing along normal, by the
+// point rule: share x 1024 x cos a x cos b / (pi r^2), r after -dist; 0
+// unless both cosines are above 0.
 //
 // A glowing face is taken as a Lambertian emitter of radiance L / pi per
 // unit area: the irradiance it gives a point is L times the view factor
 // from the point to the glowing area, the integral of cos a cos b / (pi r^2)
 // over it, so a point that sees nothing but glowing face gets exactly L and
-// a small distant piece area x cos a x cos b / (pi r^2) of it. Each emitter
-// stands for its piece by that rule; near the piece, where a point rule
-// would be far off (and without bound as r goes to 0), the piece's view
-// factor is taken whole. -dist scales r, so it divides by its square.
+// a small distant piece area x cos a x cos b / (pi r^2) of it.
+double PointRule(double share, const Vec3& e, const Vec3& normal, const Vec3& p, const Vec3& pointNormal,
+                 double scale) {
+  const Vec3 d = Vec3Subtract(p, e);
+  const double outward = Vec3Dot(d, normal);
+  if (!(outward > 0)) return 0;
+  const double inward = -Vec3Dot(d, pointNormal);
+  if (!(inward > 0)) return 0;
+  const double length = Vec3Length(d);
+  const double r = length * scale;
+  return share * kEmitterCellArea * (inward / length) * (outward / length) / (kPi * r * r);
+}
+
+// Adds a view factor to a point's sum where the line between the point and
+// the glowing face is clear; the line test comes last, where it decides
+// something.
+void AddSeen(const TraceTree& tree, const LightSettings& settings, const Vec3& from, int32_t i, double factor,
+             FaceLightWork& work, double* sums) {
+  if (!(factor > 0)) return;
+  if (!settings.fastScan) {
+    work.contributionLineTests += 1;
+    if (TestLineOfSight(tree, from, work.samplePoints[i]) == 0) return;
+  }
+  sums[i] += factor;
+}
+
+// Adds one emitter's view factors to the sums of the points in front of
+// its face (only those marked in near, when given). Near its piece, where
+// the point rule would be far off (and without bound as r goes to 0), the
+// piece's view factor is taken whole; -dist scales r, so it divides by its
+// square.
 void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal, const TraceTree& tree,
-                const LightSettings& settings, FaceLightWork& work, double* sums) {
+                const LightSettings& settings, const uint8_t* near, FaceLightWork& work, double* sums) {
   const double scale = settings.distanceScale;
-  const double level = light.level;
   const Vec3& e = emitter.origin;
   const Vec3* corners = light.corners.data() + emitter.firstCorner;
   Vec3 sightFrom;
   Vec3AddScaled(e, kSightLift, normal, sightFrom);
   for (int32_t i = 0; i < work.pointCount; ++i) {
+    if (near != nullptr && near[i] == 0) continue;
     const Vec3& p = work.samplePoints[i];
     const Vec3 d = Vec3Subtract(p, e);
-    const double outward = Vec3Dot(d, normal);
-    if (!(outward > 0)) continue;
-    const double length = Vec3Length(d);
-    double value = 0;
-    Vec3 from = sightFrom;
-    if (length < emitter.nearDistance) {
-      Vec3 kept;
+    if (!(Vec3Dot(d, normal) > 0)) continue;
+    if (Vec3Length(d) < emitter.nearDistance) {
+      Vec3 kept, from;
       const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
-      if (!(factor > 0)) continue;
-      value = level * factor / (scale * scale);
       Vec3AddScaled(kept, kSightLift, normal, from);
+      AddSeen(tree, settings, from, i, factor / (scale * scale), work, sums);
     } else {
-      const double inward = -Vec3Dot(d, work.planeNormal);
-      if (!(inward > 0)) continue;
-      const double r = length * scale;
-      value = level * emitter.share * kEmitterCellArea * (inward / length) * (outward / length) / (kPi * r * r);
+      AddSeen(tree, settings, sightFrom, i, PointRule(emitter.share, e, normal, p, work.planeNormal, scale), work,
+              sums);
     }
-    if (!(value > 0)) continue;
-    if (!settings.fastScan) {
-      work.contributionLineTests += 1;
-      if (TestLineOfSight(tree, from, p) == 0) continue;
-    }
-    sums[i] += value;
   }
+}
+
+// Adds a glowing face as one emitter at its centroid to the points not
+// marked in near: seen from beyond its farDistance the point rule is as
+// close for the whole face as for a piece.
+void AddWholeFace(const SurfacePatch& patch, const TraceTree& tree, const LightSettings& settings,
+                  const uint8_t* near, FaceLightWork& work, double* sums) {
+  Vec3 sightFrom;
+  Vec3AddScaled(patch.centroid, kSightLift, patch.normal, sightFrom);
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    if (near[i] != 0) continue;
+    const double factor = PointRule(patch.share, patch.centroid, patch.normal, work.samplePoints[i], work.planeNormal,
+                                    settings.distanceScale);
+    AddSeen(tree, settings, sightFrom, i, factor, work, sums);
+  }
+}
+
+// The view factor from each sample point to the glowing faces it sees,
+// after -dist.
+Status SumViewFactors(const SurfaceLight& light, const FaceReach& reach, const TraceTree& tree,
+                      const LightSettings& settings, const InterruptCheck& interrupt, FaceLightWork& work,
+                      double* sums) {
+  for (int32_t i = 0; i < work.pointCount; ++i) sums[i] = 0;
+  uint8_t near[MAX_SAMPLE_POINTS];
+  int32_t sinceLook = 0;
+  for (const SurfacePatch& patch : light.patches) {
+    if (!PatchMayLight(patch, reach, work)) continue;
+    // The points far from the whole face take it as one emitter; the
+    // others take its emitters.
+    const uint8_t* only = nullptr;
+    if (patch.emitterCount > 1) {
+      bool anyNear = false;
+      for (int32_t i = 0; i < work.pointCount; ++i) {
+        near[i] = Vec3Length(Vec3Subtract(work.samplePoints[i], patch.centroid)) < patch.farDistance ? 1 : 0;
+        anyNear = anyNear || near[i] != 0;
+      }
+      if (++sinceLook == kEmittersBetweenLooks) {
+        sinceLook = 0;
+        if (interrupt.Pending()) return Status::Interrupted();
+      }
+      AddWholeFace(patch, tree, settings, near, work, sums);
+      if (!anyNear) continue;
+      only = near;
+    }
+    const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
+    for (int32_t k = 0; k < patch.emitterCount; ++k) {
+      if (!EmitterMayLight(light, emitters[k], work)) continue;
+      if (++sinceLook == kEmittersBetweenLooks) {
+        sinceLook = 0;
+        if (interrupt.Pending()) return Status::Interrupted();
+      }
+      AddEmitter(light, emitters[k], patch.normal, tree, settings, only, work, sums);
+    }
+  }
+  return Status();
 }
 
 }  // namespace
@@ -137,34 +207,29 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
                              const InterruptCheck& interrupt, FaceLightWork& work) {
   const FaceReach reach = ReachOf(settings, work);
   if (!AnyEmitterMayLight(light, reach, work)) return Status();
-  const StyleSlot slot = OpenStyleSlot(work, light.style);
-  if (slot.index < 0) return Status();
 
-  // The emitters are summed first: the colour and dirt apply to the light
-  // as a whole. The sum needs no hold: a view factor is at most 1.
+  // The view factors are summed once for all the texture's templates; a
+  // template that finds no slot still leaves them to the next one.
   double sums[MAX_SAMPLE_POINTS];
-  for (int32_t i = 0; i < work.pointCount; ++i) sums[i] = 0;
-  int32_t sinceLook = 0;
-  for (const SurfacePatch& patch : light.patches) {
-    if (!PatchMayLight(patch, reach, work)) continue;
-    const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
-    for (int32_t k = 0; k < patch.emitterCount; ++k) {
-      if (!EmitterMayLight(light, emitters[k], work)) continue;
-      if (++sinceLook == kEmittersBetweenLooks) {
-        sinceLook = 0;
-        if (interrupt.Pending()) return Status::Interrupted();
-      }
-      AddEmitter(light, emitters[k], patch.normal, tree, settings, work, sums);
+  bool summed = false;
+  for (const SurfaceKeys& keys : light.templates) {
+    const StyleSlot slot = OpenStyleSlot(work, keys.style);
+    if (slot.index < 0) continue;
+    if (!summed) {
+      if (Status s = SumViewFactors(light, reach, tree, settings, interrupt, work, sums); !s.ok()) return s;
+      summed = true;
     }
+    // The colour and dirt apply to the template's light as a whole. The sum
+    // needs no hold: a view factor is at most 1.
+    const double level = keys.level;
+    const bool dirty = DarkenedByDirt(work, keys.dirtExempt);
+    bool litFace = false;
+    for (int32_t i = 0; i < work.pointCount; ++i) {
+      if (!(sums[i] > 0)) continue;
+      const double value = (level * sums[i]) * settings.scale;
+      if (AddToSample(work, slot.index, i, value, keys.colour, dirty)) litFace = true;
+    }
+    CloseStyleSlot(work, slot, keys.style, litFace);
   }
-
-  const bool dirty = DarkenedByDirt(work, light.dirtExempt);
-  bool litFace = false;
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    if (!(sums[i] > 0)) continue;
-    const double value = sums[i] * settings.scale;
-    if (AddToSample(work, slot.index, i, value, light.colour, dirty)) litFace = true;
-  }
-  CloseStyleSlot(work, slot, light.style, litFace);
   return Status();
 }

@@ -125,6 +125,7 @@ void Widen(Vec3& low, Vec3& high, const Vec3& p) {
 double GlowingFaceCells(const BspData& bsp, int32_t face, double spacing) {
   FaceOutline outline;
   if (!OutlineOf(bsp, face, outline)) return 0;
+  if (spacing == kWholeFaces) return 1;
   double firstU, endU, firstV, endV;
   CellRange(outline.low.u, outline.high.u, spacing, firstU, endU);
   CellRange(outline.low.v, outline.high.v, spacing, firstV, endV);
@@ -137,9 +138,12 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
   // Areas in the grid's plane shrink by the normal's component along the
   // solved axis; divided by it they are areas on the face.
   const double toFaceArea = 1 / std::fabs(Axis(outline.normal, outline.along));
-  double firstU, endU, firstV, endV;
-  CellRange(outline.low.u, outline.high.u, spacing, firstU, endU);
-  CellRange(outline.low.v, outline.high.v, spacing, firstV, endV);
+  double firstU = 0, endU = 1, firstV = 0, endV = 1;
+  const bool cut = spacing != kWholeFaces;
+  if (cut) {
+    CellRange(outline.low.u, outline.high.u, spacing, firstU, endU);
+    CellRange(outline.low.v, outline.high.v, spacing, firstV, endV);
+  }
 
   SurfacePatch patch{};
   patch.normal = outline.normal;
@@ -147,10 +151,13 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
   patch.firstEmitter = static_cast<int32_t>(light.emitters.size());
   for (double j = firstV; j < endV; ++j) {
     for (double i = firstU; i < endU; ++i) {
-      std::vector<PlanePoint> piece = ClipAt(outline.corners, false, i * spacing, false);
-      piece = ClipAt(piece, false, (i + 1) * spacing, true);
-      piece = ClipAt(piece, true, j * spacing, false);
-      piece = ClipAt(piece, true, (j + 1) * spacing, true);
+      std::vector<PlanePoint> piece = outline.corners;
+      if (cut) {
+        piece = ClipAt(piece, false, i * spacing, false);
+        piece = ClipAt(piece, false, (i + 1) * spacing, true);
+        piece = ClipAt(piece, true, j * spacing, false);
+        piece = ClipAt(piece, true, (j + 1) * spacing, true);
+      }
       if (piece.size() < 3) continue;
       PlanePoint centroid{};
       const double area = std::fabs(AreaAndCentroid(piece, centroid)) * toFaceArea;
@@ -176,6 +183,18 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
   }
   patch.emitterCount = static_cast<int32_t>(light.emitters.size()) - patch.firstEmitter;
   if (patch.emitterCount == 0) return;
+  Vec3 weighted{0, 0, 0};
+  for (int32_t k = 0; k < patch.emitterCount; ++k) {
+    const SurfaceEmitter& e = light.emitters[static_cast<size_t>(patch.firstEmitter + k)];
+    patch.share += e.share;
+    Vec3AddScaled(weighted, e.share, e.origin, weighted);
+  }
+  Vec3Scale(weighted, 1 / patch.share, patch.centroid);
+  double radius = 0;
+  for (const PlanePoint& c : outline.corners) {
+    radius = std::max(radius, Vec3Length(Vec3Subtract(OnPlane(outline, c), patch.centroid)));
+  }
+  patch.farDistance = kWholePieceRadii * radius;
   if (light.patches.empty()) light.low = patch.low, light.high = patch.high;
   Widen(light.low, light.high, patch.low);
   Widen(light.low, light.high, patch.high);
@@ -184,37 +203,49 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
 
 Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& textures, Reporter& reporter,
                             std::vector<SurfaceLight>& lights) {
-  // The faces of each light, in face order.
+  // The faces of each light, in face order; the textures differ, so a face
+  // glows for one light at most.
   std::vector<std::vector<int32_t>> faces(textures.size());
   for (int32_t f = 0; f < bsp.faceCount; ++f) {
     TextureName name;
     if (!TextureNameOf(bsp, bsp.faces[f].texInfo, name)) continue;
     for (size_t k = 0; k < textures.size(); ++k) {
-      if (SameTextureName(name.text, textures[k].c_str())) faces[k].push_back(f);
+      if (SameTextureName(name.text, textures[k].c_str())) {
+        faces[k].push_back(f);
+        break;
+      }
     }
   }
-
-  // Corners lie within a million units: after 17 doublings a face covers at
-  // most 2 x 2 cells, and the count cannot fall much further.
-  double spacing = kEmitterSpacing;
-  for (int doubling = 0; doubling < 17; ++doubling) {
+  auto cellsAt = [&](double spacing) {
     double cells = 0;
     for (const std::vector<int32_t>& list : faces) {
       for (int32_t f : list) cells += GlowingFaceCells(bsp, f, spacing);
     }
-    if (cells <= kMostEmitterCells) break;
+    return cells;
+  };
+
+  const double narrowCells = cellsAt(kEmitterSpacing);
+  double spacing = kEmitterSpacing;
+  double cells = narrowCells;
+  while (cells > kMostEmitterCells && spacing < kWidestEmitterSpacing) {
     spacing *= 2;
+    cells = cellsAt(spacing);
   }
-  if (spacing > kEmitterSpacing) {
-    if (Status s = reporter.PrintNote("Surface lights are cut into cells %.0f units wide: cells of %.0f would be "
-                                      "more than %lld",
-                                      spacing, kEmitterSpacing, static_cast<long long>(kMostEmitterCells));
-        !s.ok()) {
-      return s;
-    }
-  }
+  // A map has fewer faces than the cap, so whole faces always keep it.
+  if (cells > kMostEmitterCells) spacing = kWholeFaces;
+  int64_t emitters = 0;
   for (size_t k = 0; k < textures.size(); ++k) {
     for (int32_t f : faces[k]) AddGlowingFace(bsp, f, spacing, lights[k]);
+    emitters += static_cast<int64_t>(lights[k].emitters.size());
   }
-  return Status();
+  if (spacing == kEmitterSpacing) return Status();
+  const long long cap = static_cast<long long>(kMostEmitterCells);
+  if (spacing == kWholeFaces) {
+    return reporter.PrintNote("Surface lights are one emitter for each glowing face, %lld of them: cells of %.0f "
+                              "would be up to %.0f, more than %lld",
+                              static_cast<long long>(emitters), kEmitterSpacing, narrowCells, cap);
+  }
+  return reporter.PrintNote("Surface lights are cut into cells %.0f units wide, %lld of them: cells of %.0f would be "
+                            "up to %.0f, more than %lld",
+                            spacing, static_cast<long long>(emitters), kEmitterSpacing, narrowCells, cap);
 }

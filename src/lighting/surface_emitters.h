@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,9 +24,17 @@ constexpr double kEmitterCellArea = kEmitterSpacing * kEmitterSpacing;
 // 1 % of the point rule's area x cos a x cos b / (pi r^2), whose error falls
 // as the square of radius / r; nearer, the piece is taken whole.
 constexpr double kWholePieceRadii = 8;
-// A map's surface lights have at most this many cells: beyond it the
-// spacing doubles, as often as needed.
+// A map's surface lights have at most this many emitters, whatever the
+// number of templates and glowing faces: beyond it the spacing doubles, as
+// often as needed, up to the widest. Corners lie within a million units, so
+// at the widest spacing a face covers at most 2 x 2 cells and wider cells
+// would not make fewer; where those are still too many, each face is one
+// piece, and a map has fewer faces than this.
 constexpr int64_t kMostEmitterCells = 65536;
+constexpr double kWidestEmitterSpacing = kEmitterSpacing * 131072;
+static_assert(MAX_MAP_FACES <= kMostEmitterCells);
+// The spacing that makes each face a single piece, uncut.
+constexpr double kWholeFaces = HUGE_VAL;
 
 // The cells of the grid of the given spacing over the face's bounding
 // rectangle in its grid plane, an upper bound on its emitters; 0 for a face
@@ -38,8 +47,11 @@ double GlowingFaceCells(const BspData& bsp, int32_t face, double spacing);
 void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLight& light);
 
 // Gives lights[k] the emitters of every face whose texture is named
-// textures[k], without regard to case. The whole map shares one spacing:
-// kEmitterSpacing, doubled (with a note) while all the faces together would
-// cover more than kMostEmitterCells cells.
+// textures[k], without regard to case; no two textures are the same, so
+// however many templates name a texture its faces are cut once. The whole
+// map shares one spacing: kEmitterSpacing, doubled while all the faces
+// together would cover more than kMostEmitterCells cells, up to
+// kWidestEmitterSpacing, then kWholeFaces. A note gives what was done, the
+// emitters made and the cells of kEmitterSpacing that it avoided.
 Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& textures, Reporter& reporter,
                             std::vector<SurfaceLight>& lights);

@@ -177,7 +177,28 @@ TEST(SurfaceEmittersTest, TheMapsCellsWidenWhenThereWouldBeTooMany) {
   EXPECT_NEAR(SharesOf(light), (8192.0 * 8192 + 1024) / 1024, 1e-6) << "the light stays the same";
   EXPECT_NEAR(light.emitters.back().share, 1, 1e-12);
   ASSERT_EQ(wider.notes.size(), 2u);
-  EXPECT_EQ(wider.notes[1], "Surface lights are cut into cells 64 units wide: cells of 32 would be more than 65536");
+  EXPECT_EQ(wider.notes[1],
+            "Surface lights are cut into cells 64 units wide, 16385 of them: cells of 32 would be up to 65537, more "
+            "than 65536");
+
+  // 16385 faces of 1 x 1 astride the world's axes (copies of one), each in
+  // 4 cells however wide: the cap holds only with one emitter for each
+  // face. Sixteen templates of the texture make no more emitters.
+  GlowMap many({"glow"});
+  many.AddFloor(-0.5f, -0.5f, 0.5f, 0.5f, 0, 0);
+  for (int k = 1; k < 16385; ++k) many.bsp.faces[many.bsp.faceCount++] = many.bsp.faces[0];
+  std::string templates = kWorld;
+  for (int k = 0; k < 16; ++k) templates += Template("\"_surface\" \"GLOW\" \"style\" \"" + std::to_string(k) + "\"");
+  many.Light(templates);
+  ASSERT_EQ(many.lights.surfaces.size(), 1u);
+  EXPECT_EQ(many.lights.surfaces[0].templates.size(), 16u);
+  EXPECT_EQ(many.lights.surfaces[0].emitters.size(), 16385u);
+  EXPECT_NEAR(SharesOf(many.lights.surfaces[0]), 16385.0 / 1024, 1e-9);
+  EXPECT_NEAR(many.lights.surfaces[0].emitters[0].origin.x, 0, 1e-9);
+  ASSERT_EQ(many.notes.size(), 2u);
+  EXPECT_EQ(many.notes[1],
+            "Surface lights are one emitter for each glowing face, 16385 of them: cells of 32 would be up to 65540, "
+            "more than 65536");
 }
 
 TEST(SurfaceEmittersTest, OnlyTheTemplatesTextureGlowsAndEachTemplateIsOneLight) {
@@ -188,22 +209,27 @@ TEST(SurfaceEmittersTest, OnlyTheTemplatesTextureGlowsAndEachTemplateIsOneLight)
   map.AddFloor(320, 0, 352, 32, 0, 0);
   map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\" \"light\" \"150\" \"style\" \"5\"") +
             Template("\"_surface\" \"missing\"") + Template("\"_surface\" \"glow\" \"light\" \"-5\"") +
-            Template("\"_surface\" \"glow2\" \"_color\" \"0.5 0.5 0.5\" \"_dirt\" \"-1\""));
-  ASSERT_EQ(map.lights.surfaces.size(), 2u);
+            Template("\"_surface\" \"glow2\" \"_color\" \"0.5 0.5 0.5\" \"_dirt\" \"-1\"") +
+            Template("\"_surface\" \"GLOW\" \"light\" \"70\""));
+  ASSERT_EQ(map.lights.surfaces.size(), 2u) << "one for each texture";
   EXPECT_TRUE(map.lights.points.empty()) << "a template is no point light";
   const SurfaceLight& glow = map.lights.surfaces[0];
-  EXPECT_EQ(glow.level, 150);
-  EXPECT_EQ(glow.style, 5);
+  ASSERT_EQ(glow.templates.size(), 2u);
+  EXPECT_EQ(glow.templates[0].level, 150);
+  EXPECT_EQ(glow.templates[0].style, 5);
+  EXPECT_FALSE(glow.templates[0].dirtExempt);
+  EXPECT_EQ(glow.templates[1].level, 70);
+  EXPECT_EQ(glow.templates[1].style, 0);
   ASSERT_EQ(glow.patches.size(), 2u) << "the faces of glow, and not those of other or glow2";
   EXPECT_NEAR(glow.emitters[1].origin.x, 336, 1e-9);
-  EXPECT_FALSE(glow.dirtExempt);
   const SurfaceLight& keyed = map.lights.surfaces[1];
-  for (const double part : keyed.colour.part) EXPECT_EQ(part, 0.5);
-  EXPECT_TRUE(keyed.dirtExempt);
+  ASSERT_EQ(keyed.templates.size(), 1u);
+  for (const double part : keyed.templates[0].colour.part) EXPECT_EQ(part, 0.5);
+  EXPECT_TRUE(keyed.templates[0].dirtExempt);
   ASSERT_EQ(keyed.emitters.size(), 1u);
   EXPECT_NEAR(keyed.emitters[0].origin.x, 208, 1e-9);
   const std::vector<std::string> notes = {
-      "5 entities read",
+      "6 entities read",
       "Entity 3: \"_surface\" \"glow\" with a light level of 0 or less gives no light",
       "Entity 2: \"_surface\" \"missing\" names the texture of no face; no light",
   };
@@ -264,7 +290,7 @@ void Widen(SurfacePatch& patch, const Vec3& p) {
 // facing along the axis normal.
 SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32, int32_t level = 1000) {
   SurfaceLight light{};
-  light.level = level;
+  light.templates.push_back(SurfaceKeys{level, 0, LightColour{}, false});
   const Vec3 u = std::fabs(normal.x) > 0.5 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
   const Vec3 v = Vec3Cross(normal, u);
   const double half = side / 2;
@@ -277,7 +303,9 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   }
   const double radius = half * std::sqrt(2.0);
   light.emitters.push_back(SurfaceEmitter{origin, side * side / 1024, kWholePieceRadii * radius, 0, 4});
-  light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, 0, 1});
+  const double share = side * side / 1024;
+  light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, origin, share,
+                                       kWholePieceRadii * radius, 0, 1});
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
@@ -290,7 +318,20 @@ void AddSquare(SurfaceLight& light, const Vec3& origin) {
   emitter.firstCorner = static_cast<int32_t>(light.corners.size());
   light.corners.insert(light.corners.end(), other.corners.begin(), other.corners.end());
   light.emitters.push_back(emitter);
-  light.patches[0].emitterCount += 1;
+  // The face's centroid, share and the distance beyond which it is one
+  // emitter, as the placement gives them.
+  SurfacePatch& patch = light.patches[0];
+  patch.emitterCount += 1;
+  Vec3 weighted{0, 0, 0};
+  patch.share = 0;
+  for (const SurfaceEmitter& e : light.emitters) {
+    patch.share += e.share;
+    Vec3AddScaled(weighted, e.share, e.origin, weighted);
+  }
+  Vec3Scale(weighted, 1 / patch.share, patch.centroid);
+  double radius = 0;
+  for (const Vec3& corner : light.corners) radius = std::max(radius, Vec3Length(Vec3Subtract(corner, patch.centroid)));
+  patch.farDistance = kWholePieceRadii * radius;
   for (const Vec3& corner : other.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
@@ -342,13 +383,13 @@ TEST(SurfaceContributionTest, NearItsPieceAnEmitterGivesThePiecesWholeViewFactor
 TEST(SurfaceContributionTest, TheEmittersAreSummedThenColouredAndDarkenedByDirtUnlessExempt) {
   SurfaceLight pair = OneSquare(Vec3{0, 0, 201}, kDown);
   AddSquare(pair, Vec3{32, 0, 201});
-  pair.colour = LightColour{{0.5, 0.5, 0.5}};
+  pair.templates[0].colour = LightColour{{0.5, 0.5, 0.5}};
   const double each = 1000.0 * 1024 / kPi / (200.0 * 200);
   const double aside = 1000.0 * 1024 / kPi * (200.0 * 200) / std::pow(200.0 * 200 + 32 * 32, 2);
   EXPECT_NEAR(ValuesAt(pair, {{0, 0, 1}}, kUp)[0], (each + aside) * 0.5, 1e-9);
 
   for (bool exempt : {false, true}) {
-    pair.dirtExempt = exempt;
+    pair.templates[0].dirtExempt = exempt;
     std::memset(&work, 0, sizeof work);
     work.planeNormal = kUp;
     work.pointCount = 1;
@@ -363,12 +404,22 @@ TEST(SurfaceContributionTest, TheEmittersAreSummedThenColouredAndDarkenedByDirtU
     EXPECT_TRUE(AddSurfaceLightToFace(pair, tree, settings, NoInterrupt(), work).ok());
     EXPECT_NEAR(work.slotValues[0][0], (each + aside) * 0.5 * (exempt ? 1 : 0.25), 1e-9) << exempt;
   }
+
+  // A second template of the texture, of its own style and level, adds
+  // its own L times the same view factors in its own slot.
+  pair.templates[0].dirtExempt = false;
+  pair.templates.push_back(SurfaceKeys{300, 7, LightColour{}, false});
+  ValuesAt(pair, {{0, 0, 1}}, kUp);
+  ASSERT_EQ(work.usedSlots, 2);
+  EXPECT_EQ(work.slotStyles[1], 7);
+  EXPECT_NEAR(work.slotValues[0][0], (each + aside) * 0.5, 1e-9);
+  EXPECT_NEAR(work.slotValues[1][0], (each + aside) * 0.3, 1e-9);
 }
 
 TEST(SurfaceContributionTest, OneSlotAndAtMostOneWarningForAllItsEmitters) {
   SurfaceLight many = OneSquare(Vec3{0, 0, 41}, kDown);
   for (int k = 1; k < 10; ++k) AddSquare(many, Vec3{k * 32.0, 0, 41});
-  many.style = 3;
+  many.templates[0].style = 3;
   ValuesAt(many, {{0, 0, 1}}, kUp, 1, 4);
   EXPECT_EQ(work.styleWarnings, 1);
   ValuesAt(many, {{0, 0, 1}}, kUp, 1, 3);
@@ -376,7 +427,7 @@ TEST(SurfaceContributionTest, OneSlotAndAtMostOneWarningForAllItsEmitters) {
   EXPECT_EQ(work.usedSlots, 4);
   EXPECT_EQ(work.slotStyles[3], 3);
   // Too weak to lift a point above 1 on its own: no slot.
-  many.colour = LightColour{{0.0001, 0.0001, 0.0001}};
+  many.templates[0].colour = LightColour{{0.0001, 0.0001, 0.0001}};
   ValuesAt(many, {{0, 0, 1}}, kUp);
   EXPECT_EQ(work.usedSlots, 0);
   // Facing away from the face: no warning either.
@@ -394,7 +445,7 @@ SurfaceLight GlowingSquare(double side, int32_t level) {
   map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\""));
   EXPECT_EQ(map.lights.surfaces.size(), 1u);
   SurfaceLight light = map.lights.surfaces.empty() ? SurfaceLight{} : map.lights.surfaces[0];
-  light.level = level;
+  if (!light.templates.empty()) light.templates[0].level = level;
   return light;
 }
 
@@ -417,6 +468,18 @@ TEST(SurfaceContributionTest, TheSumFollowsTheViewFactorOfTheGlowingArea) {
       }
     }
   }
+  // Seen from beyond 8 times its radius a face counts as one emitter, and
+  // still follows the integral; between, its near points take its pieces.
+  const SurfaceLight face = GlowingSquare(128, kLevel);
+  for (double h : {600.0, 800.0, 4000.0}) {
+    SCOPED_TRACE(h);
+    const std::vector<double> values = ValuesAt(face, {{0, 0, h}, {300, 200, h}}, kDown);
+    EXPECT_NEAR(values[0] / kLevel, 4 * CornerViewFactor(64, 64, h), 0.02 * 4 * CornerViewFactor(64, 64, h));
+    const double aside = CornerViewFactor(364, 264, h) - CornerViewFactor(236, 264, h) -
+                         CornerViewFactor(364, 136, h) + CornerViewFactor(236, 136, h);
+    EXPECT_NEAR(values[1] / kLevel, aside, 0.02 * aside);
+  }
+
   // A glowing plane all but filling the view gives L.
   const SurfaceLight huge = GlowingSquare(8192, 1000);
   EXPECT_NEAR(ValuesAt(huge, {{0, 0, 16}, {100, -300, 16}}, kDown)[0], 1000, 20);

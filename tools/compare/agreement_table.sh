@@ -5,11 +5,14 @@
 # copy second). The shipped maps are only read; the copies are lit in a
 # temporary folder that is removed afterwards.
 #
-#   tools/compare/agreement_table.sh LUMO AGREEMENT [SHARED_MAPS]
+#   tools/compare/agreement_table.sh LUMO AGREEMENT [SHARED_MAPS [OPTIONS]]
 #
 # Columns: the map; the faces compared (two counts, classic / modern, when
 # the models leave style 0 first on different faces); the correlation and the
-# brightness ratio for each model. A map that lumo cannot light, or that
+# brightness ratio for each model; and the two chroma correlations of the
+# modern model's colour light against the shipped colour (n/a where either
+# has none). OPTIONS, when given, are added to the modern model's run (for
+# example "-scale 0.5"). A map that lumo cannot light, or that
 # lumo-agreement refuses, shows which failed and its status.
 set -eu
 
@@ -17,10 +20,12 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 lumo=$(absolute "$1")
 agreement=$(absolute "$2")
 shared=$(absolute "${3:-$(dirname "$0")/../../../shared/maps}")
+options=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Prints "faces|correlation|ratio" of the map relit with the given options.
+# Prints "faces|correlation|ratio|chroma-r|chroma-g" of the map relit with
+# the given options.
 measure() {  # shipped map, options
   folder=$work/run
   rm -rf "$folder"
@@ -32,7 +37,7 @@ measure() {  # shipped map, options
   status=$?
   set -e
   if [ "$status" -ne 0 ]; then
-    echo "-|lumo failed (status $status)|-"
+    echo "-|lumo failed (status $status)|-|-|-"
     return
   fi
   set +e
@@ -40,21 +45,21 @@ measure() {  # shipped map, options
   status=$?
   set -e
   if [ "$status" -ne 0 ]; then
-    echo "-|lumo-agreement failed (status $status)|-"
+    echo "-|lumo-agreement failed (status $status)|-|-|-"
     return
   fi
-  echo "$figures" | awk '{ print $2 "|" $4 "|" $6 }'
+  echo "$figures" | awk '{ print $2 "|" $4 "|" $6 "|" $8 "|" $10 }'
 }
 
-echo "| map | faces compared | classic correlation | classic ratio | modern correlation | modern ratio |"
-echo "|---|---:|---:|---:|---:|---:|"
+echo "| map | faces compared | classic correlation | classic ratio | modern correlation | modern ratio | modern chroma-r | modern chroma-g |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for map in "$shared"/*.bsp; do
   classic=$(measure "$map" "")
-  modern=$(measure "$map" "-modern")
+  modern=$(measure "$map" "-modern $options")
   IFS='|'
   set -- $classic $modern
   unset IFS
   faces=$1
-  [ "$1" = "$4" ] || faces="$1 / $4"
-  echo "| $(basename "$map" .bsp) | $faces | $2 | $3 | $5 | $6 |"
+  [ "$1" = "$6" ] || faces="$1 / $6"
+  echo "| $(basename "$map" .bsp) | $faces | $2 | $3 | $7 | $8 | $9 | ${10} |"
 done
