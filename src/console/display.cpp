@@ -75,10 +75,12 @@ Status Display::Line(LineKind kind, const char* message) {
     case LineKind::kWarning:
       PrintMarkupAndText(console_, "$f1*** ", message);
       if (log_) LogMarkupAndText(*log_, "*** ", message);
+      keptLines_.Keep("*** ", message);
       break;
     case LineKind::kNote:
       PrintMarkupAndText(console_, "", message);
       if (log_) LogMarkupAndText(*log_, "", message);
+      keptLines_.Keep("", message);
       break;
   }
   ++messageRow_;
