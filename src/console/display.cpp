@@ -83,10 +83,11 @@ Status Display::Line(LineKind kind, const char* message) {
   }
   shown[shownLength] = 0;
 
-  const int column = kind == LineKind::kNote ? 2 : 4;
+  const bool noteLike = kind == LineKind::kNote || kind == LineKind::kWarningDetail;
+  const int column = noteLike ? 2 : 4;
   const size_t width = static_cast<size_t>(display_areas::kMessageText.right - column + 1);
   SetBackColor(console_, 4);
-  if (kind == LineKind::kNote) SetForeColor(console_, 7);
+  if (noteLike) SetForeColor(console_, 7);
   size_t at = 0;
   do {
     size_t end = shownLength;
@@ -99,7 +100,7 @@ Status Display::Line(LineKind kind, const char* message) {
       if (blank > at) end = blank;
     }
     if (messageRow_ > kScreenHeight - 2) {
-      if (kind != LineKind::kNote) SetForeColor(console_, 7);
+      if (!noteLike) SetForeColor(console_, 7);
       ScrollMessages();
       --messageRow_;
     }
@@ -127,6 +128,13 @@ Status Display::Line(LineKind kind, const char* message) {
       keptLines_.Keep("*** ", message);
       break;
     case LineKind::kNote:
+      if (log_) LogMarkupAndText(*log_, "", message);
+      // Only the notes that the summary counts are the map's: the face
+      // loop's start is a note that says nothing of it.
+      if (noteCount() != notesKept_) keptLines_.Keep("", message);
+      notesKept_ = noteCount();
+      break;
+    case LineKind::kWarningDetail:
       if (log_) LogMarkupAndText(*log_, "", message);
       keptLines_.Keep("", message);
       break;

@@ -106,6 +106,7 @@ class Display : public Reporter {
   std::optional<int32_t> pauseMilliseconds_;
   int32_t pauseCount_ = 0;
   KeptLines keptLines_;
+  int32_t notesKept_ = 0;  // the note count at the last note line
 
   int32_t messageRow_ = 5;       // row of the next message line
   int32_t startTime_ = 0;        // whole second at set-up
