@@ -15,9 +15,10 @@ constexpr int kBytesWidth = 6;
 // One line of the panel as "$f2<count> $f3<label>$f6<bytes> bytes": the
 // count in 5 columns, the label padded to 13, the bytes in 6. A figure wider
 // than its field takes its room from the label's padding, down to one
-// blank, so that the line keeps its 31 columns and never reaches the frame;
-// the largest figures a map can hold fit so. count is null for a line of
-// bytes only, which has blanks in the count's place.
+// blank (a line of bytes alone, then from its leading blanks), so that the
+// line keeps its 31 columns and never reaches the frame; the largest
+// figures a map can hold fit so. count is null for a line of bytes only,
+// which has blanks in the count's place.
 struct PanelLine {
   PanelLine(const int32_t* count, const char* label, int32_t bytes) {
     char countText[16];
@@ -29,14 +30,22 @@ struct PanelLine {
     char bytesText[16];
     std::snprintf(bytesText, sizeof bytesText, "%*d", kBytesWidth, bytes);
     const int labelLength = static_cast<int>(std::strlen(label));
-    const int over = static_cast<int>(std::strlen(countText)) - kCountWidth +
-                     static_cast<int>(std::strlen(bytesText)) - kBytesWidth;
-    int padding = kLabelWidth - labelLength;
-    if (over > 0) padding = std::max(padding - over, 1);
-    std::snprintf(text, sizeof text, "$f2%s $f3%s%*s$f6%s bytes$n", countText, label, std::max(padding, 0), "",
-                  bytesText);
+    int over = static_cast<int>(std::strlen(countText)) - kCountWidth +
+               static_cast<int>(std::strlen(bytesText)) - kBytesWidth;
+    int padding = std::max(kLabelWidth - labelLength, 0);
+    const int fromPadding = std::clamp(over, 0, std::max(padding - 1, 0));
+    padding -= fromPadding;
+    over -= fromPadding;
+    if (count) {
+      std::snprintf(text, sizeof text, "$f2%s $f3%s%*s$f6%s bytes$n", countText, label, padding, "", bytesText);
+    } else {
+      // A line of bytes alone may also give up the blanks where a count
+      // would be, and the one after them.
+      const int lead = std::max(kCountWidth + 1 - std::max(over, 0), 0);
+      std::snprintf(text, sizeof text, "$f2%*s$f3%s%*s$f6%s bytes$n", lead, "", label, padding, "", bytesText);
+    }
   }
-  char text[96];
+  char text[112];
 };
 
 }  // namespace

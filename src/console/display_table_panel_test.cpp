@@ -78,6 +78,12 @@ TEST_F(TablePanelTest, WideFiguresTakeTheLabelsPaddingAndNeverReachTheFrame) {
   DrawPanel();
   EXPECT_EQ(screen.Text(9, 47, 79), "    1 vertexes         12 bytes \xb3");
   EXPECT_EQ(screen.Text(10, 47, 79), "      lightdata         5 bytes \xb3");
+  // Beyond the padding, a line of bytes alone gives up the blanks before
+  // its label.
+  figures = {{Kind::kBytes, "lightdata", 0, 2147483647}, {Kind::kBytes, "entdata", 0, -2147483647 - 1}};
+  DrawPanel();
+  EXPECT_EQ(screen.Text(9, 47, 79), "     lightdata 2147483647 bytes \xb3");
+  EXPECT_EQ(screen.Text(10, 47, 79), "      entdata -2147483648 bytes \xb3");
 }
 
 TEST_F(TablePanelTest, WithoutAFiguresSourceOnlyTheHeadingsAreDrawn) {
