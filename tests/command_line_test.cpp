@@ -113,7 +113,7 @@ TEST(CommandLineTest, UnknownOptionsAreReportedOnALineOfTheirOwnAndTheRunGoesOn)
     EXPECT_EQ(result.exitStatus, 0) << option;
     // The map has no light: the summary of its note follows.
     EXPECT_EQ(result.standardError,
-              std::string("lumo: Unknown option \"") + option + "\"\nlumo: 1 note; see keep.log\n")
+              std::string("lumo: Unknown option \"") + option + "\"\nlumo: 1 note: the map is dark; see keep.log\n")
         << option;
     EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u) << result.standardOutput;
   }
@@ -134,7 +134,7 @@ TEST(CommandLineTest, FileNameGetsBspAndLogNames) {
     CopyFileTo(SharedMapPath("brick01.bsp"), dir, "keep.bsp");
     ProgramResult result = RunLumo({argument}, dir);
     EXPECT_EQ(result.exitStatus, 0) << argument;
-    EXPECT_EQ(result.standardError, "lumo: 1 note; see keep.log\n") << "the map has no light";
+    EXPECT_EQ(result.standardError, "lumo: 1 note: the map is dark; see keep.log\n") << "the map has no light";
     // Only the completion line reaches standard output: no escape sequences.
     ASSERT_EQ(result.standardOutput.size(), std::string(kCompletionPrefix).size() + 9) << result.standardOutput;
     EXPECT_EQ(result.standardOutput.rfind(kCompletionPrefix, 0), 0u);

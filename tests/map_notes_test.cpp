@@ -48,6 +48,28 @@ const char kRoomWithABox[] =
     "world 0 0 0 256 256 256\n"
     "box 100 100 0 150 150 60\n";
 
+const char kUnreadKeysScene[] =
+    "world 0 0 0 256 256 256 _surflightscale 2 _wateralpha 0.5 _tb_def builtin _generator x\n"
+    "light 64 64 64 200 _attenuation 1\n"
+    "light 70 64 64 200 _attenuation 1 _deviance 4\n"
+    "light 76 64 64 200 _attenuation 1\n"
+    "light 82 64 64 200 _attenuation 1\n"
+    "light 88 64 64 200 _attenuation 1\n"
+    "light 94 64 64 200 _attenuation 1\n"
+    "light 100 64 64 200 _attenuation 1 _tb_group 3\n"
+    "light 120 200 64 100 _surface nosuch wait 2\n"
+    "entity info_null 8 8 8 _attenuation 1 _shadow 1\n"
+    "brush func_wall _shadow 1\nbox 10 10 10 20 20 20\nend\n";
+
+const std::string kUnreadKeysNotes =
+    "Keys lumo does not read: \"_surflightscale\" (entity 0); their light may differ from what the map was made "
+    "for\n"
+    "Keys lumo does not read: \"_attenuation\" (entities 1, 2, 3, 4, 5 and 2 more); their light may differ from "
+    "what the map was made for\n"
+    "Keys lumo does not read: \"_deviance\" (entity 2); their light may differ from what the map was made for\n"
+    "Keys lumo does not read: \"wait\" (entity 8); their light may differ from what the map was made for\n"
+    "Keys lumo does not read: \"_shadow\" (entity 10); their light may differ from what the map was made for\n";
+
 TEST(MapNotesTest, NotesSayWhereTheLightWentWrong) {
   struct Case {
     const char* what;
@@ -61,11 +83,12 @@ TEST(MapNotesTest, NotesSayWhereTheLightWentWrong) {
       {"the same with -fast, which lights through it",
        std::string(kRoomWithABox) + "light 120 120 30 300\nlight 64 64 64 200\n", {"-fast"},
        "Entity 1 (light) at (120 120 30) is inside solid: it lights nothing without -fast\n", "lumo: 1 note; see scene.log\n"},
-      {"no lights", kRoomWithABox, {}, "No face received light: the map is dark\n", "lumo: 1 note; see scene.log\n"},
+      {"no lights", kRoomWithABox, {}, "No face received light: the map is dark\n",
+       "lumo: 1 note: the map is dark; see scene.log\n"},
       {"only a light inside solid", std::string(kRoomWithABox) + "light 120 120 30 300\n", {},
        "Entity 1 (light) at (120 120 30) is inside solid: it lights nothing without -fast\n"
        "No face received light: the map is dark\n",
-       "lumo: 2 notes; see scene.log\n"},
+       "lumo: 2 notes: the map is dark; see scene.log\n"},
       // The maze of the world's minimum light alone: dark in the classic model.
       {"keys only -modern reads",
        "world 0 0 0 256 256 256 _minlight 40 _sunlight 200\n"
@@ -76,10 +99,26 @@ TEST(MapNotesTest, NotesSayWhereTheLightWentWrong) {
        {},
        "Keys that only -modern reads: \"_minlight\", \"_sunlight\", \"delay\", \"_color\"; light with -modern to use "
        "them\n",
-       "lumo: 1 note; see scene.log\n"},
+       "lumo: 1 note: 4 keys only -modern reads; see scene.log\n"},
       {"the same under -modern, which reads them",
        "world 0 0 0 256 256 256 _minlight 40\nlight 64 64 64 200 _color \"255 0 0\" delay 1\n", {"-modern"}, "", ""},
       {"a world lit by its minimum under -modern", "world 0 0 0 256 256 256 _minlight 40\n", {"-modern"}, "", ""},
+      // Keys nobody reads, each named once with its first five entities;
+      // those of the editor and the engine, and those of other entities,
+      // are no concern of the light.
+      {"keys lumo does not read", std::string(kUnreadKeysScene), {},
+       "Keys that only -modern reads: \"_surface\"; light with -modern to use them\n" + kUnreadKeysNotes,
+       "lumo: 6 notes: 1 key only -modern reads, 5 keys lumo does not read; see scene.log\n"},
+      {"the same under -modern", std::string(kUnreadKeysScene), {"-modern"}, kUnreadKeysNotes,
+       "lumo: 6 notes: 5 keys lumo does not read; see scene.log\n"},
+      // In the classic model the world's light is a light at the origin, a
+      // different thing from what -modern makes of it; no advice of -fast.
+      {"the world's light in the classic model", "world 0 0 0 256 256 256 light 40\nlight 64 64 64 200\n", {},
+       "Entity 0 (worldspawn) at (0 0 0): the world's \"light\" key is a point light at the origin in the classic "
+       "model; under -modern it is the minimum light\n",
+       "lumo: 1 note; see scene.log\n"},
+      {"the world's light under -modern", "world 0 0 0 256 256 256 light 40\nlight 64 64 64 200\n", {"-modern"}, "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,7 +159,7 @@ TEST(MapNotesTest, TheSummaryCountsWarningsOnceAndNamesTheLog) {
       {"three warnings and a note", std::string(kTwoWarningScene) + "box 0 0 100 20 20 120\nlight 10 10 110 300\n",
        true, "lumo: 3 warnings and 1 note; see maps/scene.log\n"},
       {"one warning and two notes", "world 0 0 0 128 128 256 _sunlight 100\nentity info_null 8 8 8 target gone\n",
-       true, "lumo: 1 warning and 2 notes; see maps/scene.log\n"},
+       true, "lumo: 1 warning and 2 notes: the map is dark, 1 key only -modern reads; see maps/scene.log\n"},
       {"no log", kTwoWarningScene, false, "lumo: 2 warnings\n"},
   };
   for (const Case& c : cases) {
@@ -218,7 +257,7 @@ TEST(MapNotesTest, AFailedRunSummarisesItsWarningsAfterTheErrorLines) {
   EXPECT_EQ(RunLumo(RunSettings{}, built.mapPath.c_str(), environment), 1);
   EXPECT_EQ(StreamText(output), ErrorLines("File read failure"));
   const std::string log = built.logPath();
-  EXPECT_EQ(StreamText(errors), "lumo: 1 warning and 1 note; see " + log + "\n");
+  EXPECT_EQ(StreamText(errors), "lumo: 1 warning and 1 note: the map is dark; see " + log + "\n");
   std::fclose(output);
   std::fclose(errors);
 }

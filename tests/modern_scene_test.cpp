@@ -253,16 +253,16 @@ struct MalformedSceneCase {
 // without it, and the log names it.
 TEST(ModernRunTest, AMalformedValueLeavesTheLightAsWithoutTheKey) {
   const MalformedSceneCase cases[] = {
-      {"", "_color \"1 2\"", "Entity 1: \"_color\" \"1 2\" is not three finite numbers; ignored"},
-      {"", "delay 1e999", "Entity 1: \"delay\" \"1e999\" is no finite number; ignored"},
-      {"", "wait 1e400", "Entity 1: \"wait\" \"1e400\" is no finite number; ignored"},
-      {"", "mangle \"0 -90\"", "Entity 1: \"mangle\" \"0 -90\" is not three finite numbers; ignored"},
-      {"", "_softangle 1e999", "Entity 1: \"_softangle\" \"1e999\" is no finite number; ignored"},
-      {"", "_sun 1e999", "Entity 1: \"_sun\" \"1e999\" is no finite number; ignored"},
-      {"_minlight 1e999", "", "Entity 0: \"_minlight\" \"1e999\" is no finite number; ignored"},
-      {"_sunlight 1e999", "", "Entity 0: \"_sunlight\" \"1e999\" is no finite number; ignored"},
-      {"_sunlight2 -1e999", "", "Entity 0: \"_sunlight2\" \"-1e999\" is no finite number; ignored"},
-      {"_sunlight3 1e309", "", "Entity 0: \"_sunlight3\" \"1e309\" is no finite number; ignored"},
+      {"", "_color \"1 2\"", "Entity 1 (light) at (256 256 101): \"_color\" \"1 2\" is not three finite numbers; ignored"},
+      {"", "delay 1e999", "Entity 1 (light) at (256 256 101): \"delay\" \"1e999\" is no finite number; ignored"},
+      {"", "wait 1e400", "Entity 1 (light) at (256 256 101): \"wait\" \"1e400\" is no finite number; ignored"},
+      {"", "mangle \"0 -90\"", "Entity 1 (light) at (256 256 101): \"mangle\" \"0 -90\" is not three finite numbers; ignored"},
+      {"", "_softangle 1e999", "Entity 1 (light) at (256 256 101): \"_softangle\" \"1e999\" is no finite number; ignored"},
+      {"", "_sun 1e999", "Entity 1 (light) at (256 256 101): \"_sun\" \"1e999\" is no finite number; ignored"},
+      {"_minlight 1e999", "", "Entity 0 (worldspawn) at (0 0 0): \"_minlight\" \"1e999\" is no finite number; ignored"},
+      {"_sunlight 1e999", "", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight\" \"1e999\" is no finite number; ignored"},
+      {"_sunlight2 -1e999", "", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight2\" \"-1e999\" is no finite number; ignored"},
+      {"_sunlight3 1e309", "", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight3\" \"1e309\" is no finite number; ignored"},
   };
   LitScene plain("world 0 0 0 512 512 512\nlight 256 256 101 300\n", {"-modern"});
   const std::string plainLight(plain.map.lightData(), plain.map.lightData() + plain.map.lightDataSize());

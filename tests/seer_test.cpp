@@ -49,7 +49,7 @@ TEST(SeerTest, WithoutSeerOnThePathTheRunEndsWithStatusZero) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput.substr(result.standardOutput.find('\n') + 1), "Running seer...\n");
   // The summary of the note about the unlit map comes before seer's turn.
-  EXPECT_EQ(result.standardError, "lumo: 1 note; see keep.log\nlumo: could not run seer: No such file or directory\n");
+  EXPECT_EQ(result.standardError, "lumo: 1 note: the map is dark; see keep.log\nlumo: could not run seer: No such file or directory\n");
 }
 
 }  // namespace

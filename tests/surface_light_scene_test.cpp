@@ -85,7 +85,7 @@ TEST(SurfaceLightSceneTest, OnlyFacesOfTheTemplatesTextureGlowAndTheTemplateItse
   // Another texture: nothing at all is lit, and the note says why.
   LitScene other(PatchScene(192, 320, "other", "_surface glow"), {"-modern"});
   EXPECT_EQ(other.map.lightDataSize(), 0);
-  EXPECT_NE(LogOf(other).find("\nEntity 1: \"_surface\" \"glow\" names the texture of no face; no light\n"),
+  EXPECT_NE(LogOf(other).find("\nEntity 1 (light) at (256 256 300): \"_surface\" \"glow\" names the texture of no face; no light\n"),
             std::string::npos)
       << LogOf(other);
   // The name matches without regard to case.

@@ -2,7 +2,10 @@
 // 24 or more; after a resize, a stop and a resume, or Ctrl+Z and fg, the
 // terminal shows exactly the display's cells again; a terminal too small
 // for the display, or one without cursor addressing, gets none and the run
-// is that of a run without a terminal.
+// is that of a run without a terminal. At 80 x 24 long lines wrap inside
+// the message window and the panel's widest figures keep clear of the frame;
+// after the display is gone, the run's first warning and note lines follow
+// the summary on standard error.
 
 #include <unistd.h>
 
@@ -118,7 +121,7 @@ class StopAtFirstPause : public Display {
 // in this process the way a run lights it.
 struct CellsAtFirstPause {
   Console console;
-  CellsAtFirstPause(const std::string& mapPath, const char* shownName) {
+  CellsAtFirstPause(const std::string& mapPath, const char* shownName, const LightSettings& settings = {}) {
     StopAtFirstPause display(console);
     MapJob job;
     MemoryDisk disk;
@@ -129,7 +132,7 @@ struct CellsAtFirstPause {
     const BspData& bsp = *job.bsp;
     display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display);
-    EXPECT_TRUE(LightWholeMap(mapPath, LightSettings{}, NoInterrupt(), disk, display, faceLoop, job).interrupted());
+    EXPECT_TRUE(LightWholeMap(mapPath, settings, NoInterrupt(), disk, display, faceLoop, job).interrupted());
     EXPECT_TRUE(display.paused);
   }
 };
@@ -294,6 +297,127 @@ TEST(TerminalScreenTest, SmallAndDumbTerminalsGetNoDisplayAndTheRunOfNoTerminal)
     EXPECT_EQ(WithoutClockTimes(ReadFileBytes(dir + "/out.txt")), WithoutClockTimes(plain.standardOutput));
     EXPECT_TRUE(ReadFileBytes(dir + "/scene.bsp") == ReadFileBytes(plainDir + "/scene.bsp")) << "the maps differ";
   }
+}
+
+// What the pane shows in the columns that no text may reach: 43 and 44 of
+// the message window, the separator, and 78 beside the frame's right side.
+void ExpectTheFrameKeptClear(const ScreenLines& shown) {
+  for (int row = 1; row <= 22; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_LT(static_cast<size_t>(row), shown.size());
+    std::vector<std::string> glyphs;
+    const std::string& text = shown[static_cast<size_t>(row)];
+    for (size_t at = 0; at < text.size();) {
+      unsigned char lead = static_cast<unsigned char>(text[at]);
+      size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+      glyphs.push_back(text.substr(at, length));
+      at += length;
+    }
+    ASSERT_EQ(glyphs.size(), 80u) << text;  // the frame's right side ends every row
+    if (row != 4) {  // row 4 is the separator, which meets the frame
+      EXPECT_EQ(glyphs[78], " ") << text;
+    }
+    EXPECT_EQ(glyphs[79], "\u2502") << text;
+    if (row >= 5) {
+      EXPECT_EQ(glyphs[43] + glyphs[44] + glyphs[45], "  \u2502") << text;
+    }
+  }
+}
+
+// At 80 x 24, under -modern, notes of 50 to 130 characters and the line that
+// locates the fifth style's warning wrap inside the message window, behind a
+// map path longer than the title row: at the warning's pause the pane shows
+// exactly the display's cells, and nothing reaches the columns beside the
+// separator or the frame.
+TEST(TerminalScreenTest, At80x24LongLinesWrapInsideTheMessageWindow) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  const std::string dir = MakeTempDir() + "/" + std::string(40, 'd') + "/" + std::string(30, 'e');
+  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  const std::string scene = std::string(kFiveStylesScene) +
+                            "light 100 100 100 100 _surface a_texture_that_no_face_of_this_map_has\n"
+                            "light 30 30 100 100 _color \"1 2\" _softangle 1e999\n";
+  ASSERT_EQ(BuildSceneMap("world 0 0 0 128 128 256 _sunlight_penumbra 400 _surflightscale 2\n" +
+                              scene.substr(scene.find('\n') + 1),
+                          dir)
+                .run.exitStatus,
+            0);
+  LightSettings modern;
+  modern.model = LightModel::kModern;
+  const std::string shownPath = dir + "/scene.bsp";
+  CellsAtFirstPause cells(shownPath, shownPath.c_str(), modern);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(cells.console.strayWrites(), 0);
+
+  Pane pane(RunIn(dir, kLongPause, "-modern " + shownPath), 80, 24);
+  pane.WaitFor("Too many light styles", 120);
+  ExpectPaneShows(pane, cells.console, kDisplayRows, "long lines at 80 x 24");
+  const ScreenLines shown = LinesOf(pane.Screen());
+  ExpectTheFrameKeptClear(shown);
+  std::string window;
+  for (int row = 5; row <= 22; ++row) window += shown[static_cast<size_t>(row)].substr(0, 45);
+  EXPECT_NE(window.find("\"_softangle\" \"1e999\" is no finite number;"), std::string::npos) << window;
+
+  pane.SendKeys("C-c");
+  EXPECT_NE(pane.WaitFor("LUMO-EXIT=", 60).find("LUMO-EXIT=255"), std::string::npos);
+}
+
+// At 80 x 24 the panel's widest figure on a real map (textures of 1765108
+// bytes) keeps clear of the frame; the map's one warning, an entity added
+// with a target nobody has, holds the display up.
+TEST(TerminalScreenTest, At80x24ThePanelsWidestFigureStaysClearOfTheFrame) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  const char* const kMap = "../calibration/asc_alksystemcontrol.bsp";
+  SKIP_WITHOUT_SHARED_MAP(kMap);
+  const std::string dir = MakeTempDir();
+  const ProgramResult added =
+      RunProgram(LUMO_BUILD_DIR "/lumo-addkeys",
+                 {SharedMapPath(kMap), dir + "/wide.bsp", "--entity",
+                  "\"classname\" \"info_null\" \"origin\" \"0 0 0\" \"target\" \"nowhere\""});
+  ASSERT_EQ(added.exitStatus, 0) << added.standardError;
+  CellsAtFirstPause cells(dir + "/wide.bsp", "wide.bsp");
+  ASSERT_FALSE(HasFailure());
+
+  Pane pane(RunIn(dir, kLongPause, "wide.bsp"), 80, 24);
+  pane.WaitFor("unmatched target", 120);
+  ExpectPaneShows(pane, cells.console, kDisplayRows, "the panel at 80 x 24");
+  const ScreenLines shown = LinesOf(pane.Screen());
+  ExpectTheFrameKeptClear(shown);
+  EXPECT_NE(shown[19].find("  166 textures    1765108 bytes \u2502"), std::string::npos) << shown[19];
+
+  pane.SendKeys("C-c");
+  EXPECT_NE(pane.WaitFor("LUMO-EXIT=", 60).find("LUMO-EXIT=255"), std::string::npos);
+}
+
+// In a terminal the display takes the lines with it at the end, so after the
+// summary line standard error has the first 20 warning and note lines as the
+// log has them, then how many more there are and where.
+TEST(TerminalScreenTest, AfterTheDisplayTheFirstTwentyLinesFollowTheSummary) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "needs tmux";
+  std::string world = "world 0 0 0 128 128 256";
+  for (int k = 0; k < 22; ++k) world += " _unread" + std::to_string(k) + " 1";
+  const std::string dir = MakeTempDir();
+  ASSERT_EQ(BuildSceneMap(world + "\n" + std::string(kFiveStylesScene).substr(24), dir).run.exitStatus, 0);
+
+  Pane pane(RunIn(dir, "LUMO_PAUSE=0", "scene 2> errors.txt"), 80, 24);
+  EXPECT_NE(pane.WaitFor("LUMO-EXIT=", 120).find("LUMO-EXIT=0"), std::string::npos);
+  const std::string log = ReadFileBytes(dir + "/scene.log");
+  // The log's warning lines and the notes the summary counts: every line
+  // but the messages, the banner, the footer and the face loop's start.
+  std::vector<std::string> logged;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '\t' || line[0] == '-' || line == "*** BEGIN LUMO ***" ||
+        line.rfind("Lumo completed", 0) == 0 || line == "Starting lighting thread.") {
+      continue;
+    }
+    logged.push_back(line);
+  }
+  // The warning and the line that locates it, then the 22 keys' notes.
+  ASSERT_EQ(logged.size(), 24u) << log;
+  std::string expected = "lumo: 1 warning and 22 notes: 22 keys lumo does not read; see scene.log\n";
+  for (size_t k = 0; k < 20; ++k) expected += logged[k] + "\n";
+  expected += "... and 4 more; see scene.log\n";
+  EXPECT_EQ(ReadFileBytes(dir + "/errors.txt"), expected);
 }
 
 }  // namespace

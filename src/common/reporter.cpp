@@ -41,7 +41,7 @@ Status Reporter::PrintNote(const char* format, ...) {
 Status Reporter::PrintWarningDetail(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  Status status = FormatLine(*this, LineKind::kNote, format, arguments);
+  Status status = FormatLine(*this, LineKind::kWarningDetail, format, arguments);
   va_end(arguments);
   return status;
 }

@@ -10,7 +10,12 @@
 // whoever listens.
 class Reporter {
  public:
-  enum class LineKind { kMessage, kWarning, kNote };
+  enum class LineKind {
+    kMessage,
+    kWarning,
+    kNote,
+    kWarningDetail,  // a line that says where the warning before it arose; shown and logged as a note
+  };
 
   virtual ~Reporter() = default;
 

@@ -14,6 +14,7 @@ void Console::Write(const char* bytes, int length) {
   const uint8_t color = static_cast<uint8_t>(background_ * 16 + foreground_);
   for (int i = 0; i < length; ++i) {
     if (InsideScreen(cursorColumn_, cursorRow_)) {
+      if (!drawingArea_.Holds(cursorColumn_, cursorRow_)) NoteStrayWrite(cursorColumn_, cursorRow_);
       cells_[cursorRow_][cursorColumn_] = {static_cast<uint8_t>(bytes[i]), color};
       cellsChanged_ = true;
     }

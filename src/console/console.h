@@ -23,6 +23,15 @@ struct ConsoleCell {
 
 class Console;
 
+// A rectangle of cells, both corners included.
+struct CellArea {
+  int left;
+  int top;
+  int right;
+  int bottom;
+  bool Holds(int column, int row) const { return column >= left && column <= right && row >= top && row <= bottom; }
+};
+
 // What shows a console's cells somewhere else as they change: the terminal
 // in a run. The console tells it when it is attached and at every Flush;
 // it knows nothing more of it.
@@ -62,6 +71,7 @@ class Console {
   }
   void WriteCell(int column, int row, ConsoleCell cell) {
     if (!InsideScreen(column, row)) return;
+    if (!drawingArea_.Holds(column, row)) NoteStrayWrite(column, row);
     cells_[row][column] = cell;
     cellsChanged_ = true;
   }
@@ -95,6 +105,17 @@ class Console {
   // still there and not too small for them.
   bool ShownOnTerminal() const;
 
+  // The cells that the drawing which follows is meant for, until the next
+  // call: a write to a cell outside them is counted as stray, since it has
+  // run over what another part of the display shows. At first, the screen.
+  void SetDrawingArea(const CellArea& area) { drawingArea_ = area; }
+  const CellArea& drawingArea() const { return drawingArea_; }
+  // The stray writes so far, and the cell and area of the first.
+  int strayWrites() const { return strayWrites_; }
+  int firstStrayColumn() const { return firstStrayColumn_; }
+  int firstStrayRow() const { return firstStrayRow_; }
+  const CellArea& firstStrayArea() const { return firstStrayArea_; }
+
   // Whether a cell has been written since the last call.
   bool TakeCellChanges() {
     bool changed = cellsChanged_;
@@ -107,7 +128,19 @@ class Console {
     return column >= 0 && column < kConsoleColumns && row >= 0 && row < kConsoleRows;
   }
 
+  void NoteStrayWrite(int column, int row) {
+    if (strayWrites_++ > 0) return;
+    firstStrayColumn_ = column;
+    firstStrayRow_ = row;
+    firstStrayArea_ = drawingArea_;
+  }
+
   ConsoleCell cells_[kConsoleRows][kConsoleColumns] = {};
+  CellArea drawingArea_ = {0, 0, kConsoleColumns - 1, kConsoleRows - 1};
+  int strayWrites_ = 0;
+  int firstStrayColumn_ = -1;
+  int firstStrayRow_ = -1;
+  CellArea firstStrayArea_ = {0, 0, 0, 0};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int foreground_ = 7;

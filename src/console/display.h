@@ -13,6 +13,7 @@
 #include "common/status.h"
 #include "common/table_figure.h"
 #include "console/console.h"
+#include "console/kept_lines.h"
 
 // Where the display takes the time from: the calendar second its clock line
 // counts, and how a pause sleeps, a slice at a time. A run hands it the
@@ -87,6 +88,8 @@ class Display : public Reporter {
   // The pauses begun so far: each warning ends with one, so the run's
   // summary counts its warnings by them.
   int32_t pauseCount() const { return pauseCount_; }
+  // The warning and note lines shown so far, the first of them kept.
+  const KeptLines& keptLines() const { return keptLines_; }
 
  private:
   Status SafePoint();
@@ -102,6 +105,8 @@ class Display : public Reporter {
   DisplayTime time_;
   std::optional<int32_t> pauseMilliseconds_;
   int32_t pauseCount_ = 0;
+  KeptLines keptLines_;
+  int32_t notesKept_ = 0;  // the note count at the last note line
 
   int32_t messageRow_ = 5;       // row of the next message line
   int32_t startTime_ = 0;        // whole second at set-up

@@ -1,4 +1,5 @@
 #include "console/display.h"
+#include "console/display_areas.h"
 #include "console/markup.h"
 
 namespace {
@@ -13,6 +14,7 @@ const char kFaceBox[] =
 }  // namespace
 
 void Display::ShowFaceBox(int32_t faceCount) {
+  console_.SetDrawingArea(display_areas::kMessageText);
   GotoCell(console_, 4, 17);
   PrintMarkup(console_, kFaceBox, static_cast<long>(faceCount));
 }
@@ -43,6 +45,7 @@ void WriteFigure(Console& console, long value) {
 void Display::ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBrightness) {
   SetForeColor(console_, 2);
   SetBackColor(console_, 4);
+  console_.SetDrawingArea(display_areas::kMessageText);
   GotoCell(console_, 11, 18);
   WriteFigure(console_, face);
   console_.Flush();
@@ -58,6 +61,7 @@ void Display::ShowFace(int32_t face, int32_t faceBrightness, int32_t levelBright
 void Display::MarkFace() {
   SetForeColor(console_, 7);
   SetBackColor(console_, 4);
+  console_.SetDrawingArea(display_areas::kTitleRow);
   GotoCell(console_, 1, 1);
   console_.Write(" ", 1);
   console_.Flush();

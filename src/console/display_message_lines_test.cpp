@@ -109,25 +109,70 @@ TEST_F(MessageLinesTest, PanelAndClockFollowEveryLine) {
 
 TEST_F(MessageLinesTest, TheNineteenthLineScrollsTheWindow) {
   for (int line = 0; line < 17; ++line) EXPECT_TRUE(display.PrintMessage("line %d", line).ok());
-  EXPECT_TRUE(display.PrintMessage("%s", std::string(41, 'L').c_str()).ok());  // row 22, columns 4 to 44
+  EXPECT_TRUE(display.PrintMessage("%s", std::string(39, 'L').c_str()).ok());  // row 22, columns 4 to 42
   // The window is full: its last row holds the eighteenth line.
-  ASSERT_EQ(screen.Text(22, 4, 44), std::string(41, 'L'));
+  ASSERT_EQ(screen.Text(22, 4, 44), std::string(39, 'L') + "  ");
 
   // Each line from now on goes on the last row after the others moved up.
   EXPECT_TRUE(display.PrintMessage("nineteenth").ok());
   EXPECT_EQ(screen.Text(5, 1, 12), "   line 1   ");  // "line 0" is gone
   EXPECT_EQ(screen.Text(20, 1, 12), "   line 16  ");
-  EXPECT_EQ(screen.Text(21, 1, 45), "   " + std::string(40, 'L') + " \xb3");
-  EXPECT_EQ(screen.ForeColors(21, 4, 43), std::string(40, 'a'));
-  EXPECT_EQ(screen.Text(22, 1, 45), "   nineteenth" + std::string(29, ' ') + "LL\xb3");
+  EXPECT_EQ(screen.Text(21, 1, 45), "   " + std::string(39, 'L') + "  \xb3");
+  EXPECT_EQ(screen.ForeColors(21, 4, 42), std::string(39, 'a'));
+  EXPECT_EQ(screen.Text(22, 1, 45), "   nineteenth" + std::string(31, ' ') + "\xb3");
   EXPECT_EQ(screen.Text(22, 0, 0), "\xb3");
 
   EXPECT_TRUE(display.PrintWarning("twentieth").ok());
   EXPECT_EQ(screen.Text(21, 1, 16), "   nineteenth   ");
   EXPECT_EQ(screen.Text(22, 1, 16), "   *** twentieth");
-  EXPECT_EQ(screen.Text(20, 4, 43), std::string(40, 'L'));
+  EXPECT_EQ(screen.Text(20, 4, 42), std::string(39, 'L'));
   // The separator and the panel stay where they are.
   for (int row = 5; row <= 22; ++row) EXPECT_EQ(screen.Text(row, 45, 46), "\xb3 ") << row;
+}
+
+// A line wider than the window goes on as many rows as it needs, broken at
+// the last blank that fits (a word wider than a row is cut), each row from
+// the line's own column and in its colour, up to column 42, which the
+// scroll blanks; the log has the line whole. Rows past the window's end
+// scroll it as single lines do.
+TEST_F(MessageLinesTest, ALineWiderThanTheWindowWrapsAndTheLogKeepsItWhole) {
+  const std::string note = "Keys lumo does not read: \"_attenuation\" (entities 12, 40); their light may differ";
+  const std::string word(50, 'w');
+  EXPECT_TRUE(display.PrintNote("%s", note.c_str()).ok());
+  EXPECT_TRUE(display.PrintWarning("face 1225 at (520 1080 330), style 36 left out").ok());
+  EXPECT_TRUE(display.PrintMessage("%s", word.c_str()).ok());
+
+  const std::vector<std::string> rows = {
+      " Keys lumo does not read: \"_attenuation\"",  // columns 1 to 42 of rows 5 to 11
+      " (entities 12, 40); their light may differ",
+      "   *** face 1225 at (520 1080 330), style",
+      "   36 left out",
+      "   " + std::string(39, 'w'),
+      "   " + std::string(11, 'w'),
+  };
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const int row = 5 + static_cast<int>(k);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(screen.Text(row, 1, 44), rows[k] + std::string(44 - rows[k].size(), ' '));
+  }
+  EXPECT_EQ(screen.ForeColors(6, 2, 42), std::string(41, 'f'));
+  EXPECT_EQ(screen.ForeColors(8, 4, 14), std::string(11, 'c'));
+  EXPECT_EQ(screen.ForeColors(10, 4, 14), std::string(11, 'a'));
+  EXPECT_EQ(log.Text(), note + "\n*** face 1225 at (520 1080 330), style 36 left out\n\t" + word + "\n");
+  EXPECT_EQ(screen.NextMessageRow(), 11);
+
+  // Rows 5 to 11 are used, the last by the probe above: a line of fourteen
+  // rows scrolls the window by three.
+  std::string longLine;
+  for (int k = 0; k < 14; ++k) longLine += std::string(38, static_cast<char>('a' + k)) + " ";
+  EXPECT_TRUE(display.PrintMessage("%s", longLine.c_str()).ok());
+  EXPECT_EQ(screen.Text(5, 4, 42), "36 left out" + std::string(28, ' '));
+  EXPECT_EQ(screen.Text(9, 4, 42), std::string(38, 'a') + " ");
+  EXPECT_EQ(screen.Text(22, 4, 42), std::string(38, 'n') + " ");
+  EXPECT_EQ(screen.ForeColors(22, 4, 41), std::string(38, 'a'));
+  EXPECT_TRUE(display.PrintMessage("after").ok());
+  EXPECT_EQ(screen.Text(21, 4, 42), std::string(38, 'n') + " ");
+  EXPECT_EQ(screen.Text(22, 4, 42), "after" + std::string(34, ' '));
 }
 
 }  // namespace

@@ -62,4 +62,26 @@ TEST(ScreenLayoutTest, TitleAndMapName) {
   EXPECT_EQ(screen.ForeColors(1, 2, 23), "ffff99ff" + std::string(13, 'a') + "f");
 }
 
+// The map's path runs from column 10 to column 77 at most, clear of the
+// frame; a longer one keeps its end, which names the map, after "...".
+TEST(ScreenLayoutTest, TheMapsPathStaysInsideTheTitleRow) {
+  struct Case {
+    std::string path;
+    std::string shown;  // columns 10 to 79
+  } const cases[] = {
+      {std::string(68, 'p'), std::string(68, 'p') + " " + kV},
+      {std::string(69, 'p'), "..." + std::string(65, 'p') + " " + kV},
+      {"maps/" + std::string(100, 'd') + "/keep.bsp", "..." + std::string(56, 'd') + "/keep.bsp " + kV},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.size());
+    DisplayFixture screen;
+    screen.Setup();
+    screen.display.ShowTitle();
+    screen.display.ShowMapName(c.path.c_str());
+    EXPECT_EQ(screen.Text(1, 10, 79), c.shown);
+    EXPECT_EQ(screen.console.strayWrites(), 0);
+  }
+}
+
 }  // namespace

@@ -66,13 +66,24 @@ TEST_F(TablePanelTest, TexturesLineShowsItsCountWhenTheLumpHasBytes) {
   EXPECT_EQ(screen.Text(9, 47, 77), "   17 textures      20468 bytes");
 }
 
-TEST_F(TablePanelTest, WideNumbersPushTheirLineAndLeaveOldCharactersBehind) {
-  figures = {{Kind::kRecords, "vertexes", 123456, 1481472}};
+// A figure wider than its field takes its room from the label's padding, so
+// that the line keeps its 31 columns and column 78, next to the frame,
+// stays blank; a later, narrower figure leaves nothing of it behind.
+TEST_F(TablePanelTest, WideFiguresTakeTheLabelsPaddingAndNeverReachTheFrame) {
+  figures = {{Kind::kRecords, "vertexes", 123456, 1481472}, {Kind::kBytes, "lightdata", 0, 1048576}};
   DrawPanel();
-  EXPECT_EQ(screen.Text(9, 47, 79), "123456 vertexes     1481472 bytes");
-  figures = {{Kind::kRecords, "vertexes", 1, 12}};
+  EXPECT_EQ(screen.Text(9, 47, 79), "123456 vertexes   1481472 bytes \xb3");
+  EXPECT_EQ(screen.Text(10, 47, 79), "      lightdata   1048576 bytes \xb3");
+  figures = {{Kind::kRecords, "vertexes", 1, 12}, {Kind::kBytes, "lightdata", 0, 5}};
   DrawPanel();
-  EXPECT_EQ(screen.Text(9, 47, 79), "    1 vertexes         12 byteses");
+  EXPECT_EQ(screen.Text(9, 47, 79), "    1 vertexes         12 bytes \xb3");
+  EXPECT_EQ(screen.Text(10, 47, 79), "      lightdata         5 bytes \xb3");
+  // Beyond the padding, a line of bytes alone gives up the blanks before
+  // its label.
+  figures = {{Kind::kBytes, "lightdata", 0, 2147483647}, {Kind::kBytes, "entdata", 0, -2147483647 - 1}};
+  DrawPanel();
+  EXPECT_EQ(screen.Text(9, 47, 79), "     lightdata 2147483647 bytes \xb3");
+  EXPECT_EQ(screen.Text(10, 47, 79), "      entdata -2147483648 bytes \xb3");
 }
 
 TEST_F(TablePanelTest, WithoutAFiguresSourceOnlyTheHeadingsAreDrawn) {

@@ -30,7 +30,7 @@ Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, 
   const LightingInputs inputs{bsp, job.lights, job.tree, settings, interrupt,
                               job.lights.bounce.rounds > 0 ? &job.bounce : nullptr, job.reference};
   if (Status s = LightAllFaces(inputs, bsp, reporter, view, job.statistics); !s.ok()) return s;
-  if (Status s = NoteLightThatWentWrong(job, settings, reporter); !s.ok()) return s;
+  if (Status s = NoteLightThatWentWrong(job, settings, reporter, job.findings); !s.ok()) return s;
   if (Status s = NoteWhatTheSaveLeavesOut(job, reporter); !s.ok()) return s;
   if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;
   return SaveBSPFile(bsp, bspPath, disk);

@@ -8,6 +8,7 @@
 #include "common/status.h"
 #include "driver/face_loop.h"
 #include "driver/face_loop_view.h"
+#include "driver/map_findings.h"
 #include "entities/entity.h"
 #include "lighting/bounced_light.h"
 #include "lighting/light_set.h"
@@ -24,6 +25,8 @@ struct MapJob {
   LightSet lights;
   BouncedLight bounce;
   FaceLoopStatistics statistics;
+  // What the notes after the lighting found.
+  MapFindings findings;
   // The lighting's reference path, which tests and benchmarks set before
   // the job starts to check or measure the shortcuts; a run leaves it off.
   ReferenceSwitches reference;

@@ -94,6 +94,57 @@ std::string ByteLine(const char* name, int bytes) {
   return line;
 }
 
+// Every table at the most a map can hold, the textures lump full of
+// offsets: each line still ends at column 77, clear of the frame, and shows
+// its figures whole.
+TEST(PanelFiguresTest, EveryFigureAtItsLargestStaysClearOfTheFrame) {
+  BspDataPtr bsp = NewBspData();
+  bsp->planeCount = MAX_MAP_PLANES;
+  bsp->vertexCount = MAX_MAP_VERTS;
+  bsp->nodeCount = MAX_MAP_NODES;
+  bsp->texInfoCount = MAX_MAP_TEXINFO;
+  bsp->faceCount = MAX_MAP_FACES;
+  bsp->clipNodeCount = MAX_MAP_CLIPNODES;
+  bsp->leafCount = MAX_MAP_LEAFS;
+  bsp->markSurfaceCount = MAX_MAP_MARKSURFACES;
+  bsp->surfEdgeCount = MAX_MAP_SURFEDGES;
+  bsp->edgeCount = MAX_MAP_EDGES;
+  bsp->textureDataSize = MAX_MAP_MIPTEX;
+  const int32_t mostTextures = MAX_MAP_MIPTEX / 4 - 1;  // the count and an offset for each fill the lump
+  std::memcpy(bsp->textureData, &mostTextures, 4);
+  // The light data grows to 2^31 - 1 bytes, too many to take here; the
+  // panel's own test draws a figure of ten digits.
+  bsp->lightBytes().resize(size_t{16} << 20);
+  bsp->visDataSize = MAX_MAP_VISIBILITY;
+  bsp->entityTextSize = MAX_MAP_ENTSTRING;
+
+  DisplayFixture screen;
+  screen.Setup();
+  screen.display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(*bsp, figures); });
+  ASSERT_TRUE(screen.display.PrintNote("loaded").ok());
+  const std::vector<TableFigure> figures = FiguresOf(*bsp);
+  ASSERT_EQ(figures.size(), 14u);
+  for (size_t k = 0; k < figures.size(); ++k) {
+    const TableFigure& figure = figures[k];
+    const int row = 9 + static_cast<int>(k);
+    SCOPED_TRACE(figure.label);
+    EXPECT_EQ(screen.Text(row, 78, 79), " \xb3");
+    const std::string line = screen.Text(row, 47, 77);
+    char label[32] = {};
+    int count = -1, bytes = -1;
+    if (figure.kind == TableFigure::Kind::kBytes) {
+      ASSERT_EQ(std::sscanf(line.c_str(), "%31s %d bytes", label, &bytes), 2) << line;
+      EXPECT_EQ(line.substr(0, 6), "      ");
+    } else {
+      ASSERT_EQ(std::sscanf(line.c_str(), "%d %31s %d bytes", &count, label, &bytes), 3) << line;
+      EXPECT_EQ(count, figure.count) << line;
+    }
+    EXPECT_STREQ(label, figure.label);
+    EXPECT_EQ(bytes, figure.bytes) << line;
+    EXPECT_EQ(line.substr(line.size() - 6), " bytes");
+  }
+}
+
 TEST(PanelFiguresTest, RealMapShowsTheSizesOfItsLumps) {
   const char* const kMap = "prefab_spawner.bsp";
   SKIP_WITHOUT_SHARED_MAP(kMap);

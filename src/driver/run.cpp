@@ -34,6 +34,7 @@ class Run {
         environment_(environment),
         display_(console_, TimeOf(environment), *environment.interrupt) {
     console_.AttachMirror(environment.terminal);
+    shownOnTerminal_ = environment.terminal != nullptr;
     display_.SetPauseMilliseconds(environment.pauseMilliseconds);
   }
 
@@ -51,10 +52,12 @@ class Run {
     return EndWithSuccess();
   }
 
-  // How many warnings and notes the run gave, and where to read them: one
-  // line on standard error, which carries nothing else of a successful
-  // run, so that a batch of maps tells which ones to look at. Allocates
-  // nothing, as it may follow a run that ran out of memory.
+  // How many warnings and notes the run gave, what among them the map maker
+  // must act on, and where to read them: one line on standard error, which
+  // carries nothing else of a successful run, so that a batch of maps tells
+  // which ones to look at. In a terminal the lines themselves follow, as
+  // the display that showed them is gone. Allocates nothing, as it may
+  // follow a run that ran out of memory.
   void PrintSummary() {
     const int32_t warnings = display_.pauseCount();  // each warning ends with its pause
     const int32_t notes = display_.noteCount();
@@ -65,12 +68,50 @@ class Run {
     if (warnings > 0) std::fprintf(errors, "%d warning%s", warnings, warnings == 1 ? "" : "s");
     if (warnings > 0 && notes > 0) std::fputs(" and ", errors);
     if (notes > 0) std::fprintf(errors, "%d note%s", notes, notes == 1 ? "" : "s");
+    PrintFindings(errors);
     if (!logPath_.empty()) std::fprintf(errors, "; see %s", logPath_.c_str());
     std::fputs("\n", errors);
+    if (shownOnTerminal_) PrintKeptLines(errors);
     std::fflush(errors);
   }
 
  private:
+  // After the counts, what the notes after the lighting found.
+  void PrintFindings(std::FILE* errors) const {
+    if (!job_) return;
+    const MapFindings& found = job_->findings;
+    const char* separator = ": ";
+    if (found.dark) {
+      std::fprintf(errors, "%sthe map is dark", separator);
+      separator = ", ";
+    }
+    if (found.keysOnlyModern > 0) {
+      std::fprintf(errors, "%s%d key%s only -modern reads", separator, found.keysOnlyModern,
+                   found.keysOnlyModern == 1 ? "" : "s");
+      separator = ", ";
+    }
+    if (found.keysUnread > 0) {
+      std::fprintf(errors, "%s%d key%s lumo does not read", separator, found.keysUnread,
+                   found.keysUnread == 1 ? "" : "s");
+    }
+  }
+
+  void PrintKeptLines(std::FILE* errors) const {
+    const KeptLines& kept = display_.keptLines();
+    for (int32_t k = 0; k < kept.keptCount(); ++k) {
+      // As the log has it: a line end inside the text is none of the line's.
+      for (const char* c = kept.line(k); *c != 0; ++c) {
+        if (*c >= 32 && *c <= 126) std::fputc(*c, errors);
+      }
+      std::fputc('\n', errors);
+    }
+    if (kept.count() > kept.keptCount()) {
+      std::fprintf(errors, "... and %d more", kept.count() - kept.keptCount());
+      if (!logPath_.empty()) std::fprintf(errors, "; see %s", logPath_.c_str());
+      std::fputc('\n', errors);
+    }
+  }
+
   static DisplayTime TimeOf(const RunEnvironment& environment) {
     DisplayTime time = SystemDisplayTime();
     if (environment.sleep) time.sleep = environment.sleep;
@@ -249,6 +290,7 @@ class Run {
   std::string logPath_;  // of the open log; empty without one
   char bspPath_[kPathCapacity] = {};
   std::unique_ptr<MapJob> job_;
+  bool shownOnTerminal_ = false;  // the display was drawn on a terminal
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entities/entity_keys.h"
+#include "entities/entity_position.h"
 #include "entities/number_text.h"
 
 namespace {
@@ -15,20 +16,15 @@ Entity* FindTargetNamed(EntityTable& table, const char* name) {
   return nullptr;
 }
 
-// Where the missing target is named. A brush entity stands where its model
-// is, which its "origin" (0 0 0 without one) does not tell: the centre of the
-// model's box does.
+// Where the missing target is named: the warning's own position is the
+// entity's origin, which for a brush entity without one says nothing.
 Status DetailUnmatchedTarget(const BspData& bsp, const Entity& entity, Reporter& reporter) {
-  const int32_t model = BrushModelOf(ValueForKey(entity, "model"), bsp.modelCount);
-  if (model == 0 || ValueForKey(entity, "origin") != nullptr) {
-    return reporter.PrintWarningDetail("no entity has the targetname \"%s\"", entity.target);
-  }
-  const BspModel& box = bsp.models[model];
+  const int32_t model = PositionModelOf(bsp, entity);
+  if (model == 0) return reporter.PrintWarningDetail("no entity has the targetname \"%s\"", entity.target);
+  const Vec3 centre = EntityPosition(bsp, entity);
   return reporter.PrintWarningDetail(
       "no entity has the targetname \"%s\"; the entity is model *%d, its box centred at (%d %d %d)",
-      entity.target, model, TruncateToInt32((static_cast<double>(box.mins[0]) + box.maxs[0]) / 2),
-      TruncateToInt32((static_cast<double>(box.mins[1]) + box.maxs[1]) / 2),
-      TruncateToInt32((static_cast<double>(box.mins[2]) + box.maxs[2]) / 2));
+      entity.target, model, TruncateToInt32(centre.x), TruncateToInt32(centre.y), TruncateToInt32(centre.z));
 }
 
 Status WarnUnmatchedTarget(const BspData& bsp, const Entity& entity, Reporter& reporter) {

@@ -6,6 +6,7 @@
 
 #include "common/decimal_text.h"
 #include "entities/entity_keys.h"
+#include "entities/entity_position.h"
 
 const char* LightKeys::Text(ModernKeyName key) const { return ValueForKey(entity_, key.text()); }
 
@@ -14,7 +15,8 @@ Status LightKeys::Note(ModernKeyName key, const char* value, const char* what) {
 }
 
 Status LightKeys::NoteOf(const char* key, const char* value, const char* what) {
-  return reporter_.PrintNote("Entity %d: \"%s\" \"%s\" %s", entityNumber_, key, value, what);
+  return reporter_.PrintNote("%s: \"%s\" \"%s\" %s", HeadingOf(bsp_, entity_, entityNumber_).text, key, value,
+                             what);
 }
 
 Status LightKeys::Number(ModernKeyName key, double* value, bool* present) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bsp/bsp_data.h"
 #include "common/reporter.h"
 #include "common/status.h"
 #include "entities/entity.h"
@@ -13,8 +14,9 @@
 // pair of the same key does not come back) and is named in a note.
 class LightKeys {
  public:
-  LightKeys(const Entity& entity, int32_t entityNumber, Reporter& reporter)
-      : entity_(entity), entityNumber_(entityNumber), reporter_(reporter) {}
+  // bsp: where a brush entity's model lies, which its notes name.
+  LightKeys(const BspData& bsp, const Entity& entity, int32_t entityNumber, Reporter& reporter)
+      : bsp_(bsp), entity_(entity), entityNumber_(entityNumber), reporter_(reporter) {}
 
   // The newest value of key, or null.
   const char* Text(ModernKeyName key) const;
@@ -27,12 +29,14 @@ class LightKeys {
   // value holds fewer than three numbers or one that is not finite.
   Status Triple(ModernKeyName key, double value[3], bool* present);
 
-  // A note about this entity's key and value, e.g. a value held to a range.
+  // A note about this entity's key and value, e.g. a value held to a range,
+  // beginning with the entity's class and position.
   Status Note(ModernKeyName key, const char* value, const char* what);
 
  private:
   Status NoteOf(const char* key, const char* value, const char* what);
 
+  const BspData& bsp_;
   const Entity& entity_;
   int32_t entityNumber_;
   Reporter& reporter_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +54,20 @@ inline constexpr ModernKey kModernKeys[] = {
     {"_minlight", ModernKeyPlace::kBrushEntity},
 };
 
+// Keys beginning with "_" that lumo reads in neither model, yet that mean
+// something to the editor, to the other compile stages or to the engine:
+// they need no note. A name ending in "*" stands for every key it begins.
+inline constexpr const char* kKeysOthersRead[] = {
+    "_wateralpha", "_lavaalpha", "_telealpha", "_slimealpha",  // the engine's liquids and teleporters
+    "_fog",                                                    // the engine's fog
+    "_generator",                                              // the program that made the map
+    "_tb_*",                                                   // the editor's groups, layers and game files
+};
+
+// Keys that a light entity with "_surface" carries to no effect: the light
+// its faces give off has neither a delay nor a wait of its own.
+inline constexpr const char* kKeysSurfaceLightsIgnore[] = {"delay", "wait"};
+
 constexpr bool IsModernKey(std::string_view name) {
   for (const ModernKey& key : kModernKeys) {
     if (name == key.name) return true;
@@ -76,3 +92,16 @@ class ModernKeyName {
 // The names of the modern model's keys that the map carries where the
 // modern model would read them, each once, in the table's order.
 std::vector<const char*> ModernKeysCarried(const BspData& bsp, const EntityTable& entities);
+
+// A key on the map's lights, brush entities or world that lumo reads in
+// neither model, with the entities that carry it, in entity order.
+struct UnreadKey {
+  std::string name;
+  std::vector<int32_t> entities;
+};
+
+// Every key the map carries where it is read by nobody: a key beginning
+// with "_" on the world, a light or a brush entity that no model reads there
+// and that kKeysOthersRead lacks, and the keys of kKeysSurfaceLightsIgnore on
+// a light with "_surface". In the order the map first carries them.
+std::vector<UnreadKey> UnreadKeysCarried(const BspData& bsp, const EntityTable& entities);

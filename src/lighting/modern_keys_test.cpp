@@ -62,4 +62,38 @@ TEST(ModernKeysTest, KeysElsewhereAreNotTheModernModelsAndEachKeyIsNamedOnce) {
             (std::vector<std::string>{"_minlight", "_sunlight2", "wait", "_color"}));
 }
 
+std::vector<std::string> Unread(const std::string& text) {
+  EntityFixture entities;
+  entities.bsp->modelCount = 3;
+  EXPECT_EQ(entities.Load(text), "");
+  std::vector<std::string> named;
+  for (const UnreadKey& key : UnreadKeysCarried(*entities.bsp, entities.table)) {
+    std::string line = key.name;
+    for (int32_t e : key.entities) line += " " + std::to_string(e);
+    named.push_back(line);
+  }
+  return named;
+}
+
+// A key is read only where a model reads it: the modern model's key in
+// another place is read by nobody, as is a key beginning with "_" that no
+// one reads anywhere; keys that others read, keys without "_" and keys of
+// entities that are neither lights nor brush entities are no concern. Each
+// key is named once, in the map's order, with each entity once.
+TEST(ModernKeysTest, KeysThatNobodyReadsAreThoseNoModelReadsWhereTheyAre) {
+  EXPECT_EQ(Unread("{ \"classname\" \"worldspawn\" \"_color\" \"1 0 0\" \"_minlight\" \"5\" \"_telealpha\" \"1\" "
+                   "\"_tb_mod\" \"x\" \"message\" \"hi\" }\n"
+                   "{ \"classname\" \"light\" \"_minlight\" \"5\" \"_deviance\" \"2\" \"_deviance\" \"3\" }\n"
+                   "{ \"classname\" \"func_door\" \"model\" \"*1\" \"_minlight\" \"5\" \"_sun\" \"1\" }\n"
+                   "{ \"classname\" \"info_null\" \"_deviance\" \"1\" }\n"
+                   "{ \"classname\" \"func_wall\" \"model\" \"*1\" \"light\" \"200\" \"_minlight\" \"5\" }\n"
+                   "{ \"classname\" \"light\" \"_surface\" \"lava\" \"wait\" \"2\" \"delay\" \"1\" }\n"
+                   "{ \"classname\" \"light\" \"_surface\" \"\" \"wait\" \"2\" }\n"),
+            (std::vector<std::string>{"_color 0", "_minlight 1", "_deviance 1", "_sun 2", "wait 5", "delay 5"}));
+  // On a surface template, delay and wait are no key that only -modern reads.
+  EXPECT_EQ(Carried("{ \"classname\" \"worldspawn\" }\n"
+                    "{ \"classname\" \"light\" \"_surface\" \"lava\" \"wait\" \"2\" \"delay\" \"1\" }\n"),
+            std::vector<std::string>{"_surface"});
+}
+
 }  // namespace

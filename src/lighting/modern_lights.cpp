@@ -354,7 +354,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   lights = LightSet();
   const int32_t worldIndex = WorldIndexOf(entities);
   if (worldIndex >= 0) {
-    LightKeys keys(entities[worldIndex], worldIndex, reporter);
+    LightKeys keys(bsp, entities[worldIndex], worldIndex, reporter);
     if (Status s = WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum); !s.ok()) return s;
     if (Status s = ReadColour(keys, "_minlight_color", &lights.minimumColour); !s.ok()) return s;
     if (Status s = WorldSun(keys, lights); !s.ok()) return s;
@@ -373,7 +373,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   for (int32_t e = 0; e < entities.count(); ++e) {
     if (e == worldIndex) continue;
     const Entity& entity = entities[e];
-    LightKeys keys(entity, e, reporter);
+    LightKeys keys(bsp, entity, e, reporter);
 
     if (const int32_t k = BrushModelOf(ValueForKey(entity, "model"), bsp.modelCount); k > 0) {
       double value = 0;
@@ -385,11 +385,18 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     double sun = 0;
     bool isSun = false;
     if (Status s = keys.Number("_sun", &sun, &isSun); !s.ok()) return s;
+    const char* surface = keys.Text("_surface");
     if (isSun && TruncateToInt32(sun) != 0) {
+      // One entity cannot be both; the sun is the larger light, so it wins,
+      // and the maker is told which.
+      if (surface != nullptr && surface[0] != 0) {
+        if (Status s = keys.Note("_surface", surface, "is not read: the entity has \"_sun\" and is a sun"); !s.ok()) {
+          return s;
+        }
+      }
       if (Status s = SunOfLight(entity, keys, lights); !s.ok()) return s;
       continue;
     }
-    const char* surface = keys.Text("_surface");
     if (surface != nullptr && surface[0] != 0) {
       SurfaceKeys light;
       bool made = false;
@@ -421,7 +428,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     const size_t k = templateTexture[t];
     if (!lights.surfaces[k].emitters.empty()) continue;
     const int32_t e = templateEntity[t];
-    LightKeys keys(entities[e], e, reporter);
+    LightKeys keys(bsp, entities[e], e, reporter);
     if (Status s = keys.Note("_surface", keys.Text("_surface"), "names the texture of no face; no light"); !s.ok()) {
       return s;
     }

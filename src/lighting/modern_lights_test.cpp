@@ -302,17 +302,17 @@ struct MalformedCase {
 
 TEST(ModernLightsTest, AMalformedValueIsNoKeyAndGetsANote) {
   const MalformedCase cases[] = {
-      {"\"_color\" \"1 2\"", "Entity 1: \"_color\" \"1 2\" is not three finite numbers; ignored", 200},
-      {"\"_color\" \"1e999 0 0\"", "Entity 1: \"_color\" \"1e999 0 0\" is not three finite numbers; ignored", 200},
-      {"\"_color\" \"nan 0 0\"", "Entity 1: \"_color\" \"nan 0 0\" is not three finite numbers; ignored", 200},
-      {"\"_color\" \"0 0 1\" \"_color\" \"1\"", "Entity 1: \"_color\" \"1\" is not three finite numbers; ignored", 200},
-      {"\"delay\" \"1e999\"", "Entity 1: \"delay\" \"1e999\" is no finite number; ignored", 200},
-      {"\"delay\" \"-1e999\"", "Entity 1: \"delay\" \"-1e999\" is no finite number; ignored", 200},
-      {"\"wait\" \"1e400\"", "Entity 1: \"wait\" \"1e400\" is no finite number; ignored", 200},
-      {"\"mangle\" \"0 -90\"", "Entity 1: \"mangle\" \"0 -90\" is not three finite numbers; ignored", 200},
-      {"\"mangle\" \"0 inf 0\"", "Entity 1: \"mangle\" \"0 inf 0\" is not three finite numbers; ignored", 200},
-      {"\"_softangle\" \"1e999\"", "Entity 1: \"_softangle\" \"1e999\" is no finite number; ignored", 200},
-      {"\"_sun\" \"1e999\"", "Entity 1: \"_sun\" \"1e999\" is no finite number; ignored", 200},
+      {"\"_color\" \"1 2\"", "Entity 1 (light) at (0 0 101): \"_color\" \"1 2\" is not three finite numbers; ignored", 200},
+      {"\"_color\" \"1e999 0 0\"", "Entity 1 (light) at (0 0 101): \"_color\" \"1e999 0 0\" is not three finite numbers; ignored", 200},
+      {"\"_color\" \"nan 0 0\"", "Entity 1 (light) at (0 0 101): \"_color\" \"nan 0 0\" is not three finite numbers; ignored", 200},
+      {"\"_color\" \"0 0 1\" \"_color\" \"1\"", "Entity 1 (light) at (0 0 101): \"_color\" \"1\" is not three finite numbers; ignored", 200},
+      {"\"delay\" \"1e999\"", "Entity 1 (light) at (0 0 101): \"delay\" \"1e999\" is no finite number; ignored", 200},
+      {"\"delay\" \"-1e999\"", "Entity 1 (light) at (0 0 101): \"delay\" \"-1e999\" is no finite number; ignored", 200},
+      {"\"wait\" \"1e400\"", "Entity 1 (light) at (0 0 101): \"wait\" \"1e400\" is no finite number; ignored", 200},
+      {"\"mangle\" \"0 -90\"", "Entity 1 (light) at (0 0 101): \"mangle\" \"0 -90\" is not three finite numbers; ignored", 200},
+      {"\"mangle\" \"0 inf 0\"", "Entity 1 (light) at (0 0 101): \"mangle\" \"0 inf 0\" is not three finite numbers; ignored", 200},
+      {"\"_softangle\" \"1e999\"", "Entity 1 (light) at (0 0 101): \"_softangle\" \"1e999\" is no finite number; ignored", 200},
+      {"\"_sun\" \"1e999\"", "Entity 1 (light) at (0 0 101): \"_sun\" \"1e999\" is no finite number; ignored", 200},
       // Text without a number reads as 0 and is no fault.
       {"\"delay\" \"soon\"", "", 200},
       {"\"wait\" \"abc\"", "", 200},
@@ -328,6 +328,36 @@ TEST(ModernLightsTest, AMalformedValueIsNoKeyAndGetsANote) {
   }
 }
 
+// A note names the entity as an editor shows it: a point entity at its
+// origin, a brush entity at the centre of its model's box unless it has an
+// origin of its own.
+TEST(ModernLightsTest, ANoteNamesTheEntitysClassAndPosition) {
+  EntityFixture entities;
+  entities.bsp->modelCount = 2;
+  BspModel& box = entities.bsp->models[1];
+  box.mins[0] = 100, box.mins[1] = -50, box.mins[2] = 0;
+  box.maxs[0] = 201, box.maxs[1] = 50, box.maxs[2] = 64;
+  ASSERT_EQ(entities.Load("{ \"classname\" \"worldspawn\" \"_bounce\" \"1e999\" }\n"
+                          "{ \"classname\" \"func_door\" \"model\" \"*1\" \"_minlight\" \"1e999\" }\n"
+                          "{ \"classname\" \"func_door\" \"model\" \"*1\" \"origin\" \"8 9 10\" \"_minlight\" \"-1e999\" }\n"
+                          "{ \"classname\" \"light_torch\" \"origin\" \"-3.5 7 9\" \"_sun\" \"1\" \"_surface\" \"sky4\" }\n"),
+            "");
+  RecordingReporter reporter;
+  LightSet lights;
+  ASSERT_TRUE(ModernLightsOf(*entities.bsp, entities.table, reporter, lights).ok());
+  std::vector<std::string> notes;
+  for (const auto& line : reporter.lines) notes.push_back(line.text);
+  EXPECT_EQ(notes, (std::vector<std::string>{
+                       "Entity 0 (worldspawn) at (0 0 0): \"_bounce\" \"1e999\" is no finite number; ignored",
+                       "Entity 1 (func_door) at (150 0 32): \"_minlight\" \"1e999\" is no finite number; ignored",
+                       "Entity 2 (func_door) at (8 9 10): \"_minlight\" \"-1e999\" is no finite number; ignored",
+                       "Entity 3 (light_torch) at (-3 7 9): \"_surface\" \"sky4\" is not read: the entity has "
+                       "\"_sun\" and is a sun",
+                   }));
+  EXPECT_EQ(lights.suns.size(), 1u) << "the entity is a sun";
+  EXPECT_TRUE(lights.surfaces.empty());
+}
+
 struct SkyKeyCase {
   const char* world;
   const char* note;
@@ -339,24 +369,24 @@ struct SkyKeyCase {
 TEST(ModernLightsTest, TheWorldsSunAndSkyKeys) {
   const SkyKeyCase cases[] = {
       {"\"_sunlight\" \"200\"", "", 1, 0, 0},
-      {"\"_sunlight\" \"0\"", "Entity 0: \"_sunlight\" \"0\" gives no sun", 0, 0, 0},
-      {"\"_sunlight\" \"-5\"", "Entity 0: \"_sunlight\" \"-5\" gives no sun", 0, 0, 0},
-      {"\"_sunlight\" \"1e999\"", "Entity 0: \"_sunlight\" \"1e999\" is no finite number; ignored", 0, 0, 0},
+      {"\"_sunlight\" \"0\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight\" \"0\" gives no sun", 0, 0, 0},
+      {"\"_sunlight\" \"-5\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight\" \"-5\" gives no sun", 0, 0, 0},
+      {"\"_sunlight\" \"1e999\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight\" \"1e999\" is no finite number; ignored", 0, 0, 0},
       {"\"_sunlight\" \"200\" \"_sun_mangle\" \"0 -90\"",
-       "Entity 0: \"_sun_mangle\" \"0 -90\" is not three finite numbers; ignored", 1, 0, 0},
+       "Entity 0 (worldspawn) at (0 0 0): \"_sun_mangle\" \"0 -90\" is not three finite numbers; ignored", 1, 0, 0},
       {"\"_sunlight\" \"200\" \"_sunlight_penumbra\" \"200\"",
-       "Entity 0: \"_sunlight_penumbra\" \"200\" is held to 0..90 degrees", 1, 0, 0},
+       "Entity 0 (worldspawn) at (0 0 0): \"_sunlight_penumbra\" \"200\" is held to 0..90 degrees", 1, 0, 0},
       {"\"_sunlight\" \"200\" \"_sunlight_color\" \"1 2\"",
-       "Entity 0: \"_sunlight_color\" \"1 2\" is not three finite numbers; ignored", 1, 0, 0},
+       "Entity 0 (worldspawn) at (0 0 0): \"_sunlight_color\" \"1 2\" is not three finite numbers; ignored", 1, 0, 0},
       {"\"_sunlight2\" \"60\" \"_sunlight3\" \"20\"", "", 0, 60, 20},
-      {"\"_sunlight2\" \"0\"", "Entity 0: \"_sunlight2\" \"0\" gives no sky light", 0, 0, 0},
-      {"\"_sunlight3\" \"-1\"", "Entity 0: \"_sunlight3\" \"-1\" gives no sky light", 0, 0, 0},
-      {"\"_sunlight2\" \"nan\"", "Entity 0: \"_sunlight2\" \"nan\" gives no sky light", 0, 0, 0},
-      {"\"_sun_mangle\" \"0\"", "Entity 0: \"_sun_mangle\" \"0\" is not three finite numbers; ignored", 0, 0, 0},
-      {"\"_sunlight_penumbra\" \"-2\"", "Entity 0: \"_sunlight_penumbra\" \"-2\" is held to 0..90 degrees", 0, 0, 0},
-      {"\"_sunlight3_color\" \"x\"", "Entity 0: \"_sunlight3_color\" \"x\" is not three finite numbers; ignored", 0, 0, 0},
+      {"\"_sunlight2\" \"0\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight2\" \"0\" gives no sky light", 0, 0, 0},
+      {"\"_sunlight3\" \"-1\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight3\" \"-1\" gives no sky light", 0, 0, 0},
+      {"\"_sunlight2\" \"nan\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight2\" \"nan\" gives no sky light", 0, 0, 0},
+      {"\"_sun_mangle\" \"0\"", "Entity 0 (worldspawn) at (0 0 0): \"_sun_mangle\" \"0\" is not three finite numbers; ignored", 0, 0, 0},
+      {"\"_sunlight_penumbra\" \"-2\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight_penumbra\" \"-2\" is held to 0..90 degrees", 0, 0, 0},
+      {"\"_sunlight3_color\" \"x\"", "Entity 0 (worldspawn) at (0 0 0): \"_sunlight3_color\" \"x\" is not three finite numbers; ignored", 0, 0, 0},
       {"\"_sunlight2\" \"60\" \"_sunlight2_color\" \"1 1\"",
-       "Entity 0: \"_sunlight2_color\" \"1 1\" is not three finite numbers; ignored", 0, 60, 0},
+       "Entity 0 (worldspawn) at (0 0 0): \"_sunlight2_color\" \"1 1\" is not three finite numbers; ignored", 0, 60, 0},
   };
   for (const SkyKeyCase& c : cases) {
     SCOPED_TRACE(c.world);
@@ -385,21 +415,21 @@ TEST(ModernLightsTest, TheWorldsDirtKeysAndTheirHoldings) {
       {"\"_dirt\" \"1\"", "", true, 128, 1, 1},
       {"\"_dirt\" \"1.9\"", "", true, 128, 1, 1},
       {"\"_dirt\" \"0\"", "", false, 128, 1, 1},
-      {"\"_dirt\" \"-1\"", "Entity 0: \"_dirt\" \"-1\" is neither 0 nor 1; no dirt", false, 128, 1, 1},
-      {"\"_dirt\" \"2\"", "Entity 0: \"_dirt\" \"2\" is neither 0 nor 1; no dirt", false, 128, 1, 1},
-      {"\"_dirt\" \"1e999\"", "Entity 0: \"_dirt\" \"1e999\" is no finite number; ignored", false, 128, 1, 1},
+      {"\"_dirt\" \"-1\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirt\" \"-1\" is neither 0 nor 1; no dirt", false, 128, 1, 1},
+      {"\"_dirt\" \"2\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirt\" \"2\" is neither 0 nor 1; no dirt", false, 128, 1, 1},
+      {"\"_dirt\" \"1e999\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirt\" \"1e999\" is no finite number; ignored", false, 128, 1, 1},
       {"\"_dirtdepth\" \"64\"", "", false, 64, 1, 1},
-      {"\"_dirtdepth\" \"0\"", "Entity 0: \"_dirtdepth\" \"0\" is held to 1..1024 units", false, 1, 1, 1},
-      {"\"_dirtdepth\" \"-30\"", "Entity 0: \"_dirtdepth\" \"-30\" is held to 1..1024 units", false, 1, 1, 1},
-      {"\"_dirtdepth\" \"1e6\"", "Entity 0: \"_dirtdepth\" \"1e6\" is held to 1..1024 units", false, 1024, 1, 1},
-      {"\"_dirtdepth\" \"1e999\"", "Entity 0: \"_dirtdepth\" \"1e999\" is no finite number; ignored", false, 128,
+      {"\"_dirtdepth\" \"0\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtdepth\" \"0\" is held to 1..1024 units", false, 1, 1, 1},
+      {"\"_dirtdepth\" \"-30\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtdepth\" \"-30\" is held to 1..1024 units", false, 1, 1, 1},
+      {"\"_dirtdepth\" \"1e6\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtdepth\" \"1e6\" is held to 1..1024 units", false, 1024, 1, 1},
+      {"\"_dirtdepth\" \"1e999\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtdepth\" \"1e999\" is no finite number; ignored", false, 128,
        1, 1},
       {"\"_dirtscale\" \"2.5\"", "", false, 128, 2.5, 1},
-      {"\"_dirtscale\" \"-1\"", "Entity 0: \"_dirtscale\" \"-1\" is held to 0..10", false, 128, 0, 1},
-      {"\"_dirtscale\" \"50\"", "Entity 0: \"_dirtscale\" \"50\" is held to 0..10", false, 128, 10, 1},
+      {"\"_dirtscale\" \"-1\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtscale\" \"-1\" is held to 0..10", false, 128, 0, 1},
+      {"\"_dirtscale\" \"50\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtscale\" \"50\" is held to 0..10", false, 128, 10, 1},
       {"\"_dirtgain\" \"0.5\"", "", false, 128, 1, 0.5},
-      {"\"_dirtgain\" \"-2\"", "Entity 0: \"_dirtgain\" \"-2\" is held to 0..10", false, 128, 1, 0},
-      {"\"_dirtgain\" \"11\"", "Entity 0: \"_dirtgain\" \"11\" is held to 0..10", false, 128, 1, 10},
+      {"\"_dirtgain\" \"-2\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtgain\" \"-2\" is held to 0..10", false, 128, 1, 0},
+      {"\"_dirtgain\" \"11\"", "Entity 0 (worldspawn) at (0 0 0): \"_dirtgain\" \"11\" is held to 0..10", false, 128, 1, 10},
       {"\"_dirtgain\" \"x\"", "", false, 128, 1, 0},
   };
   for (const DirtKeyCase& c : cases) {
@@ -458,7 +488,7 @@ TEST(ModernLightsTest, TheSunsDirectionAndDisc) {
       "{ \"classname\" \"light\" \"origin\" \"0 0 100\" \"_sun\" \"1\" \"target\" \"me\" \"targetname\" \"me\" }");
   EXPECT_TRUE(self.lights.suns.empty());
   ASSERT_EQ(self.Notes().size(), 1u);
-  EXPECT_EQ(self.Notes()[0], "Entity 1: \"_sun\" \"1\" aimed at its own origin gives no sun");
+  EXPECT_EQ(self.Notes()[0], "Entity 1 (light) at (0 0 100): \"_sun\" \"1\" aimed at its own origin gives no sun");
 }
 
 }  // namespace
@@ -477,17 +507,17 @@ TEST(ModernLightsTest, TheWorldsBounceKeys) {
       {"\"_bounce\" \"2.9\"", "", 2, kDefaultReflectance},
       {"\"_bounce\" \"0\"", "", 0, kDefaultReflectance},
       {"\"_bounce\" \"-0.5\"", "", 0, kDefaultReflectance},
-      {"\"_bounce\" \"-3\"", "Entity 0: \"_bounce\" \"-3\" is held to 0..8 rounds", 0, kDefaultReflectance},
-      {"\"_bounce\" \"12\"", "Entity 0: \"_bounce\" \"12\" is held to 0..8 rounds", 8, kDefaultReflectance},
-      {"\"_bounce\" \"1e30\"", "Entity 0: \"_bounce\" \"1e30\" is held to 0..8 rounds", 8, kDefaultReflectance},
-      {"\"_bounce\" \"1e999\"", "Entity 0: \"_bounce\" \"1e999\" is no finite number; ignored", 0, 0},
+      {"\"_bounce\" \"-3\"", "Entity 0 (worldspawn) at (0 0 0): \"_bounce\" \"-3\" is held to 0..8 rounds", 0, kDefaultReflectance},
+      {"\"_bounce\" \"12\"", "Entity 0 (worldspawn) at (0 0 0): \"_bounce\" \"12\" is held to 0..8 rounds", 8, kDefaultReflectance},
+      {"\"_bounce\" \"1e30\"", "Entity 0 (worldspawn) at (0 0 0): \"_bounce\" \"1e30\" is held to 0..8 rounds", 8, kDefaultReflectance},
+      {"\"_bounce\" \"1e999\"", "Entity 0 (worldspawn) at (0 0 0): \"_bounce\" \"1e999\" is no finite number; ignored", 0, 0},
       {"\"_bounce\" \"1\" \"_bouncescale\" \"2\"", "", 1, 2 * kDefaultReflectance},
       {"\"_bounce\" \"1\" \"_bouncescale\" \"5\"",
-       "Entity 0: \"_bouncescale\" \"5\" is held to a reflectance of 0.95", 1, kMostReflectance},
-      {"\"_bounce\" \"1\" \"_bouncescale\" \"-1\"", "Entity 0: \"_bouncescale\" \"-1\" is held to 0 or more", 0, 0},
+       "Entity 0 (worldspawn) at (0 0 0): \"_bouncescale\" \"5\" is held to a reflectance of 0.95", 1, kMostReflectance},
+      {"\"_bounce\" \"1\" \"_bouncescale\" \"-1\"", "Entity 0 (worldspawn) at (0 0 0): \"_bouncescale\" \"-1\" is held to 0 or more", 0, 0},
       {"\"_bounce\" \"1\" \"_bouncescale\" \"0\"", "", 0, 0},
       {"\"_bounce\" \"1\" \"_bouncescale\" \"1e999\"",
-       "Entity 0: \"_bouncescale\" \"1e999\" is no finite number; ignored", 1, kDefaultReflectance},
+       "Entity 0 (worldspawn) at (0 0 0): \"_bouncescale\" \"1e999\" is no finite number; ignored", 1, kDefaultReflectance},
       {"\"_bouncescale\" \"9\"", "", 0, 0},
   };
   for (const BounceKeyCase& c : cases) {

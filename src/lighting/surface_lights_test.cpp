@@ -230,8 +230,8 @@ TEST(SurfaceEmittersTest, OnlyTheTemplatesTextureGlowsAndEachTemplateIsOneLight)
   EXPECT_NEAR(keyed.emitters[0].origin.x, 208, 1e-9);
   const std::vector<std::string> notes = {
       "6 entities read",
-      "Entity 3: \"_surface\" \"glow\" with a light level of 0 or less gives no light",
-      "Entity 2: \"_surface\" \"missing\" names the texture of no face; no light",
+      "Entity 3 (light) at (0 0 500): \"_surface\" \"glow\" with a light level of 0 or less gives no light",
+      "Entity 2 (light) at (0 0 500): \"_surface\" \"missing\" names the texture of no face; no light",
   };
   EXPECT_EQ(map.notes, notes);
 }
