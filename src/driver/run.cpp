@@ -63,7 +63,6 @@ class Run {
     const int32_t notes = display_.noteCount();
     if (warnings == 0 && notes == 0) return;
     std::FILE* errors = environment_.errors;
-    StartErrorLine();
     std::fputs("lumo: ", errors);
     if (warnings > 0) std::fprintf(errors, "%d warning%s", warnings, warnings == 1 ? "" : "s");
     if (warnings > 0 && notes > 0) std::fputs(" and ", errors);
@@ -220,8 +219,7 @@ class Run {
     std::fprintf(output, "%s\n", message);
     std::fflush(output);
     if (job_ && job_->fileIsTextMap) {
-      StartErrorLine();
-      std::fprintf(environment_.errors,
+        std::fprintf(environment_.errors,
                    "lumo: %s looks like the text of a map; a map must be compiled to a BSP file before it is lit\n",
                    bspPath_);
     }
@@ -251,21 +249,14 @@ class Run {
   void PrintReplaceRefusal() {
     switch (environment_.disk.ReplaceRefusalOf(bspPath_)) {
       case ReplaceRefusal::kReadOnlyFile:
-        StartErrorLine();
-        std::fprintf(environment_.errors, "lumo: cannot write %s: the file is read-only\n", bspPath_);
+            std::fprintf(environment_.errors, "lumo: cannot write %s: the file is read-only\n", bspPath_);
         return;
       case ReplaceRefusal::kClosedFolder:
-        StartErrorLine();
-        std::fputs("lumo: cannot create a file in the map's folder\n", environment_.errors);
+            std::fputs("lumo: cannot create a file in the map's folder\n", environment_.errors);
         return;
       case ReplaceRefusal::kNone:
         return;
     }
-  }
-
-  void StartErrorLine() {
-    if (environment_.errorLineOpen) std::fputs("\n", environment_.errors);
-    environment_.errorLineOpen = false;
   }
 
   // Clears the display and gives the terminal back to the user.

@@ -20,9 +20,6 @@ struct RunEnvironment {
   // How a pause sleeps, a slice at a time; empty for the system's sleep.
   std::function<void(int32_t milliseconds)> sleep = nullptr;
   std::FILE* errors = stderr;  // the summary of warnings and notes, and hints
-  // Something was written on errors without a line end (an unknown option):
-  // the run's first line there begins with one.
-  bool errorLineOpen = false;
   // What the display's safe points and the lighting ask; the disk and the
   // terminal are handed theirs when they are made.
   const InterruptCheck* interrupt = &ProcessInterrupt();
