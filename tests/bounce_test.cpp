@@ -209,6 +209,42 @@ TEST(BounceTest, ABrushModelReflectsAndHidesWhatLiesBehindIt) {
   EXPECT_EQ(slab.ReceivedAt(2, 0, true, aside), open.ReceivedAt(2, 0, true, aside));
 }
 
+// A brush model built around the origin and placed by its entity's "origin"
+// reflects where it stands, each part of it what its own luxels send: the
+// floor beneath receives what it receives from the same slab built there.
+TEST(BounceTest, APlacedModelReflectsWhereItStands) {
+  const char kRoom[] = "world 0 0 0 512 512 256 _bounce 1\n";
+  BounceScene placed(std::string(kRoom) + "brush func_rotating origin \"256 256 96\"\nbox -128 -64 -8 128 64 8\nend\n");
+  BounceScene inPlace(std::string(kRoom) + "brush func_rotating\nbox 128 192 88 384 320 104\nend\n");
+  // The slab's underside sends out more toward +x, luxel by luxel.
+  const auto reflecting = [](BounceScene& room) {
+    std::fill(room.bounce.reflected.begin(), room.bounce.reflected.end(), 0.0f);
+    const BspModel& slab = room.bsp.models[1];
+    for (int32_t f = slab.firstFace; f < slab.firstFace + slab.numFaces; ++f) {
+      if (FaceNormal(room.bsp, f)[2] > -0.5) continue;
+      const BounceSurface& s = room.bounce.surfaces[static_cast<size_t>(f)];
+      for (int32_t t = 0; t < s.rows; ++t) {
+        for (int32_t c = 0; c < s.columns; ++c) {
+          room.bounce.reflected[static_cast<size_t>(s.firstLuxel + t * s.columns + c)] =
+              static_cast<float>(10 * c + 5);
+        }
+      }
+    }
+    for (int32_t f = 0; f < room.bsp.faceCount; ++f) {
+      ASSERT_TRUE(ReceiveBouncedLight(room.Inputs(), f, *room.work, room.bounce).ok());
+    }
+  };
+  reflecting(placed);
+  reflecting(inPlace);
+  for (const std::array<double, 3>& point : {std::array<double, 3>{160, 256, 0}, std::array<double, 3>{256, 256, 0},
+                                             std::array<double, 3>{352, 256, 0}, std::array<double, 3>{48, 48, 0}}) {
+    SCOPED_TRACE(testing::Message() << point[0] << " " << point[1]);
+    const double expected = inPlace.ReceivedAt(2, 0, true, point);
+    EXPECT_NEAR(placed.ReceivedAt(2, 0, true, point), expected, 0.01 * expected + 1e-9);
+  }
+  EXPECT_GT(inPlace.ReceivedAt(2, 0, true, {352, 256, 0}), 1.5 * inPlace.ReceivedAt(2, 0, true, {160, 256, 0}));
+}
+
 // A wall from floor to ceiling and side to side parts the room in two: no
 // line passes it, so the dark half gets nothing at all, while the lit half
 // gets its bounced light.

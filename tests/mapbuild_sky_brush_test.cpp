@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -285,6 +286,52 @@ TEST_F(MapbuildSkyBrushTest, LumoLightsTheBrushFacesAndLeavesTheSkyDark) {
     EXPECT_EQ(map.faces[f].lightOffset, -1) << f;
   }
   EXPECT_GT(skyFaces, 0);
+}
+
+struct PlacedBrushCase {
+  const char* origin;
+  double area;      // of the model's faces
+  float bounds[6];  // of the model, where its boxes are given
+};
+
+// A brush entity whose "origin" is three whole numbers stands there: its
+// boxes, given around the origin, are clipped to the world box and get faces
+// where they stand (here on the floor, which hides the underside); any other
+// origin is only written, and the boxes stand where they are given.
+TEST(MapbuildPlacedBrushTest, ABrushWithAnOriginIsClippedAndFacedWhereItStands) {
+  const PlacedBrushCase cases[] = {
+      {"128 128 0", 64 * 64 + 4 * 64 * 16, {-32, -32, 0, 32, 32, 16}},
+      {"128 128 -8", 64 * 64 + 4 * 64 * 8, {-32, -32, 8, 32, 32, 16}},
+      {"128 128 0.5", 32 * 32 + 2 * 32 * 16, {0, 0, 0, 32, 32, 16}},
+  };
+  for (const PlacedBrushCase& c : cases) {
+    SCOPED_TRACE(c.origin);
+    const BuiltMap built = BuildSceneMap(std::string("world 0 0 0 512 256 256\nbrush func_rotating origin \"") +
+                                         c.origin + "\"\nbox -32 -32 -16 32 32 16\nend\n");
+    ASSERT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    PosixDisk disk;
+    BspDataPtr map = NewBspData();
+    ASSERT_EQ(LoadBSPFile(built.mapPath, disk, *map).message(), "");
+    ASSERT_EQ(map->modelCount, 2);
+    const BspModel& record = map->models[1];
+    double area = 0;
+    for (int f = record.firstFace; f < record.firstFace + record.numFaces; ++f) area += FaceArea(*map, f);
+    EXPECT_EQ(area, c.area);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(record.mins[axis], c.bounds[axis]);
+      EXPECT_EQ(record.maxs[axis], c.bounds[3 + axis]);
+    }
+  }
+  // Outside the world box where it is given, inside where it stands.
+  const char kFar[] = "world 0 0 0 512 256 256\nbrush func_rotating%s\nbox -64 -64 0 -48 -48 16\nend\n";
+  char scene[200];
+  std::snprintf(scene, sizeof scene, kFar, " origin \"128 128 0\"");
+  EXPECT_EQ(BuildSceneMap(scene).run.exitStatus, 0);
+  std::snprintf(scene, sizeof scene, kFar, "");
+  const BuiltMap refused = BuildSceneMap(scene);
+  EXPECT_NE(refused.run.exitStatus, 0);
+  EXPECT_NE(refused.run.standardError.find(":3: box lies wholly outside the world box"), std::string::npos)
+      << refused.run.standardError;
 }
 
 // The example scene of the modern model's sun and sky light keeps its sky,

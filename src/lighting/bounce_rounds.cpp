@@ -24,16 +24,19 @@ bool IsWorldFace(const BspData& bsp, int32_t face) {
   return bsp.modelCount <= 0 || ModelHoldsFace(bsp.models[0], face);
 }
 
-// What face g reflects at point, which lies on it, in each channel: between
-// its four nearest luxels, held to its grid at the edges. Adds it to sum.
-void AddReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& point,
+// What face g reflects at point, which lies on it where it stands (offset
+// from where the file stores it), in each channel: between its four nearest
+// luxels, held to its grid at the edges. Adds it to sum.
+void AddReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& offset, const Vec3& point,
                     double sum[kColourChannels]) {
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(g)];
   const BspTexInfo& tex = bsp.texInfos[bsp.faces[g].texInfo];
+  // Its texture coordinates are those of the point where the file stores it.
+  const Vec3 stored = Vec3Subtract(point, offset);
   double at[2];
   for (int axis = 0; axis < 2; ++axis) {
     const float* v = tex.vecs[axis];
-    const double coordinate = point.x * v[0] + point.y * v[1] + point.z * v[2] + v[3];
+    const double coordinate = stored.x * v[0] + stored.y * v[1] + stored.z * v[2] + v[3];
     const int32_t last = axis == 0 ? surface.columns - 1 : surface.rows - 1;
     at[axis] = std::clamp(coordinate / 16 - surface.luxelOrigin[axis], 0.0, static_cast<double>(last));
     if (!std::isfinite(at[axis])) at[axis] = 0;
@@ -81,7 +84,7 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
     samples += int64_t{luxelCount} * (settings.extraSampling ? 4 : 1);
     (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
-  bounce.locator.File(bsp, worldFaces, modelFaces);
+  bounce.locator.File(bsp, worldFaces, modelFaces, lights.faceOffset);
   bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
   bounce.luxelCount = luxels;
   bounce.channelCount = lights.channelCount > 1 ? lights.channelCount : 1;
@@ -161,7 +164,7 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
       int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
       if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
-      if (g >= 0) AddReflectedAt(inputs.bsp, bounce, g, hit, sum);
+      if (g >= 0) AddReflectedAt(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit, sum);
     }
     for (int32_t c = 0; c < channels; ++c) {
       values[c][i] = sum[c] / (kBounceDirections / 4);

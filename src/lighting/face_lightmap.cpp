@@ -107,6 +107,19 @@ Status MeasureFace(const BspData& bsp, int32_t faceIndex, FaceLightWork& work) {
   return MeasureFaceExtents(bsp, work);
 }
 
+// The face measured where the file stores it, since its luxels follow its
+// texture coordinates there, and moved to where its model stands: the grid
+// and the plane go with it, and with them every sample point, line test and
+// distance to a light.
+Status MeasureFaceWhereItStands(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work) {
+  if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  if (inputs.lights.faceOffset.empty()) return Status();
+  const Vec3 offset = inputs.lights.OffsetOf(faceIndex);
+  Vec3AddScaled(work.gridOrigin, 1, offset, work.gridOrigin);
+  work.planeDist += Vec3Dot(work.planeNormal, offset);
+  return Status();
+}
+
 // The luxels of the measured face; fails where its light map could not be
 // stored.
 Status LuxelCountOf(const FaceLightWork& work, int32_t* luxelCount) {
@@ -128,7 +141,7 @@ Status LuxelCountOf(const FaceLightWork& work, int32_t* luxelCount) {
 // light of the map in its fixed order, each into its style's slot.
 Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work, int32_t* luxelCount) {
   const LightSettings& settings = inputs.settings;
-  if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  if (Status s = MeasureFaceWhereItStands(inputs, faceIndex, work); !s.ok()) return s;
   work.channelCount = inputs.lights.channelCount;
   // The grid and its line tests matter only where some light can give
   // something. Elsewhere the face keeps no points: every light then adds
@@ -337,7 +350,7 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
 
 Status PlaceFaceSamplePoints(const LightingInputs& inputs, int32_t faceIndex, FaceLightWork& work,
                              int32_t* luxelCount, bool withOpenness) {
-  if (Status s = MeasureFace(inputs.bsp, faceIndex, work); !s.ok()) return s;
+  if (Status s = MeasureFaceWhereItStands(inputs, faceIndex, work); !s.ok()) return s;
   work.channelCount = inputs.lights.channelCount;
   PlaceSamplePoints(inputs.tree, inputs.settings, work);
   if (withOpenness) MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);

@@ -43,14 +43,16 @@ uint64_t CubeHash(uint64_t key) {
 
 }  // namespace
 
-bool FaceLocator::MakePolygon(const BspData& bsp, int32_t f, Polygon& polygon, std::vector<Vec3>& corners) {
+bool FaceLocator::MakePolygon(const BspData& bsp, int32_t f, const Vec3& offset, Polygon& polygon,
+                              std::vector<Vec3>& corners) {
   const BspFace& face = bsp.faces[f];
   corners = FaceCorners(bsp, face);
   if (corners.size() < 3) return false;
+  for (Vec3& c : corners) Vec3AddScaled(c, 1, offset, c);
 
   const LitPlane lit = LitPlaneOf(bsp, face);
   const Vec3 normal = lit.normal;
-  const double dist = lit.dist;
+  const double dist = lit.dist + Vec3Dot(normal, offset);
   if (!(std::fabs(Vec3Length(normal) - 1) < 0.01) || !std::isfinite(dist)) return false;
 
   // The polygon winds either way; its edge planes face inward when they
@@ -89,7 +91,7 @@ bool FaceLocator::Inside(const Polygon& polygon, const Vec3& point) const {
 }
 
 void FaceLocator::File(const BspData& bsp, const std::vector<int32_t>& worldFaces,
-                       const std::vector<int32_t>& modelFaces) {
+                       const std::vector<int32_t>& modelFaces, const std::vector<Vec3>& faceOffset) {
   polygons_.clear();
   cubes_.clear();
   runs_.clear();
@@ -98,7 +100,7 @@ void FaceLocator::File(const BspData& bsp, const std::vector<int32_t>& worldFace
   modelBoxes_.clear();
   boxNodes_.clear();
   FileWorldFaces(bsp, worldFaces);
-  FileModelFaces(bsp, modelFaces);
+  FileModelFaces(bsp, modelFaces, faceOffset);
   std::vector<int32_t> models(modelBoxes_.size());
   for (size_t i = 0; i < models.size(); ++i) models[i] = static_cast<int32_t>(i);
   if (!models.empty()) BuildBoxTree(models, 0, models.size());
@@ -147,7 +149,7 @@ void FaceLocator::FileWorldFaces(const BspData& bsp, const std::vector<int32_t>&
   std::vector<Vec3> corners;
   for (const int32_t f : faces) {
     Polygon polygon{};
-    if (!MakePolygon(bsp, f, polygon, corners)) continue;
+    if (!MakePolygon(bsp, f, Vec3{0, 0, 0}, polygon, corners)) continue;
     int64_t low[3], high[3];
     bool usable = true;
     for (int axis = 0; axis < 3 && usable; ++axis) {
@@ -211,7 +213,8 @@ int32_t FaceLocator::FaceAt(const Vec3& point, const Vec3& travel) const {
   return -1;
 }
 
-void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces) {
+void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces,
+                                 const std::vector<Vec3>& faceOffset) {
   std::vector<Vec3> corners;
   int32_t model = -1;
   for (const int32_t f : faces) {
@@ -224,7 +227,8 @@ void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>&
       }
     }
     Polygon polygon{};
-    if (!MakePolygon(bsp, f, polygon, corners)) continue;
+    const Vec3 offset = faceOffset.empty() ? Vec3{0, 0, 0} : faceOffset[static_cast<size_t>(f)];
+    if (!MakePolygon(bsp, f, offset, polygon, corners)) continue;
     if (owner != model || modelBoxes_.empty()) {
       model = owner;
       modelBoxes_.push_back(ModelBox{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300},

@@ -17,11 +17,13 @@ class FaceLocator {
   // tree stops, by the cubes they touch, and the faces of the brush models,
   // which no such line stops on, with the box around each model's faces, so
   // that a line can be followed to them directly (their polygons as the
-  // map's vertices give them, each list in face order). A face whose
-  // polygon is degenerate or not finite, or a world face that would fill
-  // more than a few thousand cubes, is left out and never found. Throws
-  // std::bad_alloc.
-  void File(const BspData& bsp, const std::vector<int32_t>& worldFaces, const std::vector<int32_t>& modelFaces);
+  // map's vertices give them, a model face's moved by its entry of
+  // faceOffset, which is empty when no face moves; each list in face order).
+  // A face whose polygon is degenerate or not finite, or a world face that
+  // would fill more than a few thousand cubes, is left out and never found.
+  // Throws std::bad_alloc.
+  void File(const BspData& bsp, const std::vector<int32_t>& worldFaces, const std::vector<int32_t>& modelFaces,
+            const std::vector<Vec3>& faceOffset);
 
   // The filed face that holds point on its plane and within its edges (both
   // within a small margin for the rounding of the line's walk) and whose lit
@@ -58,12 +60,13 @@ class FaceLocator {
     int32_t polygonCount;
   };
 
-  // Makes the polygon of face f, with its edge planes at the end of edges_;
-  // false when the face cannot be filed. corners receives its corners.
-  bool MakePolygon(const BspData& bsp, int32_t f, Polygon& polygon, std::vector<Vec3>& corners);
+  // Makes the polygon of face f moved by offset, with its edge planes at the
+  // end of edges_; false when the face cannot be filed. corners receives its
+  // corners.
+  bool MakePolygon(const BspData& bsp, int32_t f, const Vec3& offset, Polygon& polygon, std::vector<Vec3>& corners);
   bool Inside(const Polygon& polygon, const Vec3& point) const;
   void FileWorldFaces(const BspData& bsp, const std::vector<int32_t>& faces);
-  void FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces);
+  void FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces, const std::vector<Vec3>& faceOffset);
 
   // A tree of boxes over the models' boxes, so that a line tests the few
   // models near it rather than every model of the map: a node holds the box

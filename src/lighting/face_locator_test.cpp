@@ -49,7 +49,7 @@ TEST_F(FaceLocatorTest, AFaceIsFoundOnItsPlaneWithinItsEdgesFromItsLitSide) {
   const int32_t up = AddFace({{0, 0}, {64, 0}, {64, 64}, {0, 64}}, 0, 0);
   const int32_t beside = AddFace({{64, 0}, {128, 0}, {128, 64}, {64, 64}}, 0, 0);
   const int32_t down = AddFace({{0, 0}, {0, 64}, {64, 64}, {64, 0}}, 0, 1);
-  locator.File(*bsp, {up, beside, down}, {});
+  locator.File(*bsp, {up, beside, down}, {}, {});
 
   const Vec3 downward{0, 0, -1}, upward{0, 0, 1};
   struct Case {
@@ -83,7 +83,7 @@ TEST_F(FaceLocatorTest, ALineMeetsTheNearestModelFaceOnItsLitSideNearerThanItsRe
   bsp->models[0].numFaces = 1;
   bsp->models[1].firstFace = slab;
   bsp->models[1].numFaces = 1;
-  locator.File(*bsp, {floor}, {slab});
+  locator.File(*bsp, {floor}, {slab}, {});
 
   double reach = 100;
   Vec3 hit{0, 0, 0};
@@ -99,6 +99,34 @@ TEST_F(FaceLocatorTest, ALineMeetsTheNearestModelFaceOnItsLitSideNearerThanItsRe
   EXPECT_EQ(reach, 100);
   // The model's faces are not filed with the world's.
   EXPECT_EQ(locator.FaceAt(Vec3{96, 96, 10}, Vec3{0, 0, 1}), -1);
+}
+
+// A model whose entity stands it elsewhere is met where it stands, at the
+// distance from there, and no longer where the file stores it.
+TEST_F(FaceLocatorTest, AMovedModelFaceIsMetWhereItStands) {
+  const int32_t floor = AddFace({{0, 0}, {256, 0}, {256, 256}, {0, 256}}, 0, 0);
+  const int32_t slab = AddFace({{64, 64}, {64, 128}, {128, 128}, {128, 64}}, 1, 1);
+  bsp->modelCount = 2;
+  bsp->models[0].firstFace = 0;
+  bsp->models[0].numFaces = 1;
+  bsp->models[1].firstFace = slab;
+  bsp->models[1].numFaces = 1;
+  std::vector<Vec3> offsets(static_cast<size_t>(bsp->faceCount), Vec3{0, 0, 0});
+  offsets[static_cast<size_t>(slab)] = Vec3{100, 0, 20};  // over (164..228, 64..128), at z = 30
+  locator.File(*bsp, {floor}, {slab}, offsets);
+
+  double reach = 100;
+  Vec3 hit{0, 0, 0};
+  EXPECT_EQ(locator.FirstModelFace(Vec3{96, 96, 1}, Vec3{0, 0, 1}, &reach, &hit), -1);
+  EXPECT_EQ(locator.FirstModelFace(Vec3{196, 96, 1}, Vec3{0, 0, 1}, &reach, &hit), slab);
+  EXPECT_DOUBLE_EQ(reach, 29);
+  EXPECT_DOUBLE_EQ(hit.x, 196);
+  EXPECT_DOUBLE_EQ(hit.z, 30);
+  // Near its edge where it stands, beyond it where it was stored.
+  reach = 100;
+  EXPECT_EQ(locator.FirstModelFace(Vec3{227.6, 96, 1}, Vec3{0, 0, 1}, &reach, &hit), slab);
+  reach = 100;
+  EXPECT_EQ(locator.FirstModelFace(Vec3{228.7, 96, 1}, Vec3{0, 0, 1}, &reach, &hit), -1);
 }
 
 }  // namespace

@@ -171,6 +171,10 @@ struct LightSet {
   int32_t channelCount = 1;
   // The faces whose texture a surface light names, raised to its level.
   GlowingFaces glowing;
+  // How far each face stands from where the file stores it: a brush model
+  // built around the origin and placed by its entity's "origin" is lit where
+  // it stands. Empty when no face moves.
+  std::vector<Vec3> faceOffset;
   Bounce bounce;
   DirtSettings dirt;
 
@@ -179,6 +183,9 @@ struct LightSet {
   }
   // Whether some light gives some channel less than another.
   bool AnyLightColoured() const;
+  Vec3 OffsetOf(int32_t face) const {
+    return faceOffset.empty() ? Vec3{0, 0, 0} : faceOffset[static_cast<size_t>(face)];
+  }
   bool HasSunOrSky() const { return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0; }
 };
 

@@ -93,6 +93,7 @@ std::vector<const char*> ModernKeysCarried(const BspData& bsp, const EntityTable
   const int32_t world = WorldIndexOf(entities);
   std::vector<const char*> carried;
   for (const ModernKey& key : kModernKeys) {
+    if (key.classicReadsIt) continue;
     bool named = false;
     for (const char* name : carried) named = named || std::strcmp(name, key.name) == 0;
     if (!named && CarriesAt(bsp, entities, world, key)) carried.push_back(key.name);

@@ -18,10 +18,13 @@ enum class ModernKeyPlace {
 struct ModernKey {
   const char* name;
   ModernKeyPlace place;
+  // The classic model reads the key there too, for something else: its note
+  // about the keys it ignores must not name it.
+  bool classicReadsIt = false;
 };
 
-// Every key that the modern model reads beyond the classic ones, once for
-// each place it is read. A new key joins with one line here; the modern
+// Every key that the modern model reads beyond the classic ones, or reads
+// for a meaning of its own, once for each place it is read. A new key joins with one line here; the modern
 // reader names its keys through ModernKeyName, which does not compile for a
 // name this table lacks, and the classic model's note about keys it ignores
 // takes its list from here.
@@ -52,6 +55,8 @@ inline constexpr ModernKey kModernKeys[] = {
     {"_surface", ModernKeyPlace::kLight},
     {"_dirt", ModernKeyPlace::kLight},
     {"_minlight", ModernKeyPlace::kBrushEntity},
+    // Where a spotlight aimed at the entity points, for the classic model.
+    {"origin", ModernKeyPlace::kBrushEntity, true},
 };
 
 // Keys beginning with "_" that lumo reads in neither model, yet that mean
@@ -90,7 +95,8 @@ class ModernKeyName {
 };
 
 // The names of the modern model's keys that the map carries where the
-// modern model would read them, each once, in the table's order.
+// modern model would read them and the classic model does not, each once, in
+// the table's order.
 std::vector<const char*> ModernKeysCarried(const BspData& bsp, const EntityTable& entities);
 
 // A key on the map's lights, brush entities or world that lumo reads in

@@ -20,7 +20,8 @@ std::vector<std::string> Carried(const std::string& text) {
 
 // An entity of the place where the key is read, carrying it.
 std::string EntityAt(ModernKeyPlace place, const std::string& key) {
-  const std::string pair = " \"" + key + "\" \"1\" }\n";
+  // Three numbers, which every key may hold, "origin" must.
+  const std::string pair = " \"" + key + "\" \"1 1 1\" }\n";
   switch (place) {
     case ModernKeyPlace::kWorld:
       return "{ \"classname\" \"worldspawn\"" + pair;
@@ -32,10 +33,13 @@ std::string EntityAt(ModernKeyPlace place, const std::string& key) {
   return "";
 }
 
+// Except where the classic model reads the key too: a brush entity's
+// "origin" is where a spotlight aimed at it points.
 TEST(ModernKeysTest, EveryKeyOfTheTableIsFoundWhereTheModernModelReadsIt) {
   for (const ModernKey& key : kModernKeys) {
     SCOPED_TRACE(key.name);
-    EXPECT_EQ(Carried(EntityAt(key.place, key.name)), std::vector<std::string>{key.name});
+    EXPECT_EQ(Carried(EntityAt(key.place, key.name)),
+              key.classicReadsIt ? std::vector<std::string>{} : std::vector<std::string>{key.name});
   }
 }
 

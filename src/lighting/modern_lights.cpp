@@ -348,6 +348,37 @@ void RaiseModelMinimum(const BspData& bsp, int32_t k, int32_t minimum, LightSet&
   }
 }
 
+// Beyond this on an axis a model's faces stand far outside any map, and the
+// sums of their positions would lose every unit of their precision.
+constexpr double kFarthestOffset = 1e6;
+
+// Model k stands where the entity's "origin" places it: its faces are lit
+// as if moved by that offset. A model that several entities name stands
+// where the last of them puts it.
+Status PlaceModel(const BspData& bsp, int32_t k, LightKeys& keys, LightSet& lights) {
+  double origin[3];
+  bool present = false;
+  if (Status s = keys.Triple("origin", origin, &present); !s.ok()) return s;
+  if (!present) return Status();
+  for (double coordinate : origin) {
+    if (std::fabs(coordinate) > kFarthestOffset) {
+      return keys.Note("origin", keys.Text("origin"), "lies beyond a million units; the model stays where it is");
+    }
+  }
+  const Vec3 offset{origin[0], origin[1], origin[2]};
+  const BspModel& model = bsp.models[k];
+  const int64_t first = std::max<int64_t>(model.firstFace, 0);
+  const int64_t end = std::min<int64_t>(int64_t{model.firstFace} + model.numFaces, bsp.faceCount);
+  if (first >= end) return Status();
+  if (lights.faceOffset.empty()) {
+    // A model at the origin moves nothing; the table waits for one that moves.
+    if (offset.x == 0 && offset.y == 0 && offset.z == 0) return Status();
+    lights.faceOffset.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), Vec3{0, 0, 0});
+  }
+  for (int64_t f = first; f < end; ++f) lights.faceOffset[static_cast<size_t>(f)] = offset;
+  return Status();
+}
+
 }  // namespace
 
 Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights) {
@@ -380,6 +411,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
       bool present = false;
       if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
       if (present) RaiseModelMinimum(bsp, k, HeldMinimum(value), lights);
+      if (Status s = PlaceModel(bsp, k, keys, lights); !s.ok()) return s;
     }
 
     double sun = 0;

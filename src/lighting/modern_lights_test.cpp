@@ -294,6 +294,69 @@ TEST(ModernLightsTest, BrushModelsRaiseTheMinimumOfTheirFaces) {
   for (int32_t f = 0; f < 8; ++f) EXPECT_EQ(lights.MinimumOf(f), expected[f]) << "face " << f;
 }
 
+struct OriginCase {
+  const char* entities;  // after the world; model *1 holds faces 2-4, *2 faces 4-5
+  const char* note;
+  Vec3 model1;  // the offset of face 2
+  Vec3 shared;  // of face 4
+  Vec3 model2;  // of face 5
+};
+
+// The map's lights again, its model *1 holding faces 2-4 and *2 faces 4-5,
+// with only the notes of this reading.
+LightSet WithTwoModels(ModernMap& map) {
+  map.entities.bsp->models[1].firstFace = 2;
+  map.entities.bsp->models[1].numFaces = 3;
+  map.entities.bsp->models[2].firstFace = 4;
+  map.entities.bsp->models[2].numFaces = 2;
+  map.reporter.lines.clear();
+  LightSet lights;
+  EXPECT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, lights).ok());
+  return lights;
+}
+
+TEST(ModernLightsTest, ABrushEntitysOriginMovesItsModelsFaces) {
+  const Vec3 none{0, 0, 0};
+  const OriginCase cases[] = {
+      {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"64 -32 16.5\" }", "",
+       {64, -32, 16.5}, {64, -32, 16.5}, none},
+      // The last entity that places a model places it.
+      {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"8 0 0\" }\n"
+       "{ \"classname\" \"func_door\" \"model\" \"*2\" \"origin\" \"0 8 0\" }\n"
+       "{ \"classname\" \"func_wall\" \"model\" \"*2\" \"origin\" \"0 0 8\" }",
+       "", {8, 0, 0}, {0, 0, 8}, {0, 0, 8}},
+      // Only a brush model moves: not the world, no point entity, no model the
+      // map lacks or the world's own.
+      {"{ \"classname\" \"info_null\" \"origin\" \"8 0 0\" }\n"
+       "{ \"classname\" \"func_wall\" \"model\" \"*3\" \"origin\" \"8 0 0\" }\n"
+       "{ \"classname\" \"func_wall\" \"model\" \"*0\" \"origin\" \"8 0 0\" }",
+       "", none, none, none},
+      {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"nan 0 0\" }",
+       "Entity 1: \"origin\" \"nan 0 0\" is not three finite numbers; ignored", none, none, none},
+      {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"0 1e999 0\" }",
+       "Entity 1: \"origin\" \"0 1e999 0\" is not three finite numbers; ignored", none, none, none},
+      {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"0 0 -1000001\" }",
+       "Entity 1: \"origin\" \"0 0 -1000001\" lies beyond a million units; the model stays where it is", none,
+       none, none},
+  };
+  for (const OriginCase& c : cases) {
+    SCOPED_TRACE(c.entities);
+    ModernMap map(std::string("{ \"classname\" \"worldspawn\" \"origin\" \"8 8 8\" }\n") + c.entities, 3, 8);
+    const LightSet lights = WithTwoModels(map);
+    ExpectTheNote(map, c.note);
+    const Vec3 expected[8] = {none, none, c.model1, c.model1, c.shared, c.model2, none, none};
+    for (int32_t f = 0; f < 8; ++f) {
+      const Vec3 offset = lights.OffsetOf(f);
+      EXPECT_TRUE(offset.x == expected[f].x && offset.y == expected[f].y && offset.z == expected[f].z)
+          << "face " << f << ": " << offset.x << " " << offset.y << " " << offset.z;
+    }
+  }
+  // Nothing moved, nothing kept: the faces are lit with no offset to add.
+  ModernMap still("{ \"classname\" \"worldspawn\" }\n{ \"classname\" \"func_wall\" \"model\" \"*1\" \"origin\" \"0 0 0\" }",
+                  3, 8);
+  EXPECT_TRUE(WithTwoModels(still).faceOffset.empty());
+}
+
 struct MalformedCase {
   const char* keys;  // of a light of level 300 at (0 0 101) above the point (0 0 1)
   const char* note;

@@ -1,6 +1,7 @@
 #include "cell_grid.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -115,10 +116,25 @@ void BuildCellGrid(const Scene& scene, CellGrid& grid) {
   FillPrefixes(grid);
 }
 
+Scene WorldSeenByModel(const Scene& scene, int model) {
+  Scene seen = scene;
+  const std::array<int, 3>& placement = scene.brushOrigins[static_cast<size_t>(model - 1)];
+  for (int axis = 0; axis < 3; ++axis) {
+    seen.worldMin[axis] -= placement[axis];
+    seen.worldMax[axis] -= placement[axis];
+    for (SceneBox& box : seen.boxes) {
+      box.min[axis] -= placement[axis];
+      box.max[axis] -= placement[axis];
+    }
+  }
+  return seen;
+}
+
 void BuildBrushCellGrid(const Scene& scene, int model, CellGrid& grid) {
   const std::vector<SceneBox>& boxes = scene.brushModels[model - 1];
-  CollectCoordinates(scene, &boxes, grid);
-  FillWorldMaterials(scene, grid);
+  const Scene world = WorldSeenByModel(scene, model);
+  CollectCoordinates(world, &boxes, grid);
+  FillWorldMaterials(world, grid);
   // What the world closes is open to the model's tree but gets no faces, so
   // the boxes' faces are those that look into the world's open space.
   // Not found among the kinds: it would be taken for open space.

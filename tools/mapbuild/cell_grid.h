@@ -40,6 +40,10 @@ void BuildCellGrid(const Scene& scene, CellGrid& grid);
 // get faces.
 void BuildBrushCellGrid(const Scene& scene, int model, CellGrid& grid);
 
+// The scene's world as model k (1 and up) sees it from where its boxes are
+// given: moved back by where the model stands.
+Scene WorldSeenByModel(const Scene& scene, int model);
+
 inline int CellIndex(const CellGrid& grid, int x, int y, int z) {
   return (z * grid.cellCount[1] + y) * grid.cellCount[0] + x;
 }

@@ -46,11 +46,12 @@ bool CheckLimits(const MapTables& tables, std::string& error) {
   return true;
 }
 
-// Brush model k: its boxes, clipped to the world box, with a tree of their
-// own that the world's tree (node 0) does not reach, so they cast no shadow
-// in it.
+// Brush model k: its boxes, clipped to the world box where the model
+// stands, with a tree of their own that the world's tree (node 0) does not
+// reach, so they cast no shadow in it.
 void AddBrushModel(const Scene& scene, int model, FaceBuilder& faces) {
   MapTables& tables = faces.tables;
+  const Scene world = WorldSeenByModel(scene, model);
   CellGrid grid;
   BuildBrushCellGrid(scene, model, grid);
   BspModel record{};
@@ -59,11 +60,11 @@ void AddBrushModel(const Scene& scene, int model, FaceBuilder& faces) {
   record.headNodes[0] = BuildTree(grid, faces);
   record.numFaces = static_cast<int32_t>(tables.faces.size()) - record.firstFace;
   for (int axis = 0; axis < 3; ++axis) {
-    record.mins[axis] = static_cast<float>(scene.worldMax[axis]);
-    record.maxs[axis] = static_cast<float>(scene.worldMin[axis]);
+    record.mins[axis] = static_cast<float>(world.worldMax[axis]);
+    record.maxs[axis] = static_cast<float>(world.worldMin[axis]);
     for (const SceneBox& box : scene.brushModels[model - 1]) {
-      const int low = std::max(box.min[axis], scene.worldMin[axis]);
-      const int high = std::min(box.max[axis], scene.worldMax[axis]);
+      const int low = std::max(box.min[axis], world.worldMin[axis]);
+      const int high = std::min(box.max[axis], world.worldMax[axis]);
       record.mins[axis] = std::min(record.mins[axis], static_cast<float>(low));
       record.maxs[axis] = std::max(record.maxs[axis], static_cast<float>(high));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,8 @@ struct Scene {
   std::vector<SceneBox> boxes;        // the world's
   std::vector<SceneEntity> entities;  // point and brush entities in scene order
   std::vector<std::vector<SceneBox>> brushModels;  // model k's boxes at k - 1
+  // Where model k stands, at k - 1: its entity's "origin" when that is three
+  // whole numbers (its boxes are then given around the origin), else 0 0 0.
+  std::vector<std::array<int, 3>> brushOrigins;
   std::vector<std::string> textures{"wall", "special"};  // in order of first use after these two
 };

@@ -1,5 +1,6 @@
 #include "scene_parser.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -213,6 +214,24 @@ bool ParseEntity(LineContext& context, const std::vector<std::string>& tokens, S
   return true;
 }
 
+// A brush entity's "origin" of three whole numbers within the coordinate
+// limit places its model; any other value is only written, as given.
+std::array<int, 3> PlacementOf(const SceneEntity& entity) {
+  std::array<int, 3> placement{0, 0, 0};
+  for (const ScenePair& pair : entity.pairs) {
+    if (pair.key != "origin") continue;
+    std::istringstream in(pair.value);
+    std::array<double, 3> read{};
+    std::string rest;
+    if (!(in >> read[0] >> read[1] >> read[2]) || (in >> rest)) return {0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis) {
+      if (read[axis] != std::floor(read[axis]) || std::fabs(read[axis]) > kCoordinateLimit) return {0, 0, 0};
+      placement[axis] = static_cast<int>(read[axis]);
+    }
+  }
+  return placement;
+}
+
 bool ParseBrush(LineContext& context, const std::vector<std::string>& tokens, Scene& scene) {
   if (tokens.size() < 2) return Fail(context, "brush needs a class name");
   if (!CheckClassName(context, tokens[1])) return false;
@@ -228,6 +247,7 @@ bool ParseBrush(LineContext& context, const std::vector<std::string>& tokens, Sc
   entity.line = context.line;
   scene.entities.push_back(entity);
   scene.brushModels.emplace_back();
+  scene.brushOrigins.push_back(PlacementOf(entity));
   return true;
 }
 
@@ -266,9 +286,13 @@ bool Inside(const Scene& scene, const double point[3]) {
   return true;
 }
 
-bool Overlaps(const Scene& scene, const SceneBox& box) {
+// Whether the box, moved to where its model stands, overlaps the world box.
+bool Overlaps(const Scene& scene, const SceneBox& box, const std::array<int, 3>& placement) {
   for (int axis = 0; axis < 3; ++axis) {
-    if (box.max[axis] <= scene.worldMin[axis] || box.min[axis] >= scene.worldMax[axis]) return false;
+    if (box.max[axis] + placement[axis] <= scene.worldMin[axis] ||
+        box.min[axis] + placement[axis] >= scene.worldMax[axis]) {
+      return false;
+    }
   }
   return true;
 }
@@ -279,16 +303,16 @@ bool CheckAgainstWorld(const Scene& scene, const std::string& sceneName, std::st
     error = sceneName + ": no world line (world MINX MINY MINZ MAXX MAXY MAXZ)";
     return false;
   }
-  auto checkBoxes = [&](const std::vector<SceneBox>& boxes) {
+  auto checkBoxes = [&](const std::vector<SceneBox>& boxes, const std::array<int, 3>& placement) {
     for (const SceneBox& box : boxes) {
       LineContext context{sceneName, box.line, error};
-      if (!Overlaps(scene, box)) return Fail(context, "box lies wholly outside the world box");
+      if (!Overlaps(scene, box, placement)) return Fail(context, "box lies wholly outside the world box");
     }
     return true;
   };
-  if (!checkBoxes(scene.boxes)) return false;
-  for (const std::vector<SceneBox>& boxes : scene.brushModels) {
-    if (!checkBoxes(boxes)) return false;
+  if (!checkBoxes(scene.boxes, {0, 0, 0})) return false;
+  for (size_t k = 0; k < scene.brushModels.size(); ++k) {
+    if (!checkBoxes(scene.brushModels[k], scene.brushOrigins[k])) return false;
   }
   for (const SceneEntity& entity : scene.entities) {
     if (entity.model != 0) continue;

@@ -21,6 +21,8 @@
 // "sky" (sky leafs, special faces, texture "sky1" unless named) and "texture
 // NAME" (at most 15 characters; a sky box's begins with "sky"). A brush
 // entity's boxes cannot be sky. Box coordinates are whole numbers; boxes are
-// clipped to the world box. A "style" on any line must read as 0 to 254, as
-// lumo requires.
+// clipped to the world box. A brush entity whose "origin" is three whole
+// numbers stands there: its boxes are given around the origin, as a rotating
+// entity's are stored, and are clipped, and get faces, where it stands. A
+// "style" on any line must read as 0 to 254, as lumo requires.
 bool ParseScene(const std::string& text, const std::string& sceneName, Scene& scene, std::string& error);
