@@ -332,11 +332,11 @@ TEST(ModernLightsTest, ABrushEntitysOriginMovesItsModelsFaces) {
        "{ \"classname\" \"func_wall\" \"model\" \"*0\" \"origin\" \"8 0 0\" }",
        "", none, none, none},
       {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"nan 0 0\" }",
-       "Entity 1: \"origin\" \"nan 0 0\" is not three finite numbers; ignored", none, none, none},
+       "Entity 1 (func_rotating) at (0 0 0): \"origin\" \"nan 0 0\" is not three finite numbers; ignored", none, none, none},
       {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"0 1e999 0\" }",
-       "Entity 1: \"origin\" \"0 1e999 0\" is not three finite numbers; ignored", none, none, none},
+       "Entity 1 (func_rotating) at (0 2147483647 0): \"origin\" \"0 1e999 0\" is not three finite numbers; ignored", none, none, none},
       {"{ \"classname\" \"func_rotating\" \"model\" \"*1\" \"origin\" \"0 0 -1000001\" }",
-       "Entity 1: \"origin\" \"0 0 -1000001\" lies beyond a million units; the model stays where it is", none,
+       "Entity 1 (func_rotating) at (0 0 -1000001): \"origin\" \"0 0 -1000001\" lies beyond a million units; the model stays where it is", none,
        none, none},
   };
   for (const OriginCase& c : cases) {
