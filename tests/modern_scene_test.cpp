@@ -243,6 +243,32 @@ TEST(ModernRunTest, AGlowingFaceShowsItsLightsLevel) {
   EXPECT_LT(lit.FloorAt(480, 480), 120) << "the floor far off is not raised";
 }
 
+// -scale multiplies every light's value after its hold and before its
+// colour and dirt, but not the minimum light, and the cut comes last: a
+// point light and a glowing face scale, the floor of the minimum does not.
+TEST(ModernRunTest, ScaleMultipliesEveryLightButNotTheMinimum) {
+  const std::string scene =
+      "world 0 0 0 1024 512 512 _minlight 60\n"
+      "box 512 0 0 528 512 512\n"
+      "box 0 0 448 512 512 512\n"
+      "light 256 256 201 300\n"
+      "box 600 200 0 700 300 16 texture glow\n"
+      "light 650 250 300 60 _surface glow\n";
+  LitScene once(scene, {"-modern"});
+  LitScene twice(scene, {"-modern", "-scale", "2"});
+  // Under the lamp: (300 - 200) x 1, doubled.
+  EXPECT_EQ(once.FloorAt(256, 256), 100);
+  EXPECT_EQ(twice.FloorAt(256, 256), 200);
+  // Beyond the lamp's reach: the minimum's floor (30), not doubled.
+  EXPECT_EQ(once.FloorAt(16, 16), 30);
+  EXPECT_EQ(twice.FloorAt(16, 16), 30);
+  // The glowing slab's top: its level, doubled.
+  const int top = FaceHolding(once.map, 2, 16, true, {650, 250, 16});
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(LuxelAt(once.map, top, {650, 250, 16}), 60);
+  EXPECT_EQ(LuxelAt(twice.map, top, {650, 250, 16}), 120);
+}
+
 struct MalformedSceneCase {
   const char* world;  // keys of the world
   const char* light;  // keys of the light at (256 256 101)
