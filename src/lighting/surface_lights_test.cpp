@@ -13,6 +13,7 @@
 
 #include "entity_test_support.h"
 #include "lighting/light_set.h"
+#include "lighting/surface_clusters.h"
 #include "lighting/surface_contribution.h"
 #include "lighting/surface_emitters.h"
 #include "lighting/trace_tree.h"
@@ -78,7 +79,7 @@ struct GlowMap {
 
   void Light(const std::string& text) {
     ASSERT_EQ(entities.Load(text), "");
-    ASSERT_TRUE(ModernLightsOf(bsp, entities.table, entities.reporter, lights).ok());
+    ASSERT_TRUE(ModernLightsOf(bsp, entities.table, entities.reporter, NoInterrupt(), lights).ok());
     for (const auto& line : entities.reporter.lines) notes.push_back(line.text);
   }
 };
@@ -309,6 +310,7 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
+  EXPECT_TRUE(BuildSurfaceClusters(NoInterrupt(), light).ok());
   return light;
 }
 
@@ -335,6 +337,7 @@ void AddSquare(SurfaceLight& light, const Vec3& origin) {
   for (const Vec3& corner : other.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
+  EXPECT_TRUE(BuildSurfaceClusters(NoInterrupt(), light).ok());
 }
 
 const Vec3 kUp{0, 0, 1};
