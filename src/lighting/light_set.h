@@ -92,9 +92,9 @@ struct SurfacePatch {
   int32_t emitterCount;
 };
 
-// A group of glowing faces near each other that, seen from far enough, a
+// A group of glowing pieces near each other that, seen from far enough, a
 // point takes as one emitter. The clusters form a binary tree over the
-// light's patches, its root first; a leaf holds one face.
+// light's emitters, its root first; a leaf holds one emitter.
 struct SurfaceCluster {
   Vec3 low;  // the box around its faces' corners
   Vec3 high;
@@ -113,6 +113,7 @@ struct SurfaceCluster {
   double frontCosine;
   double spreadReach;    // how far along axis a point must be for the spread's error to stay small
   Vec3 sightTo;          // where its one line test ends: a point on one of its faces, lifted
+  int32_t emitter;       // a leaf's emitter; -1 for a branch
   int32_t patch;         // a leaf's face in the light's patches; -1 for a branch
   int32_t children[2];   // a branch's clusters
 };
@@ -137,7 +138,7 @@ struct SurfaceLight {
   std::vector<SurfacePatch> patches;  // in face order
   std::vector<SurfaceEmitter> emitters;
   std::vector<Vec3> corners;
-  std::vector<SurfaceCluster> clusters;  // over the patches, root first; empty without patches
+  std::vector<SurfaceCluster> clusters;  // over the emitters, root first; empty without emitters
 };
 
 // The world's dirt keys are held to these.

@@ -23,24 +23,40 @@ double AngleBetween(const Vec3& a, const Vec3& b) { return std::acos(std::clamp(
 
 // What a cluster's facing allows, once its spread is known.
 void SetReach(SurfaceCluster& cluster) {
-  const double frontLimit = kPi / 2 - cluster.spread - kPositionSpread;
+  // Faces that look one way are all in front of a point in front of their
+  // area-weighted plane, but for grazing points, whose light is small.
+  const double frontLimit = kPi / 2 - cluster.spread - (cluster.spread > 0 ? kPositionSpread : 0);
   cluster.frontCosine = frontLimit > 0 ? std::cos(frontLimit) : 2;
   cluster.spreadReach = 4 * cluster.spread * cluster.radius / kSpreadError;
 }
 
-SurfaceCluster LeafOf(const SurfacePatch& patch, int32_t index) {
+// One emitter as the tree sees it.
+struct ClusterItem {
+  Vec3 low;  // the box around its piece's corners
+  Vec3 high;
+  Vec3 origin;
+  Vec3 normal;
+  double share;
+  double planeDist;
+  double radius;
+  int32_t emitter;
+  int32_t patch;
+};
+
+SurfaceCluster LeafOf(const ClusterItem& item) {
   SurfaceCluster leaf{};
-  leaf.low = patch.low;
-  leaf.high = patch.high;
-  leaf.centroid = patch.centroid;
-  leaf.share = patch.share;
-  Vec3Scale(patch.normal, patch.share, leaf.areaNormal);
-  leaf.planeSum = patch.share * patch.planeDist;
-  leaf.axis = patch.normal;
-  leaf.radius = patch.farDistance / kWholePieceRadii;
+  leaf.low = item.low;
+  leaf.high = item.high;
+  leaf.centroid = item.origin;
+  leaf.share = item.share;
+  Vec3Scale(item.normal, item.share, leaf.areaNormal);
+  leaf.planeSum = item.share * item.planeDist;
+  leaf.axis = item.normal;
+  leaf.radius = item.radius;
   leaf.spread = 0;
-  Vec3AddScaled(patch.centroid, kSightLift, patch.normal, leaf.sightTo);
-  leaf.patch = index;
+  Vec3AddScaled(item.origin, kSightLift, item.normal, leaf.sightTo);
+  leaf.emitter = item.emitter;
+  leaf.patch = item.patch;
   leaf.children[0] = leaf.children[1] = -1;
   SetReach(leaf);
   return leaf;
@@ -73,16 +89,15 @@ SurfaceCluster BranchOf(const SurfaceCluster& a, const SurfaceCluster& b) {
   const double toA = Vec3Length(Vec3Subtract(a.sightTo, branch.centroid));
   const double toB = Vec3Length(Vec3Subtract(b.sightTo, branch.centroid));
   branch.sightTo = toA <= toB ? a.sightTo : b.sightTo;
-  branch.patch = -1;
+  branch.emitter = branch.patch = -1;
   SetReach(branch);
   return branch;
 }
 
 struct ClusterBuild {
-  const SurfaceLight& light;
   const InterruptCheck& interrupt;
   std::vector<SurfaceCluster>& clusters;
-  std::vector<int32_t> order;  // patch indexes, regrouped as the tree splits them
+  std::vector<ClusterItem> items;  // regrouped as the tree splits them
   int64_t sinceLook = 0;
 
   // The cluster of order[first, end), stored before its children.
@@ -94,28 +109,35 @@ struct ClusterBuild {
     }
     made = static_cast<int32_t>(clusters.size());
     if (end - first == 1) {
-      clusters.push_back(LeafOf(light.patches[static_cast<size_t>(order[first])], order[first]));
+      clusters.push_back(LeafOf(items[first]));
       return Status();
     }
     clusters.emplace_back();
     const size_t middle = first + (end - first) / 2;
     const int key = SplitKey(first, end);
-    auto value = [&](int32_t p) {
-      const SurfacePatch& patch = light.patches[static_cast<size_t>(p)];
-      return key < 3 ? Axis(patch.centroid, key) : Axis(patch.normal, key - 3);
+    auto value = [&](const ClusterItem& item) {
+      return key < 3 ? Axis(item.origin, key) : Axis(item.normal, key - 3);
     };
-    // Ties are broken by face order, so the tree is the same on every run.
-    std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(first),
-                     order.begin() + static_cast<std::ptrdiff_t>(middle),
-                     order.begin() + static_cast<std::ptrdiff_t>(end), [&](int32_t x, int32_t y) {
+    // Ties are broken by emitter order, so the tree is the same on every run.
+    std::nth_element(items.begin() + static_cast<std::ptrdiff_t>(first),
+                     items.begin() + static_cast<std::ptrdiff_t>(middle),
+                     items.begin() + static_cast<std::ptrdiff_t>(end), [&](const ClusterItem& x, const ClusterItem& y) {
                        const double vx = value(x), vy = value(y);
-                       return vx < vy || (vx == vy && x < y);
+                       return vx < vy || (vx == vy && x.emitter < y.emitter);
                      });
     int32_t children[2];
     if (Status s = Build(first, middle, children[0]); !s.ok()) return s;
     if (Status s = Build(middle, end, children[1]); !s.ok()) return s;
     SurfaceCluster branch = BranchOf(clusters[static_cast<size_t>(children[0])],
                                      clusters[static_cast<size_t>(children[1])]);
+    // The children's radii bound it too, but loosely, and each tenth of a
+    // radius costs distant points a line test more.
+    double radius = 0;
+    for (size_t k = first; k < end; ++k) {
+      radius = std::max(radius, Vec3Length(Vec3Subtract(items[k].origin, branch.centroid)) + items[k].radius);
+    }
+    branch.radius = std::min(branch.radius, radius);
+    SetReach(branch);
     branch.children[0] = children[0];
     branch.children[1] = children[1];
     clusters[static_cast<size_t>(made)] = branch;
@@ -130,12 +152,12 @@ struct ClusterBuild {
     std::fill(low, low + 6, HUGE_VAL);
     std::fill(high, high + 6, -HUGE_VAL);
     for (size_t k = first; k < end; ++k) {
-      const SurfacePatch& patch = light.patches[static_cast<size_t>(order[k])];
+      const ClusterItem& item = items[k];
       for (int axis = 0; axis < 3; ++axis) {
-        low[axis] = std::min(low[axis], Axis(patch.low, axis));
-        high[axis] = std::max(high[axis], Axis(patch.high, axis));
-        low[3 + axis] = std::min(low[3 + axis], Axis(patch.normal, axis));
-        high[3 + axis] = std::max(high[3 + axis], Axis(patch.normal, axis));
+        low[axis] = std::min(low[axis], Axis(item.low, axis));
+        high[axis] = std::max(high[axis], Axis(item.high, axis));
+        low[3 + axis] = std::min(low[3 + axis], Axis(item.normal, axis));
+        high[3 + axis] = std::max(high[3 + axis], Axis(item.normal, axis));
       }
     }
     const double size = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
@@ -154,20 +176,41 @@ struct ClusterBuild {
 
 Status BuildSurfaceClusters(const InterruptCheck& interrupt, SurfaceLight& light) {
   light.clusters.clear();
-  if (light.patches.empty()) return Status();
-  light.clusters.reserve(2 * light.patches.size() - 1);
-  ClusterBuild build{light, interrupt, light.clusters, {}};
-  build.order.resize(light.patches.size());
-  for (size_t p = 0; p < light.patches.size(); ++p) build.order[p] = static_cast<int32_t>(p);
+  if (light.emitters.empty()) return Status();
+  ClusterBuild build{interrupt, light.clusters, {}};
+  build.items.reserve(light.emitters.size());
+  for (size_t p = 0; p < light.patches.size(); ++p) {
+    const SurfacePatch& patch = light.patches[p];
+    for (int32_t k = 0; k < patch.emitterCount; ++k) {
+      const int32_t e = patch.firstEmitter + k;
+      const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(e)];
+      ClusterItem item{};
+      item.low = item.high = emitter.origin;
+      for (int32_t c = 0; c < emitter.cornerCount; ++c) {
+        const Vec3& corner = light.corners[static_cast<size_t>(emitter.firstCorner + c)];
+        item.low = Vec3{std::min(item.low.x, corner.x), std::min(item.low.y, corner.y), std::min(item.low.z, corner.z)};
+        item.high =
+            Vec3{std::max(item.high.x, corner.x), std::max(item.high.y, corner.y), std::max(item.high.z, corner.z)};
+      }
+      item.origin = emitter.origin;
+      item.normal = patch.normal;
+      item.share = emitter.share;
+      item.planeDist = patch.planeDist;
+      item.radius = emitter.nearDistance / kWholePieceRadii;
+      item.emitter = e;
+      item.patch = static_cast<int32_t>(p);
+      build.items.push_back(item);
+    }
+  }
+  light.clusters.reserve(2 * build.items.size() - 1);
   int32_t root = 0;
-  return build.Build(0, light.patches.size(), root);
+  return build.Build(0, build.items.size(), root);
 }
 
-bool FarCluster(const SurfaceCluster& cluster, const Vec3& point, const Vec3& pointNormal) {
+bool FarCluster(const SurfaceCluster& cluster, const Vec3& point) {
   const Vec3 d = Vec3Subtract(point, cluster.centroid);
   const double length = Vec3Length(d);
   if (!(length >= kFarClusterRadii * cluster.radius)) return false;
-  if (!(-Vec3Dot(d, pointNormal) > cluster.radius)) return false;
   const double along = Vec3Dot(d, cluster.axis);
   return along > cluster.frontCosine * length && along >= cluster.spreadReach;
 }

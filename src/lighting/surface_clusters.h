@@ -19,7 +19,7 @@ constexpr double kFarClusterRadii = 8;
 // Normals that spread by s radians leave a first-order error of about
 // 4 s x radius / (distance x cos b); a cluster is taken whole only where
 // that stays below this.
-constexpr double kSpreadError = 0.005;
+constexpr double kSpreadError = 0.01;
 
 // Builds the light's tree of clusters over its patches (each patch a leaf,
 // each branch splitting its faces at the median along the way they differ
@@ -27,11 +27,13 @@ constexpr double kSpreadError = 0.005;
 // interrupt is pending, which it asks every few thousand faces of work.
 Status BuildSurfaceClusters(const InterruptCheck& interrupt, SurfaceLight& light);
 
-// Whether a point with the given normal may take the cluster as one
-// emitter: it lies beyond kFarClusterRadii times the radius, in front of
-// every face of the cluster, with the whole cluster in front of its own
-// plane, and far enough along the cluster's facing for its spread.
-bool FarCluster(const SurfaceCluster& cluster, const Vec3& point, const Vec3& pointNormal);
+// Whether a point may take the cluster as one emitter: it lies beyond
+// kFarClusterRadii times the radius, in front of every face of the cluster
+// (of their mean plane, for faces that look one way) and far enough along
+// the cluster's facing for its spread. A cluster cut by the point's own
+// plane is taken whole too, as a face is: the point rule's cos a at the
+// centroid, held at 0, errs only where the cluster gives little.
+bool FarCluster(const SurfaceCluster& cluster, const Vec3& point);
 
 // The view factor from the point to the cluster taken as one emitter: its
 // share x 1024 x cos a x cos b / (pi r^2) at its centroid, r after

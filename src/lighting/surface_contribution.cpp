@@ -78,16 +78,15 @@ bool AnyEmitterMayLight(const SurfaceLight& light, const FaceReach& reach, const
   while (depth > 0) {
     const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
     if (!ClusterAboveFace(cluster, work)) continue;
-    if (cluster.patch < 0) {
+    if (cluster.emitter < 0) {
       pending[depth++] = cluster.children[1];
       pending[depth++] = cluster.children[0];
       continue;
     }
     const SurfacePatch& patch = light.patches[static_cast<size_t>(cluster.patch)];
-    if (!PatchMayLight(patch, reach, work)) continue;
-    const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
-    for (int32_t k = 0; k < patch.emitterCount; ++k) {
-      if (EmitterMayLight(light, emitters[k], work)) return true;
+    if (PatchMayLight(patch, reach, work) &&
+        EmitterMayLight(light, light.emitters[static_cast<size_t>(cluster.emitter)], work)) {
+      return true;
     }
   }
   return false;
@@ -152,33 +151,13 @@ void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const 
   }
 }
 
-// Adds one glowing face to the point's sum: seen from beyond its
-// farDistance as one emitter at its centroid, the point rule as close for
-// the whole face as for a piece; nearer, its emitters.
-void AddPatch(const SurfaceLight& light, const SurfacePatch& patch, const TraceTree& tree,
-              const LightSettings& settings, int32_t i, FaceLightWork& work, double* sums) {
-  const Vec3& p = work.samplePoints[i];
-  if (patch.emitterCount > 1 && !(Vec3Length(Vec3Subtract(p, patch.centroid)) < patch.farDistance)) {
-    Vec3 from;
-    Vec3AddScaled(patch.centroid, kSightLift, patch.normal, from);
-    AddSeen(tree, settings, from, i,
-            PointRule(patch.share, patch.centroid, patch.normal, p, work.planeNormal, settings.distanceScale), work,
-            sums);
-    return;
-  }
-  const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
-  for (int32_t k = 0; k < patch.emitterCount; ++k) {
-    if (EmitterMayLight(light, emitters[k], work)) AddEmitter(light, emitters[k], patch.normal, tree, settings, i, work, sums);
-  }
-}
-
 // Adds the light's view factor at one point: from the root of its clusters
 // down, a cluster far enough and facing the point one way is one emitter
 // with one line test toward its sightTo; the others are opened. That test
 // takes a partly hidden far cluster as all seen or all hidden; a far
 // cluster fills a small solid angle, so the error stays within its share.
-void AddClusters(const SurfaceLight& light, const FaceReach& reach, const TraceTree& tree,
-                 const LightSettings& settings, int32_t i, FaceLightWork& work, double* sums) {
+void AddClusters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
+                 FaceLightWork& work, double* sums) {
   const Vec3& p = work.samplePoints[i];
   int32_t pending[kClusterStack];
   int depth = 0;
@@ -186,12 +165,15 @@ void AddClusters(const SurfaceLight& light, const FaceReach& reach, const TraceT
   while (depth > 0) {
     const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
     if (!ClusterAboveFace(cluster, work)) continue;
-    if (cluster.patch >= 0) {
-      const SurfacePatch& patch = light.patches[static_cast<size_t>(cluster.patch)];
-      if (PatchMayLight(patch, reach, work)) AddPatch(light, patch, tree, settings, i, work, sums);
+    if (cluster.emitter >= 0) {
+      const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
+      if (EmitterMayLight(light, emitter, work)) {
+        AddEmitter(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal, tree, settings, i, work,
+                   sums);
+      }
       continue;
     }
-    if (FarCluster(cluster, p, work.planeNormal)) {
+    if (FarCluster(cluster, p)) {
       AddSeen(tree, settings, cluster.sightTo, i,
               FarClusterViewFactor(cluster, p, work.planeNormal, settings.distanceScale), work, sums);
       continue;
@@ -203,14 +185,13 @@ void AddClusters(const SurfaceLight& light, const FaceReach& reach, const TraceT
 
 // The view factor from each sample point to the glowing faces it sees,
 // after -dist.
-Status SumViewFactors(const SurfaceLight& light, const FaceReach& reach, const TraceTree& tree,
-                      const LightSettings& settings, const InterruptCheck& interrupt, FaceLightWork& work,
-                      double* sums) {
+Status SumViewFactors(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
+                      const InterruptCheck& interrupt, FaceLightWork& work, double* sums) {
   for (int32_t i = 0; i < work.pointCount; ++i) {
     // A point costs at most a line test for each emitter it opens.
     if (interrupt.Pending()) return Status::Interrupted();
     sums[i] = 0;
-    AddClusters(light, reach, tree, settings, i, work, sums);
+    AddClusters(light, tree, settings, i, work, sums);
   }
   return Status();
 }
@@ -234,7 +215,7 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
     const StyleSlot slot = OpenStyleSlot(work, keys.style);
     if (slot.index < 0) continue;
     if (!summed) {
-      if (Status s = SumViewFactors(light, reach, tree, settings, interrupt, work, sums); !s.ok()) return s;
+      if (Status s = SumViewFactors(light, tree, settings, interrupt, work, sums); !s.ok()) return s;
       summed = true;
     }
     // The colour and dirt apply to the template's light as a whole. The sum
