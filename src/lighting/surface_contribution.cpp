@@ -14,8 +14,8 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 // The clusters still to open at a point never outnumber the tree's depth
-// by more than one, and a tree split at medians over at most 65536 faces is
-// 17 deep.
+// by more than one, and a tree split at medians over a map's at most 65536
+// emitters is 17 deep.
 constexpr int kClusterStack = 64;
 // Rounding in the sample points' heights above a plane, with room to spare.
 constexpr double kHeightTolerance = 0.01;
