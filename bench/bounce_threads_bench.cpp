@@ -62,7 +62,7 @@ LoadedMap* Load(const std::string& path) {
   Status s = LoadBSPFile(path, disk, *map->job.bsp);
   if (s.ok()) s = LoadEntities(*map->job.bsp, map->job.entities, display);
   if (s.ok()) s = LinkTargets(*map->job.bsp, map->job.entities, display);
-  if (s.ok()) s = BuildLightSet(*map->job.bsp, map->job.entities, settings, display, map->job.lights);
+  if (s.ok()) s = BuildLightSet(*map->job.bsp, map->job.entities, settings, display, ProcessInterrupt(), map->job.lights);
   if (s.ok()) s = BuildTraceTree(*map->job.bsp, map->job.tree, display);
   if (!s.ok()) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), s.message().c_str());

@@ -110,7 +110,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     if (!LoadBSPFile(copy, disk, bsp).ok()) return;
     Clock::time_point t1 = Clock::now();
     if (!LoadEntities(bsp, job.entities, display).ok()) return;
-    if (!BuildLightSet(bsp, job.entities, settings, display, job.lights).ok()) return;
+    if (!BuildLightSet(bsp, job.entities, settings, display, ProcessInterrupt(), job.lights).ok()) return;
     Clock::time_point t2 = Clock::now();
     if (!BuildTraceTree(bsp, job.tree, display).ok()) return;
     Clock::time_point t3 = Clock::now();

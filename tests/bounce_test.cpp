@@ -49,7 +49,7 @@ struct BounceScene {
     EXPECT_TRUE(LinkTargets(bsp, entities, reporter).ok());
     settings.model = LightModel::kModern;
     settings.fastScan = fast;
-    EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, lights).ok());
+    EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, NoInterrupt(), lights).ok());
     EXPECT_TRUE(BuildTraceTree(bsp, tree, reporter).ok());
     LayOutBouncedLight(bsp, lights, settings, bounce);
   }

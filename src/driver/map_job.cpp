@@ -23,7 +23,7 @@ Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, 
     if (Status s = reporter.PrintMessage("Using the modern light model."); !s.ok()) return s;
   }
   if (Status s = LinkTargets(bsp, job.entities, reporter); !s.ok()) return s;
-  if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, job.lights); !s.ok()) return s;
+  if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, interrupt, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
   const LightingInputs direct{bsp, job.lights, job.tree, settings, interrupt, nullptr, job.reference};
   if (Status s = BounceLight(direct, job.bounce, reporter); !s.ok()) return s;

@@ -24,12 +24,20 @@ void MeasureOpenness(const DirtSettings& dirt, const TraceTree& tree, const Ligh
   const double depth = std::min(dirt.depth / settings.distanceScale, kSkyReach);
   for (int32_t i = 0; i < work.pointCount; ++i) {
     const Vec3& point = work.samplePoints[i];
+    // All the point's lines lie in the box of their ends, so their walks
+    // may begin below the planes that none of them crosses.
+    Vec3 ends[kSkyDirections];
+    Vec3 low = point, high = point;
+    for (int32_t d = 0; d < kSkyDirections; ++d) {
+      Vec3AddScaled(point, depth, directions[d], ends[d]);
+      low = Vec3{std::min(low.x, ends[d].x), std::min(low.y, ends[d].y), std::min(low.z, ends[d].z)};
+      high = Vec3{std::max(high.x, ends[d].x), std::max(high.y, ends[d].y), std::max(high.z, ends[d].z)};
+    }
+    const int32_t from = DeepestNodeHolding(tree, point, low, high);
     double occluded = 0;
-    for (const Vec3& direction : directions) {
-      Vec3 end;
-      Vec3AddScaled(point, depth, direction, end);
+    for (const Vec3& end : ends) {
       work.contributionLineTests += 1;
-      const double share = ShareBeforeSolid(tree, point, end);
+      const double share = ShareBeforeSolidFrom(tree, from, point, end);
       if (share >= 0) occluded += 1 - share;
     }
     work.openness[i] = OpennessOf(dirt, occluded / kSkyDirections);

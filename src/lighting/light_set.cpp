@@ -20,13 +20,13 @@ bool LightSet::AnyLightColoured() const {
 }
 
 Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
-                     Reporter& reporter, LightSet& lights) {
+                     Reporter& reporter, const InterruptCheck& interrupt, LightSet& lights) {
   switch (settings.model) {
     case LightModel::kClassic:
       lights = ClassicLightsOf(entities);
       return Status();
     case LightModel::kModern:
-      return ModernLightsOf(bsp, entities, reporter, lights);
+      return ModernLightsOf(bsp, entities, reporter, interrupt, lights);
   }
   return Status();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bsp/bsp_data.h"
+#include "common/interrupt_check.h"
 #include "common/reporter.h"
 #include "common/status.h"
 #include "common/vec3.h"
@@ -91,6 +92,32 @@ struct SurfacePatch {
   int32_t emitterCount;
 };
 
+// A group of glowing pieces near each other that, seen from far enough, a
+// point takes as one emitter. The clusters form a binary tree over the
+// light's emitters, its root first; a leaf holds one emitter.
+struct SurfaceCluster {
+  Vec3 low;  // the box around its faces' corners
+  Vec3 high;
+  Vec3 centroid;    // of its faces, weighted by area
+  double share;     // the sum of its faces' shares
+  Vec3 areaNormal;  // the sum over its faces of share x normal
+  double planeSum;  // the sum over its faces of share x plane distance
+  Vec3 axis;        // areaNormal's direction
+  double radius;    // no corner of its faces lies farther from the centroid
+  // Its faces' normals lie within spread radians of axis (pi when the
+  // normals cancel).
+  double spread;
+  // Beyond kFarClusterRadii radii, a point whose direction from the
+  // centroid has a cosine with axis above this is in front of every face;
+  // above 1 when no direction is.
+  double frontCosine;
+  double spreadReach;    // how far along axis a point must be for the spread's error to stay small
+  Vec3 sightTo;          // where its one line test ends: a point on one of its faces, lifted
+  int32_t emitter;       // a leaf's emitter; -1 for a branch
+  int32_t patch;         // a leaf's face in the light's patches; -1 for a branch
+  int32_t children[2];   // a branch's clusters
+};
+
 // The keys of one light entity that names a texture in "_surface".
 struct SurfaceKeys {
   int32_t level;  // L: what a point gets that sees nothing but glowing face
@@ -111,6 +138,7 @@ struct SurfaceLight {
   std::vector<SurfacePatch> patches;  // in face order
   std::vector<SurfaceEmitter> emitters;
   std::vector<Vec3> corners;
+  std::vector<SurfaceCluster> clusters;  // over the emitters, root first; empty without emitters
 };
 
 // The world's dirt keys are held to these.
@@ -200,8 +228,10 @@ LightSet ClassicLightsOf(const EntityTable& entities);
 
 // The modern model: the keys of today's maps on top of the classic ones.
 // Each malformed value is named in a note and counts as no key at all.
-Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights);
+// Interrupted when interrupt is pending while the surface lights are placed.
+Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter,
+                      const InterruptCheck& interrupt, LightSet& lights);
 
 // The lights of the map by the settings' model.
 Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
-                     Reporter& reporter, LightSet& lights);
+                     Reporter& reporter, const InterruptCheck& interrupt, LightSet& lights);

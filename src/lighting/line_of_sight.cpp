@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -49,13 +50,12 @@ struct GrowingStack {
 // leaf and tells which. With kKeepHit the point where the walk entered that
 // leaf is written to hit.
 template <typename Stack, bool kStopAtSky, bool kKeepHit>
-int Walk(const TraceTree& tree, const float start[3], const float end[3], float* hit) {
+int Walk(const TraceTree& tree, int32_t from, const float start[3], const float end[3], float* hit) {
   const TraceNode* traceNodes = tree.nodes.data();
   float s[3] = {start[0], start[1], start[2]};
   float e[3] = {end[0], end[1], end[2]};
   Stack stack;
-  // An empty tree holds only open space.
-  int n = tree.nodeCount > 0 ? 0 : -1;
+  int n = from;
   for (;;) {
     while (n >= 0) {
       const TraceNode& node = traceNodes[n];
@@ -113,12 +113,29 @@ int Walk(const TraceTree& tree, const float start[3], const float end[3], float*
 // only by the tree's depth. The walk is deterministic, so the answer is the
 // same.
 template <bool kStopAtSky, bool kKeepHit = false>
-int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end, float* hit = nullptr) {
+int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end, float* hit = nullptr,
+                int32_t from = kTreeRoot) {
+  // An empty tree holds only open space.
+  if (tree.nodeCount <= 0) from = CONTENTS_EMPTY;
   const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
   const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-  int met = Walk<FixedStack, kStopAtSky, kKeepHit>(tree, s, e, hit);
-  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky, kKeepHit>(tree, s, e, hit);
+  int met = Walk<FixedStack, kStopAtSky, kKeepHit>(tree, from, s, e, hit);
+  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky, kKeepHit>(tree, from, s, e, hit);
   return met;
+}
+
+// The plane distance of a node, as the walk finds it, at the corner of the
+// box [low, high] that lies farthest behind the plane (highest: in front).
+// Each step of the distance (products and sums rounded to nearest, the
+// rounding to float, the subtraction) never decreases when a coordinate
+// moves toward the plane's front, so no point of the box has a smaller
+// (larger) distance.
+float BoxCornerDistance(const TraceNode& node, const float low[3], const float high[3], bool highest) {
+  if (static_cast<uint32_t>(node.type) <= 2) return (highest ? high : low)[node.type] - node.dist;
+  const double n[3] = {node.normal.x, node.normal.y, node.normal.z};
+  float corner[3];
+  for (int axis = 0; axis < 3; ++axis) corner[axis] = (n[axis] >= 0) == highest ? high[axis] : low[axis];
+  return GeneralPlaneDistance(node, corner);
 }
 
 }  // namespace
@@ -161,9 +178,43 @@ SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, 
   return met == kMetSky ? SegmentEnd::kSky : SegmentEnd::kSolid;
 }
 
+int32_t DeepestNodeHolding(const TraceTree& tree, const Vec3& start, const Vec3& low, const Vec3& high) {
+  if (tree.nodeCount <= 0) return kTreeRoot;
+  // Rounding to float keeps order, so these bound the walk's own ends.
+  const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
+  const float lo[3] = {static_cast<float>(low.x), static_cast<float>(low.y), static_cast<float>(low.z)};
+  const float hi[3] = {static_cast<float>(high.x), static_cast<float>(high.y), static_cast<float>(high.z)};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!std::isfinite(lo[axis]) || !std::isfinite(hi[axis])) return kTreeRoot;
+  }
+  int32_t n = kTreeRoot;
+  while (n >= 0) {
+    const TraceNode& node = tree.nodes[static_cast<size_t>(n)];
+    // The walk goes front when both ends are past -0.1 and looks at the
+    // back only after that: a segment within the margin at both ends goes
+    // front. Every segment starts at start, so all go back when start is
+    // not past -0.1 and no end reaches 0.1.
+    if (BoxCornerDistance(node, lo, hi, false) > -0.1f) {
+      n = node.children[0];
+      continue;
+    }
+    const float t = static_cast<uint32_t>(node.type) <= 2 ? s[node.type] - node.dist : GeneralPlaneDistance(node, s);
+    if (!(t > -0.1f) && BoxCornerDistance(node, lo, hi, true) < 0.1f) {
+      n = node.children[1];
+      continue;
+    }
+    break;
+  }
+  return n;
+}
+
 double ShareBeforeSolid(const TraceTree& tree, const Vec3& start, const Vec3& end) {
+  return ShareBeforeSolidFrom(tree, kTreeRoot, start, end);
+}
+
+double ShareBeforeSolidFrom(const TraceTree& tree, int32_t node, const Vec3& start, const Vec3& end) {
   float hit[3];
-  if (WalkSegment<false, true>(tree, start, end, hit) != 0) return -1;
+  if (WalkSegment<false, true>(tree, start, end, hit, node) != 0) return -1;
   const double length = Vec3Length(Vec3Subtract(end, start));
   if (!(length > 0)) return 0;
   const double share = Vec3Length(Vec3{hit[0] - start.x, hit[1] - start.y, hit[2] - start.z}) / length;

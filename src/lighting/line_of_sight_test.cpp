@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "bsp/bsp_data.h"
@@ -262,6 +264,73 @@ TEST_P(LineOfSightMapTest, LightsSeeThemselvesAndNotTheOutside) {
     EXPECT_EQ(TestLineOfSight(map.tree, outside, light.origin), 0);
   }
   EXPECT_GT(lights, 0);
+}
+
+TEST_P(LineOfSightMapTest, WalksBegunAtTheDeepestHoldingNodeMeetWhatTheRootsMeet) {
+  // Bundles of segments from one point, as dirt casts them, in reaches from
+  // a unit to a few hundred, everywhere in the map: begun below the root
+  // they stop at the same share, and most of them do begin below it.
+  SKIP_WITHOUT_SHARED_MAP(GetParam());
+  LoadedMap map(GetParam());
+  ASSERT_FALSE(HasFailure());
+  const BspModel& world = map.bsp->models[0];
+  std::mt19937 random(33);
+  auto within = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+  int deep = 0, blocked = 0, bundles = 0;
+  for (; bundles < 4000; ++bundles) {
+    const Vec3 point{within(world.mins[0], world.maxs[0]), within(world.mins[1], world.maxs[1]),
+                     within(world.mins[2], world.maxs[2])};
+    const double reach = std::exp(within(0, std::log(400.0)));
+    std::vector<Vec3> ends;
+    Vec3 low = point, high = point;
+    for (int k = 0; k < 16; ++k) {
+      // Some ends on a plane of the grid, where the margins decide.
+      const Vec3 end = k % 4 == 0 ? Vec3{std::round(point.x + within(-reach, reach)), point.y,
+                                         std::round(point.z + within(-reach, reach))}
+                                  : Vec3{point.x + within(-reach, reach), point.y + within(-reach, reach),
+                                         point.z + within(-reach, reach)};
+      ends.push_back(end);
+      low = Vec3{std::min(low.x, end.x), std::min(low.y, end.y), std::min(low.z, end.z)};
+      high = Vec3{std::max(high.x, end.x), std::max(high.y, end.y), std::max(high.z, end.z)};
+    }
+    const int32_t from = DeepestNodeHolding(map.tree, point, low, high);
+    if (from != kTreeRoot) ++deep;
+    for (const Vec3& end : ends) {
+      const double atRoot = ShareBeforeSolid(map.tree, point, end);
+      ASSERT_EQ(ShareBeforeSolidFrom(map.tree, from, point, end), atRoot)
+          << point.x << " " << point.y << " " << point.z << " to " << end.x << " " << end.y << " " << end.z;
+      if (atRoot >= 0) ++blocked;
+    }
+  }
+  EXPECT_GT(deep, bundles / 2);
+  EXPECT_GT(blocked, 1000);
+}
+
+TEST(LineOfSightTest, DeepestHoldingNodeKeepsTheMargins) {
+  // z > 0 open, solid behind: the start and the box's extent along z, and
+  // where the walks of all such segments must begin.
+  TraceScene scene;
+  BuildHalfSpace(scene, 3, 0, 0, 1, 0);
+  const int32_t front = scene.tree.nodes[0].children[0];
+  const int32_t back = scene.tree.nodes[0].children[1];
+  struct Case {
+    const char* name;
+    double start, low, high;
+    int32_t from;
+  } cases[] = {
+      {"all in front", 5, 1, 9, front},
+      {"all within the margin goes front", 0.05, -0.09, 0.09, front},
+      {"all behind", -5, -9, -1, back},
+      {"start behind, an end within the margin", -0.2, -9, 0.09, back},
+      {"start within the margin, an end behind", 0.05, -9, 0.05, kTreeRoot},
+      {"start behind, an end in front", -5, -9, 1, kTreeRoot},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeepestNodeHolding(scene.tree, Vec3{0, 0, c.start}, Vec3{-3, -3, c.low}, Vec3{3, 3, c.high}), c.from)
+        << c.name;
+  }
+  EXPECT_EQ(DeepestNodeHolding(scene.tree, Vec3{0, 0, 1}, Vec3{0, 0, 1}, Vec3{0, 0, NAN}), kTreeRoot);
+  EXPECT_EQ(DeepestNodeHolding(TraceTree{}, Vec3{0, 0, 1}, Vec3{0, 0, 1}, Vec3{0, 0, 2}), kTreeRoot);
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMaps, LineOfSightMapTest,

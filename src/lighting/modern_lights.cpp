@@ -381,7 +381,8 @@ Status PlaceModel(const BspData& bsp, int32_t k, LightKeys& keys, LightSet& ligh
 
 }  // namespace
 
-Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter, LightSet& lights) {
+Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter,
+                      const InterruptCheck& interrupt, LightSet& lights) {
   lights = LightSet();
   const int32_t worldIndex = WorldIndexOf(entities);
   if (worldIndex >= 0) {
@@ -453,7 +454,7 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     light.entity = e;
     lights.points.push_back(light);
   }
-  if (Status s = PlaceSurfaceEmitters(bsp, surfaceTextures, reporter, lights.surfaces); !s.ok()) return s;
+  if (Status s = PlaceSurfaceEmitters(bsp, surfaceTextures, reporter, interrupt, lights.surfaces); !s.ok()) return s;
   // A template whose texture no face has lights nothing; these notes follow
   // every other note of the entities.
   for (size_t t = 0; t < templateEntity.size(); ++t) {

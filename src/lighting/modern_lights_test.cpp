@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entity_test_support.h"
+#include "test_interrupt.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_set.h"
 #include "lighting/trace_tree.h"
@@ -31,7 +32,7 @@ struct ModernMap {
     entities.bsp->modelCount = modelCount;
     entities.bsp->faceCount = faceCount;
     EXPECT_EQ(entities.Load(text), "");
-    EXPECT_TRUE(ModernLightsOf(*entities.bsp, entities.table, reporter, lights).ok());
+    EXPECT_TRUE(ModernLightsOf(*entities.bsp, entities.table, reporter, NoInterrupt(), lights).ok());
   }
 
   std::vector<std::string> Notes() const {
@@ -289,7 +290,7 @@ TEST(ModernLightsTest, BrushModelsRaiseTheMinimumOfTheirFaces) {
   map.entities.bsp->models[2].firstFace = 4;
   map.entities.bsp->models[2].numFaces = 2;
   LightSet lights;
-  ASSERT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, lights).ok());
+  ASSERT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, NoInterrupt(), lights).ok());
   const int32_t expected[] = {5, 5, 15, 15, 25, 25, 5, 5};
   for (int32_t f = 0; f < 8; ++f) EXPECT_EQ(lights.MinimumOf(f), expected[f]) << "face " << f;
 }

@@ -7,23 +7,21 @@
 #include "lighting/light_reach.h"
 #include "lighting/polygon_view_factor.h"
 #include "lighting/style_slot.h"
+#include "lighting/surface_clusters.h"
 #include "lighting/surface_emitters.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// Ctrl+C is looked for after this many emitters: each costs at most the
-// face's points times a line test.
-constexpr int32_t kEmittersBetweenLooks = 64;
+// The clusters still to open at a point never outnumber the tree's depth
+// by more than one, and a tree split at medians over a map's at most 65536
+// emitters is 17 deep.
+constexpr int kClusterStack = 64;
 // Rounding in the sample points' heights above a plane, with room to spare.
 constexpr double kHeightTolerance = 0.01;
 // The last resort of the nudging moves a point up to 8 units along the
 // face's plane; the region's box has room for 9.
 constexpr double kLastResortStep = 9;
-// The line between a point and an emitter ends this far in front of the
-// glowing face: on the face itself it could end inside the solid behind
-// it, and points 1 unit away must still see it.
-constexpr double kSightLift = 0.25;
 
 // What the face's region tells about the emitters of one light.
 struct FaceReach {
@@ -67,12 +65,28 @@ bool EmitterMayLight(const SurfaceLight& light, const SurfaceEmitter& emitter, c
   return false;
 }
 
+// A cluster wholly on or behind the face's plane lights none of its points.
+bool ClusterAboveFace(const SurfaceCluster& cluster, const FaceLightWork& work) {
+  return HighestOfBox(cluster.low, cluster.high, work.planeNormal, work.planeDist) > kHeightTolerance;
+}
+
 bool AnyEmitterMayLight(const SurfaceLight& light, const FaceReach& reach, const FaceLightWork& work) {
-  for (const SurfacePatch& patch : light.patches) {
-    if (!PatchMayLight(patch, reach, work)) continue;
-    const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
-    for (int32_t k = 0; k < patch.emitterCount; ++k) {
-      if (EmitterMayLight(light, emitters[k], work)) return true;
+  if (light.clusters.empty()) return false;
+  int32_t pending[kClusterStack];
+  int depth = 0;
+  pending[depth++] = 0;
+  while (depth > 0) {
+    const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
+    if (!ClusterAboveFace(cluster, work)) continue;
+    if (cluster.emitter < 0) {
+      pending[depth++] = cluster.children[1];
+      pending[depth++] = cluster.children[0];
+      continue;
+    }
+    const SurfacePatch& patch = light.patches[static_cast<size_t>(cluster.patch)];
+    if (PatchMayLight(patch, reach, work) &&
+        EmitterMayLight(light, light.emitters[static_cast<size_t>(cluster.emitter)], work)) {
+      return true;
     }
   }
   return false;
@@ -113,86 +127,71 @@ void AddSeen(const TraceTree& tree, const LightSettings& settings, const Vec3& f
   sums[i] += factor;
 }
 
-// Adds one emitter's view factors to the sums of the points in front of
-// its face (only those marked in near, when given). Near its piece, where
-// the point rule would be far off (and without bound as r goes to 0), the
-// piece's view factor is taken whole; -dist scales r, so it divides by its
-// square.
+// Adds one emitter's view factor to the point's sum, when the point is in
+// front of its face. Near its piece, where the point rule would be far off
+// (and without bound as r goes to 0), the piece's view factor is taken
+// whole; -dist scales r, so it divides by its square.
 void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal, const TraceTree& tree,
-                const LightSettings& settings, const uint8_t* near, FaceLightWork& work, double* sums) {
+                const LightSettings& settings, int32_t i, FaceLightWork& work, double* sums) {
   const double scale = settings.distanceScale;
   const Vec3& e = emitter.origin;
-  const Vec3* corners = light.corners.data() + emitter.firstCorner;
-  Vec3 sightFrom;
-  Vec3AddScaled(e, kSightLift, normal, sightFrom);
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    if (near != nullptr && near[i] == 0) continue;
-    const Vec3& p = work.samplePoints[i];
-    const Vec3 d = Vec3Subtract(p, e);
-    if (!(Vec3Dot(d, normal) > 0)) continue;
-    if (Vec3Length(d) < emitter.nearDistance) {
-      Vec3 kept, from;
-      const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
-      Vec3AddScaled(kept, kSightLift, normal, from);
-      AddSeen(tree, settings, from, i, factor / (scale * scale), work, sums);
-    } else {
-      AddSeen(tree, settings, sightFrom, i, PointRule(emitter.share, e, normal, p, work.planeNormal, scale), work,
-              sums);
-    }
+  const Vec3& p = work.samplePoints[i];
+  const Vec3 d = Vec3Subtract(p, e);
+  if (!(Vec3Dot(d, normal) > 0)) return;
+  Vec3 from;
+  if (Vec3Length(d) < emitter.nearDistance) {
+    Vec3 kept;
+    const Vec3* corners = light.corners.data() + emitter.firstCorner;
+    const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
+    Vec3AddScaled(kept, kSightLift, normal, from);
+    AddSeen(tree, settings, from, i, factor / (scale * scale), work, sums);
+  } else {
+    Vec3AddScaled(e, kSightLift, normal, from);
+    AddSeen(tree, settings, from, i, PointRule(emitter.share, e, normal, p, work.planeNormal, scale), work, sums);
   }
 }
 
-// Adds a glowing face as one emitter at its centroid to the points not
-// marked in near: seen from beyond its farDistance the point rule is as
-// close for the whole face as for a piece.
-void AddWholeFace(const SurfacePatch& patch, const TraceTree& tree, const LightSettings& settings,
-                  const uint8_t* near, FaceLightWork& work, double* sums) {
-  Vec3 sightFrom;
-  Vec3AddScaled(patch.centroid, kSightLift, patch.normal, sightFrom);
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    if (near[i] != 0) continue;
-    const double factor = PointRule(patch.share, patch.centroid, patch.normal, work.samplePoints[i], work.planeNormal,
-                                    settings.distanceScale);
-    AddSeen(tree, settings, sightFrom, i, factor, work, sums);
+// Adds the light's view factor at one point: from the root of its clusters
+// down, a cluster far enough and facing the point one way is one emitter
+// with one line test toward its sightTo; the others are opened. That test
+// takes a partly hidden far cluster as all seen or all hidden; a far
+// cluster fills a small solid angle, so the error stays within its share.
+void AddClusters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
+                 FaceLightWork& work, double* sums) {
+  const Vec3& p = work.samplePoints[i];
+  int32_t pending[kClusterStack];
+  int depth = 0;
+  pending[depth++] = 0;
+  while (depth > 0) {
+    const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
+    if (!ClusterAboveFace(cluster, work)) continue;
+    if (cluster.emitter >= 0) {
+      const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
+      if (EmitterMayLight(light, emitter, work)) {
+        AddEmitter(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal, tree, settings, i, work,
+                   sums);
+      }
+      continue;
+    }
+    if (FarCluster(cluster, p)) {
+      AddSeen(tree, settings, cluster.sightTo, i,
+              FarClusterViewFactor(cluster, p, work.planeNormal, settings.distanceScale), work, sums);
+      continue;
+    }
+    pending[depth++] = cluster.children[1];
+    pending[depth++] = cluster.children[0];
   }
 }
 
 // The view factor from each sample point to the glowing faces it sees,
 // after -dist.
-Status SumViewFactors(const SurfaceLight& light, const FaceReach& reach, const TraceTree& tree,
-                      const LightSettings& settings, const InterruptCheck& interrupt, FaceLightWork& work,
-                      double* sums) {
-  for (int32_t i = 0; i < work.pointCount; ++i) sums[i] = 0;
-  uint8_t near[MAX_SAMPLE_POINTS];
-  int32_t sinceLook = 0;
-  for (const SurfacePatch& patch : light.patches) {
-    if (!PatchMayLight(patch, reach, work)) continue;
-    // The points far from the whole face take it as one emitter; the
-    // others take its emitters.
-    const uint8_t* only = nullptr;
-    if (patch.emitterCount > 1) {
-      bool anyNear = false;
-      for (int32_t i = 0; i < work.pointCount; ++i) {
-        near[i] = Vec3Length(Vec3Subtract(work.samplePoints[i], patch.centroid)) < patch.farDistance ? 1 : 0;
-        anyNear = anyNear || near[i] != 0;
-      }
-      if (++sinceLook == kEmittersBetweenLooks) {
-        sinceLook = 0;
-        if (interrupt.Pending()) return Status::Interrupted();
-      }
-      AddWholeFace(patch, tree, settings, near, work, sums);
-      if (!anyNear) continue;
-      only = near;
-    }
-    const SurfaceEmitter* emitters = light.emitters.data() + patch.firstEmitter;
-    for (int32_t k = 0; k < patch.emitterCount; ++k) {
-      if (!EmitterMayLight(light, emitters[k], work)) continue;
-      if (++sinceLook == kEmittersBetweenLooks) {
-        sinceLook = 0;
-        if (interrupt.Pending()) return Status::Interrupted();
-      }
-      AddEmitter(light, emitters[k], patch.normal, tree, settings, only, work, sums);
-    }
+Status SumViewFactors(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
+                      const InterruptCheck& interrupt, FaceLightWork& work, double* sums) {
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    // A point costs at most a line test for each emitter it opens.
+    if (interrupt.Pending()) return Status::Interrupted();
+    sums[i] = 0;
+    AddClusters(light, tree, settings, i, work, sums);
   }
   return Status();
 }
@@ -216,7 +215,7 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
     const StyleSlot slot = OpenStyleSlot(work, keys.style);
     if (slot.index < 0) continue;
     if (!summed) {
-      if (Status s = SumViewFactors(light, reach, tree, settings, interrupt, work, sums); !s.ok()) return s;
+      if (Status s = SumViewFactors(light, tree, settings, interrupt, work, sums); !s.ok()) return s;
       summed = true;
     }
     // The colour and dirt apply to the template's light as a whole. The sum

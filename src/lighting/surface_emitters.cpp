@@ -7,6 +7,7 @@
 #include "bsp/face_geometry.h"
 #include "bsp/texture_names.h"
 #include "lighting/light_reach.h"
+#include "lighting/surface_clusters.h"
 
 namespace {
 
@@ -202,11 +203,24 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
 }
 
 Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& textures, Reporter& reporter,
-                            std::vector<SurfaceLight>& lights) {
+                            const InterruptCheck& interrupt, std::vector<SurfaceLight>& lights) {
+  // A face's cells are counted, or its texture matched, in about a
+  // microsecond, and the faces together are cut into at most
+  // kMostEmitterCells pieces, so a look this often comes within
+  // milliseconds.
+  constexpr int32_t kFacesBetweenLooks = 1024;
+  constexpr int32_t kCutFacesBetweenLooks = 16;
+  int32_t sinceLook = 0;
+  auto looked = [&](int32_t every) {
+    if (++sinceLook < every) return false;
+    sinceLook = 0;
+    return interrupt.Pending();
+  };
   // The faces of each light, in face order; the textures differ, so a face
   // glows for one light at most.
   std::vector<std::vector<int32_t>> faces(textures.size());
   for (int32_t f = 0; f < bsp.faceCount; ++f) {
+    if (looked(kFacesBetweenLooks)) return Status::Interrupted();
     TextureName name;
     if (!TextureNameOf(bsp, bsp.faces[f].texInfo, name)) continue;
     for (size_t k = 0; k < textures.size(); ++k) {
@@ -216,10 +230,15 @@ Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& 
       }
     }
   }
+  bool interrupted = false;
   auto cellsAt = [&](double spacing) {
     double cells = 0;
     for (const std::vector<int32_t>& list : faces) {
-      for (int32_t f : list) cells += GlowingFaceCells(bsp, f, spacing);
+      for (int32_t f : list) {
+        if (looked(kFacesBetweenLooks)) interrupted = true;
+        if (interrupted) return cells;
+        cells += GlowingFaceCells(bsp, f, spacing);
+      }
     }
     return cells;
   };
@@ -227,15 +246,20 @@ Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& 
   const double narrowCells = cellsAt(kEmitterSpacing);
   double spacing = kEmitterSpacing;
   double cells = narrowCells;
-  while (cells > kMostEmitterCells && spacing < kWidestEmitterSpacing) {
+  while (!interrupted && cells > kMostEmitterCells && spacing < kWidestEmitterSpacing) {
     spacing *= 2;
     cells = cellsAt(spacing);
   }
+  if (interrupted) return Status::Interrupted();
   // A map has fewer faces than the cap, so whole faces always keep it.
   if (cells > kMostEmitterCells) spacing = kWholeFaces;
   int64_t emitters = 0;
   for (size_t k = 0; k < textures.size(); ++k) {
-    for (int32_t f : faces[k]) AddGlowingFace(bsp, f, spacing, lights[k]);
+    for (int32_t f : faces[k]) {
+      if (looked(kCutFacesBetweenLooks)) return Status::Interrupted();
+      AddGlowingFace(bsp, f, spacing, lights[k]);
+    }
+    if (Status s = BuildSurfaceClusters(interrupt, lights[k]); !s.ok()) return s;
     emitters += static_cast<int64_t>(lights[k].emitters.size());
   }
   if (spacing == kEmitterSpacing) return Status();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bsp/bsp_data.h"
+#include "common/interrupt_check.h"
 #include "common/reporter.h"
 #include "common/status.h"
 #include "lighting/light_set.h"
@@ -52,6 +53,8 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
 // map shares one spacing: kEmitterSpacing, doubled while all the faces
 // together would cover more than kMostEmitterCells cells, up to
 // kWidestEmitterSpacing, then kWholeFaces. A note gives what was done, the
-// emitters made and the cells of kEmitterSpacing that it avoided.
+// emitters made and the cells of kEmitterSpacing that it avoided. Each
+// light's clusters are built over its faces. Interrupted when interrupt is
+// pending, which it asks every few milliseconds of work.
 Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& textures, Reporter& reporter,
-                            std::vector<SurfaceLight>& lights);
+                            const InterruptCheck& interrupt, std::vector<SurfaceLight>& lights);

@@ -13,6 +13,8 @@
 
 #include "entity_test_support.h"
 #include "lighting/light_set.h"
+#include "lighting/polygon_view_factor.h"
+#include "lighting/surface_clusters.h"
 #include "lighting/surface_contribution.h"
 #include "lighting/surface_emitters.h"
 #include "lighting/trace_tree.h"
@@ -76,10 +78,31 @@ struct GlowMap {
     AddFace({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, Vec3{0, 0, 1}, texture);
   }
 
-  void Light(const std::string& text) {
-    ASSERT_EQ(entities.Load(text), "");
-    ASSERT_TRUE(ModernLightsOf(bsp, entities.table, entities.reporter, lights).ok());
+  void Light(const std::string& text) { ASSERT_TRUE(LightUntil(text, NoInterrupt()).ok()); }
+
+  Status LightUntil(const std::string& text, const InterruptCheck& interrupt) {
+    EXPECT_EQ(entities.Load(text), "");
+    const Status status = ModernLightsOf(bsp, entities.table, entities.reporter, interrupt, lights);
     for (const auto& line : entities.reporter.lines) notes.push_back(line.text);
+    return status;
+  }
+
+  // A square of the given side centred on centre, its normal turned from
+  // up toward x by tilt radians.
+  void AddTiltedSquare(const Vec3& centre, double side, double tilt, int32_t texture) {
+    const Vec3 normal{std::sin(tilt), 0, std::cos(tilt)};
+    const Vec3 u{std::cos(tilt), 0, -std::sin(tilt)};
+    const Vec3 v{0, 1, 0};
+    const double h = side / 2;
+    const double signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    std::vector<std::array<float, 3>> corners;
+    for (const auto& sign : signs) {
+      Vec3 c;
+      Vec3AddScaled(centre, sign[0] * h, u, c);
+      Vec3AddScaled(c, sign[1] * h, v, c);
+      corners.push_back({static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
+    }
+    AddFace(corners, normal, texture);
   }
 };
 
@@ -309,6 +332,7 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
+  EXPECT_TRUE(BuildSurfaceClusters(NoInterrupt(), light).ok());
   return light;
 }
 
@@ -335,6 +359,7 @@ void AddSquare(SurfaceLight& light, const Vec3& origin) {
   for (const Vec3& corner : other.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
+  EXPECT_TRUE(BuildSurfaceClusters(NoInterrupt(), light).ok());
 }
 
 const Vec3 kUp{0, 0, 1};
@@ -483,6 +508,147 @@ TEST(SurfaceContributionTest, TheSumFollowsTheViewFactorOfTheGlowingArea) {
   // A glowing plane all but filling the view gives L.
   const SurfaceLight huge = GlowingSquare(8192, 1000);
   EXPECT_NEAR(ValuesAt(huge, {{0, 0, 16}, {100, -300, 16}}, kDown)[0], 1000, 20);
+}
+
+// The exact view factor of every glowing piece of the light, each in
+// front of the receiver's plane and facing the point, nothing blocking.
+double OpenedSum(const SurfaceLight& light, const Vec3& point, const Vec3& normal) {
+  double sum = 0;
+  for (const SurfacePatch& patch : light.patches) {
+    if (!(Vec3Dot(point, patch.normal) - patch.planeDist > 0)) continue;
+    for (int32_t k = 0; k < patch.emitterCount; ++k) {
+      const SurfaceEmitter& e = light.emitters[static_cast<size_t>(patch.firstEmitter + k)];
+      Vec3 kept;
+      sum += PolygonViewFactor(point, normal, light.corners.data() + e.firstCorner, e.cornerCount, &kept);
+    }
+  }
+  return sum;
+}
+
+TEST(SurfaceClustersTest, AFarClusterAgreesWithItsFacesOpened) {
+  // Squares at three heights facing up, and squares turned a little apart:
+  // wherever the root may be taken whole, its one emitter gives the exact
+  // sum of its pieces within 2 % of what it gives a receiver facing it, as a
+  // face's own pieces do; points behind a face, or too near, or
+  // too far to the side for the spread, open it.
+  struct Group {
+    const char* name;
+    double tilt;  // of every other square, the others turned as far the other way
+    bool oneSide;  // instead, the squares of one half turned, the others flat
+  } groups[] = {{"one facing, three heights", 0, false}, {"spread 0.05", 0.05, false}, {"spread 0.2", 0.2, false},
+                {"one half turned 0.1", 0.1, true},       {"one half turned 0.4", 0.4, true}};
+  for (const Group& group : groups) {
+    SCOPED_TRACE(group.name);
+    GlowMap map({"glow"});
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const double tilt = group.oneSide ? (i < 2 ? group.tilt : 0) : (i + j) % 2 == 0 ? group.tilt : -group.tilt;
+        map.AddTiltedSquare(Vec3{i * 40.0, j * 40.0, group.tilt == 0 ? 8.0 * ((i + 2 * j) % 3) : 0}, 32, tilt, 0);
+      }
+    }
+    map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\""));
+    ASSERT_EQ(map.lights.surfaces.size(), 1u);
+    const SurfaceLight& light = map.lights.surfaces[0];
+    ASSERT_EQ(light.clusters.size(), 2 * light.emitters.size() - 1);
+    const SurfaceCluster& root = light.clusters[0];
+    EXPECT_NEAR(root.share, SharesOf(light), 1e-9);
+    int taken = 0, opened = 0;
+    for (double radii : {7.0, 8.0, 12.0, 40.0, 100.0, 200.0, 400.0}) {
+      for (int a = 0; a < 24; ++a) {
+        for (int b = 0; b < 6; ++b) {
+          // Directions over the upper half, and receivers looking back at
+          // the centroid or turned away by up to 60 degrees.
+          const double azimuth = a * kPi / 12, elevation = (b + 0.5) * kPi / 12;
+          const Vec3 away{std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth),
+                          std::sin(elevation)};
+          Vec3 point;
+          Vec3AddScaled(root.centroid, radii * root.radius, away, point);
+          Vec3 normal{-away.x, -away.y, -away.z};
+          normal.x += 0.5 * std::sin(a * 1.7) * (b % 3);
+          Vec3Normalize(normal);
+          if (!FarCluster(root, point)) {
+            ++opened;
+            continue;
+          }
+          ++taken;
+          EXPECT_GE(radii, kFarClusterRadii);
+          const double exact = OpenedSum(light, point, normal);
+          // Measured against what the cluster gives a receiver facing it.
+          const double facing = FarClusterViewFactor(root, point, Vec3{-away.x, -away.y, -away.z}, 1);
+          const double error = std::fabs(FarClusterViewFactor(root, point, normal, 1) - exact) / facing;
+          EXPECT_LT(error, 0.02) << radii << " radii, direction " << a << " " << b;
+        }
+      }
+    }
+    // Both kinds are met, or the comparison proves little.
+    EXPECT_GT(taken, 50);
+    EXPECT_GT(opened, 50);
+  }
+}
+
+TEST(SurfaceClustersTest, EveryEmitterIsALeafOnceAndABranchHoldsItsChildren) {
+  GlowMap map({"glow"});
+  for (int i = 0; i < 37; ++i) map.AddTiltedSquare(Vec3{i * 50.0, (i % 5) * 30.0, (i % 3) * 20.0}, 16 + i, 0.1 * (i % 4), 0);
+  map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\""));
+  ASSERT_EQ(map.lights.surfaces.size(), 1u);
+  const SurfaceLight& light = map.lights.surfaces[0];
+  std::vector<int> seen(light.emitters.size(), 0);
+  for (const SurfaceCluster& c : light.clusters) {
+    if (c.emitter >= 0) {
+      seen[static_cast<size_t>(c.emitter)] += 1;
+      continue;
+    }
+    for (int32_t child : c.children) {
+      const SurfaceCluster& k = light.clusters[static_cast<size_t>(child)];
+      EXPECT_TRUE(k.low.x >= c.low.x && k.low.y >= c.low.y && k.low.z >= c.low.z && k.high.x <= c.high.x &&
+                  k.high.y <= c.high.y && k.high.z <= c.high.z);
+      EXPECT_LE(std::acos(std::min(1.0, Vec3Dot(k.axis, c.axis))) + k.spread, c.spread + 1e-9);
+    }
+  }
+  for (size_t p = 0; p < seen.size(); ++p) EXPECT_EQ(seen[p], 1) << p;
+  // No corner of a cluster's pieces lies beyond its radius.
+  std::vector<std::vector<int32_t>> held(light.clusters.size());
+  for (size_t c = light.clusters.size(); c-- > 0;) {
+    const SurfaceCluster& cluster = light.clusters[c];
+    if (cluster.emitter >= 0) held[c].push_back(cluster.emitter);
+    for (int32_t child : cluster.children) {
+      if (child >= 0) held[c].insert(held[c].end(), held[static_cast<size_t>(child)].begin(), held[static_cast<size_t>(child)].end());
+    }
+    for (int32_t e : held[c]) {
+      const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(e)];
+      for (int32_t k = 0; k < emitter.cornerCount; ++k) {
+        const Vec3& corner = light.corners[static_cast<size_t>(emitter.firstCorner + k)];
+        EXPECT_LE(Vec3Length(Vec3Subtract(corner, cluster.centroid)), cluster.radius + 1e-9) << c;
+      }
+    }
+  }
+  EXPECT_EQ(held[0].size(), light.emitters.size());
+}
+
+TEST(SurfaceClustersTest, ThePlacementAnswersCtrlC) {
+  // Enough faces for every stage of the placement to look: a raised
+  // interrupt ends it, and the same map places in full without one.
+  TestInterrupt interrupt;
+  interrupt.Raise();
+  for (bool raised : {true, false}) {
+    GlowMap map({"glow"});
+    for (int i = 0; i < 3000; ++i) map.AddFloor(i * 40.0f, 0, i * 40.0f + 32, 32, 0, 0);
+    const Status s =
+        map.LightUntil(std::string(kWorld) + Template("\"_surface\" \"glow\""), raised ? interrupt : NoInterrupt());
+    EXPECT_EQ(s.interrupted(), raised);
+    if (!raised) {
+      ASSERT_EQ(map.lights.surfaces.size(), 1u);
+      EXPECT_EQ(map.lights.surfaces[0].clusters.size(), 2 * map.lights.surfaces[0].emitters.size() - 1);
+    }
+  }
+  // Each stage looks by itself: faces cut, and the tree built, from a light
+  // whose placement is done.
+  GlowMap map({"glow"});
+  for (int i = 0; i < 3000; ++i) map.AddFloor(i * 40.0f, 0, i * 40.0f + 32, 32, 0, 0);
+  map.Light(std::string(kWorld) + Template("\"_surface\" \"glow\""));
+  ASSERT_EQ(map.lights.surfaces.size(), 1u);
+  SurfaceLight light = map.lights.surfaces[0];
+  EXPECT_TRUE(BuildSurfaceClusters(interrupt, light).interrupted());
 }
 
 }  // namespace

@@ -41,6 +41,20 @@ int TestLineOfSight(const TraceTree& tree, const Vec3& start, const Vec3& end);
 // first enters a solid leaf; -1 when it crosses none.
 double ShareBeforeSolid(const TraceTree& tree, const Vec3& start, const Vec3& end);
 
+// The node every line test starts from.
+constexpr int32_t kTreeRoot = 0;
+
+// The deepest node (or leaf, as its contents) that the walk of every
+// segment from start to a point of the box [low, high] reaches from the
+// root without splitting the segment; start lies in the box. A walk begun
+// there meets the same leaves at the same points as one begun at the root,
+// so the many short lines from one point pass the planes above it by.
+int32_t DeepestNodeHolding(const TraceTree& tree, const Vec3& start, const Vec3& low, const Vec3& high);
+
+// ShareBeforeSolid for a segment whose walk may begin at node, as found by
+// DeepestNodeHolding for a box holding both ends.
+double ShareBeforeSolidFrom(const TraceTree& tree, int32_t node, const Vec3& start, const Vec3& end);
+
 // True when the segment, followed from start, enters a sky leaf before any
 // solid one; water, slime and lava let it through.
 bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end);

@@ -258,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     if (!ReadBSPFile(data, static_cast<int32_t>(size), kInputName, *bsp).ok()) return 0;
     if (!LoadEntities(*bsp, entities, reporter).ok()) return 0;
-    if (!BuildLightSet(*bsp, entities, settings, reporter, lights).ok()) return 0;
+    if (!BuildLightSet(*bsp, entities, settings, reporter, ProcessInterrupt(), lights).ok()) return 0;
     if (!BuildTraceTree(*bsp, tree, reporter).ok()) return 0;
     if (!BounceWithinBudget(LightingInputs{*bsp, lights, tree, settings, ProcessInterrupt()})) lights.bounce.rounds = 0;
     BouncedLight bounce;
