@@ -4,10 +4,12 @@
 
 // The bytes of kept lines past which the faces that follow in the file
 // follow their lines again in every round. A line takes 24 bytes and each
-// sample point keeps 16, so 256 MiB holds about 700,000 points' lines: every
-// face of the shared maps without -extra, most of them with it. Past it
-// every later round costs a round of line walks, which the rounds survive;
-// the kept lines only save the time.
+// sample point keeps 16, so 256 MiB holds the lines of about 700,000
+// points: every face of a map of middling size, the first few hundred
+// thousand points of a large one. The lines cost far more than the other
+// tables of the bounce (384 bytes a point against about 50 for grey light),
+// so the budget stays fixed rather than grows with the map; the faces past
+// it cost what every face cost before lines were kept.
 constexpr int64_t kKeptLineBudget = int64_t{256} << 20;
 
 // Switches that make the lighting take its reference path instead of its
