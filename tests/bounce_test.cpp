@@ -51,7 +51,7 @@ struct BounceScene {
     settings.fastScan = fast;
     EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, NoInterrupt(), lights).ok());
     EXPECT_TRUE(BuildTraceTree(bsp, tree, reporter).ok());
-    LayOutBouncedLight(bsp, lights, settings, bounce);
+    EXPECT_TRUE(LayOutBouncedLight(bsp, lights, settings, bounce).ok());
   }
 
   LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings, NoInterrupt()}; }
@@ -299,6 +299,75 @@ TEST(BounceTest, TheRoundsOnThreadsMoveTheBarAndStopAtAnInterrupt) {
   BouncedLight bounce;
   EXPECT_TRUE(BounceLight(rooms.Inputs(), bounce, interrupted).interrupted());
   EXPECT_LT(interrupted.progress.back(), 256);
+}
+
+// The lines each face keeps in the first round of bounced light bring the
+// later rounds exactly what following them again brings, whatever the room
+// to keep them: none, some faces' (the first in the file), all; on one
+// thread and several. The scene has colour, dirt and a brush model standing
+// where its origin puts it, the cases where a kept line must find the right
+// luxels of the right channel.
+TEST(BounceTest, KeptLinesBringWhatFollowingThemAgainBrings) {
+  BounceScene rooms(
+      "world 0 0 0 512 256 256 _bounce 3 _dirt 1\nbox 240 0 0 272 256 200\n"
+      "light 96 128 128 300 _color \"255 128 0\"\nlight 400 128 64 200\n"
+      "brush func_rotating origin \"128 64 96\"\nbox -32 -32 -8 32 32 8\nend\n");
+  ASSERT_EQ(rooms.bounce.channelCount, kColourChannels);
+  int64_t allLines = 0;
+  for (const BounceSurface& s : rooms.bounce.surfaces) {
+    if (s.firstLuxel >= 0) allLines += int64_t{s.columns} * s.rows * (kBounceDirections / 4);
+  }
+  const int64_t lineBytes = static_cast<int64_t>(sizeof(KeptLine));
+  std::vector<float> reference;
+  for (const int64_t budget : {int64_t{0}, allLines * lineBytes / 2, allLines * lineBytes}) {
+    for (const int32_t threads : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << budget << " bytes of kept lines, " << threads << " threads");
+      LightingInputs inputs = rooms.Inputs();
+      inputs.reference.keptLineBudget = budget;
+      rooms.settings.threads = threads;
+      BouncedLight bounce;
+      RecordingReporter reporter;
+      ASSERT_TRUE(BounceLight(inputs, bounce, reporter).ok());
+      int32_t keeping = 0, following = 0;
+      for (const BounceSurface& s : bounce.surfaces) {
+        if (s.firstLuxel >= 0) (s.firstKeptLine >= 0 ? keeping : following) += 1;
+      }
+      EXPECT_LE(bounce.KeptLineBytes(), budget);
+      if (budget == 0) {
+        EXPECT_EQ(keeping, 0);
+        reference = bounce.total;
+      } else if (budget < allLines * lineBytes) {
+        EXPECT_GT(keeping, 0);
+        EXPECT_GT(following, 0);
+      } else {
+        EXPECT_EQ(following, 0);
+        EXPECT_EQ(bounce.KeptLineBytes(), allLines * lineBytes);
+      }
+      EXPECT_TRUE(bounce.total == reference) << "the light differs from following every line in every round";
+    }
+  }
+  EXPECT_GT(*std::max_element(reference.begin(), reference.end()), 1.0f);
+}
+
+// A face whose light map could not be stored fails the face loop whatever
+// the rounds bring, so the rounds fail on it before the first of them, with
+// the face loop's message, and take no time.
+TEST(BounceTest, AFaceThatCannotBeLitEndsTheRunBeforeTheRounds) {
+  BounceScene rooms("world 0 0 0 512 256 256 _bounce 8\nlight 96 128 128 300\n");
+  // A texture 1/64 of its usual size: its faces span far more luxels than
+  // a light map may hold.
+  BspTexInfo& tex = rooms.bsp.texInfos[rooms.bsp.faces[0].texInfo];
+  for (int axis = 0; axis < 2; ++axis) {
+    for (int k = 0; k < 3; ++k) tex.vecs[axis][k] *= 64;
+  }
+  LightingInputs inputs = rooms.Inputs();
+  auto lightmap = std::make_unique<FaceLightmap>();
+  const std::string faceLoopMessage = BuildFaceLightmap(inputs, 0, *rooms.work, *lightmap).message();
+  ASSERT_EQ(faceLoopMessage, "Bad surface extents");
+  BouncedLight bounce;
+  RecordingReporter reporter;
+  EXPECT_EQ(BounceLight(inputs, bounce, reporter).message(), faceLoopMessage);
+  EXPECT_TRUE(reporter.progress.empty()) << "a round of bounced light began";
 }
 
 // Two rooms joined by a doorway, the light in one of them.

@@ -35,8 +35,9 @@ struct Lighting {
 };
 const std::vector<Lighting> kLightings = {
     {{}, {}}, {{"-extra"}, {}}, {{"-fast"}, {}}, {{"-modern"}, {}}, {{"-modern", "-extra"}, {}},
-    // The rounds of bounced light hand their faces to threads of their own.
-    {{"-modern"}, {"_bounce", "1", "_dirt", "1"}},
+    // The rounds of bounced light hand their faces to threads of their own;
+    // the rounds after the first take the lines the first one kept.
+    {{"-modern"}, {"_bounce", "3", "_dirt", "1"}},
 };
 
 // The map to light: the shared map as it is, or a copy made once with the

@@ -14,8 +14,16 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
       !s.ok()) {
     return s;
   }
-  LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce);
+  if (Status s = LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce,
+                                    direct.reference.keptLineBudget);
+      !s.ok()) {
+    return s;
+  }
   if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(bounce.TableBytes(), INT32_MAX)));
+      !s.ok()) {
+    return s;
+  }
+  if (Status s = reporter.CountMemory(static_cast<int32_t>(std::min<int64_t>(bounce.KeptLineBytes(), INT32_MAX)));
       !s.ok()) {
     return s;
   }

@@ -24,11 +24,11 @@ bool IsWorldFace(const BspData& bsp, int32_t face) {
   return bsp.modelCount <= 0 || ModelHoldsFace(bsp.models[0], face);
 }
 
-// What face g reflects at point, which lies on it where it stands (offset
-// from where the file stores it), in each channel: between its four nearest
-// luxels, held to its grid at the edges. Adds it to sum.
-void AddReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& offset, const Vec3& point,
-                    double sum[kColourChannels]) {
+// Where on face g a line stopped at point, which lies on it where it stands
+// (offset from where the file stores it): its four nearest luxels and their
+// weights, held to its grid at the edges.
+KeptLine LineStopOn(const BspData& bsp, const BouncedLight& bounce, int32_t g, const Vec3& offset,
+                    const Vec3& point) {
   const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(g)];
   const BspTexInfo& tex = bsp.texInfos[bsp.faces[g].texInfo];
   // Its texture coordinates are those of the point where the file stores it.
@@ -43,22 +43,64 @@ void AddReflectedAt(const BspData& bsp, const BouncedLight& bounce, int32_t g, c
   }
   const int32_t s0 = static_cast<int32_t>(at[0]);
   const int32_t t0 = static_cast<int32_t>(at[1]);
-  const int32_t s1 = std::min(s0 + 1, surface.columns - 1);
-  const int32_t t1 = std::min(t0 + 1, surface.rows - 1);
-  const double fs = at[0] - s0;
-  const double ft = at[1] - t0;
+  KeptLine line;
+  line.luxel = surface.firstLuxel + t0 * surface.columns + s0;
+  line.nextColumn = static_cast<int16_t>(std::min(s0 + 1, surface.columns - 1) - s0);
+  line.nextRow = static_cast<int16_t>((std::min(t0 + 1, surface.rows - 1) - t0) * surface.columns);
+  line.alongS = at[0] - s0;
+  line.alongT = at[1] - t0;
+  return line;
+}
+
+KeptLine NothingBrought() {
+  KeptLine line;
+  line.luxel = -1;
+  line.nextColumn = 0;
+  line.nextRow = 0;
+  line.alongS = 0;
+  line.alongT = 0;
+  return line;
+}
+
+// What the luxels about a line's stop reflect there, in each channel, added
+// to sum.
+inline void AddReflected(const BouncedLight& bounce, const KeptLine& line, double sum[kColourChannels]) {
+  if (line.luxel < 0) return;
+  const double fs = line.alongS;
+  const double ft = line.alongT;
   for (int32_t c = 0; c < bounce.channelCount; ++c) {
-    const float* luxels = bounce.reflected.data() + c * bounce.luxelCount + surface.firstLuxel;
-    const double top = luxels[t0 * surface.columns + s0] * (1 - fs) + luxels[t0 * surface.columns + s1] * fs;
-    const double bottom = luxels[t1 * surface.columns + s0] * (1 - fs) + luxels[t1 * surface.columns + s1] * fs;
+    const float* luxels = bounce.reflected.data() + c * bounce.luxelCount + line.luxel;
+    const double top = luxels[0] * (1 - fs) + luxels[line.nextColumn] * fs;
+    const double bottom = luxels[line.nextRow] * (1 - fs) + luxels[line.nextRow + line.nextColumn] * fs;
     sum[c] += top * (1 - ft) + bottom * ft;
   }
 }
 
+// Follows the line from point along direction to the first solid it meets
+// or the nearer face of a brush model: the world's face where the line
+// stops, unless a brush model's face lies nearer; a line that ends in sky or
+// leaves the map brings only what a model face before that gives.
+KeptLine FollowLine(const LightingInputs& inputs, const BouncedLight& bounce, const Vec3& point,
+                    const Vec3& direction) {
+  Vec3 far;
+  Vec3AddScaled(point, kSkyReach, direction, far);
+  Vec3 hit;
+  const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit);
+  double reach = kSkyReach;
+  if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
+  int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
+  if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
+  if (g < 0) return NothingBrought();
+  return LineStopOn(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit);
+}
+
+// The lines a sample point follows: a quarter of the directions.
+constexpr int32_t kLinesPerPoint = kBounceDirections / 4;
+
 }  // namespace
 
-void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
-                        BouncedLight& bounce) {
+Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
+                          BouncedLight& bounce, int64_t keptLineBudget) {
   bounce.surfaces.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), BounceSurface());
   // The workspace only measures here; on the heap, as it is large.
   std::unique_ptr<FaceLightWork> work(new FaceLightWork);
@@ -66,12 +108,15 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
   std::vector<int32_t> modelFaces;
   int64_t luxels = 0;
   int64_t samples = 0;
+  int64_t keptLines = 0;
+  bool keepingLines = true;
   for (int32_t f = 0; f < bsp.faceCount; ++f) {
     const BspFace& face = bsp.faces[f];
     if (bsp.texInfos[face.texInfo].flags & TEX_SPECIAL) continue;
     int32_t luxelCount = 0;
-    // A face that cannot be lit fails in the face loop, where it always has.
-    if (!MeasureFaceLuxels(bsp, f, *work, &luxelCount).ok()) continue;
+    // The face loop would fail on this face after all the rounds: the run
+    // ends now, as it would have then.
+    if (Status s = MeasureFaceLuxels(bsp, f, *work, &luxelCount); !s.ok()) return s;
     BounceSurface& surface = bounce.surfaces[static_cast<size_t>(f)];
     surface.firstLuxel = static_cast<int32_t>(luxels);
     surface.luxelOrigin[0] = work->luxelOrigin[0];
@@ -80,8 +125,20 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
     surface.rows = work->luxelSpan[1] + 1;
     surface.area = FaceArea(bsp, face);
     surface.firstSample = static_cast<int32_t>(samples);
+    const int64_t points = int64_t{luxelCount} * (settings.extraSampling ? 4 : 1);
+    // The faces keep their lines in the file's order until the budget is
+    // spent; no line is followed under -fast.
+    const int64_t lines = points * kLinesPerPoint;
+    if (!settings.fastScan && keptLineBudget >= 0 &&
+        (keptLines + lines) * static_cast<int64_t>(sizeof(KeptLine)) <= keptLineBudget && keepingLines) {
+      surface.firstKeptLine = keptLines;
+      surface.keptLineRoom = static_cast<int32_t>(lines);
+      keptLines += lines;
+    } else {
+      keepingLines = false;
+    }
     luxels += luxelCount;
-    samples += int64_t{luxelCount} * (settings.extraSampling ? 4 : 1);
+    samples += points;
     (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
   bounce.locator.File(bsp, worldFaces, modelFaces, lights.faceOffset);
@@ -97,6 +154,11 @@ void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightS
   const bool dirt = lights.dirt.on && !settings.fastScan;
   bounce.openness.assign(dirt ? static_cast<size_t>(samples) : 0, 1.0f);
   bounce.opennessKept.assign(dirt ? bounce.surfaces.size() : 0, 0);
+  // Unwritten on purpose, as keptValues.
+  bounce.keptLines.reset(keptLines > 0 ? new KeptLine[static_cast<size_t>(keptLines)] : nullptr);
+  bounce.keptLineCount = keptLines;
+  bounce.linesKept.assign(bounce.surfaces.size(), 0);
+  return Status();
 }
 
 Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
@@ -124,9 +186,23 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
     return Status();
   }
 
-  int32_t placed = 0;
-  if (Status s = PlaceFaceSamplePoints(inputs, face, work, &placed, bounce.opennessKept.empty()); !s.ok()) return s;
+  // A face whose lines are kept takes what they found; only its grid is
+  // measured again, for the layout of its points.
+  const bool replay = surface.firstKeptLine >= 0 && bounce.linesKept[static_cast<size_t>(face)] != 0;
+  if (replay) {
+    int32_t measured = 0;
+    if (Status s = MeasureFaceLuxels(inputs.bsp, face, work, &measured); !s.ok()) return s;
+    const SampleGridLayout grid = GridLayoutOf(work, inputs.settings.extraSampling);
+    work.pointCount = grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
+    work.channelCount = inputs.lights.channelCount;
+  } else {
+    int32_t placed = 0;
+    if (Status s = PlaceFaceSamplePoints(inputs, face, work, &placed, bounce.opennessKept.empty()); !s.ok()) {
+      return s;
+    }
+  }
   // Dirt's openness is measured once a face and kept for the other rounds.
+  const float* openness = nullptr;
   if (!bounce.opennessKept.empty()) {
     float* kept = bounce.openness.data() + surface.firstSample;
     if (bounce.opennessKept[static_cast<size_t>(face)] == 0) {
@@ -135,42 +211,49 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       bounce.opennessKept[static_cast<size_t>(face)] = 1;
     }
     // Every round reads the kept values, as they are kept.
-    std::copy(kept, kept + work.pointCount, work.openness);
-    work.dirtOn = true;
+    openness = kept;
   }
-  Vec3 directions[kBounceDirections];
-  HemisphereAbout(work.planeNormal, directions);
   // The first slot's rows are free while no light is added.
   double* values[kColourChannels];
   for (int32_t c = 0; c < channels; ++c) values[c] = ChannelRow(work, 0, c);
-  // Each block of 2 x 2 neighbouring points shares the directions between
-  // them: the point in row r and column c follows those numbered
-  // 2 (r mod 2) + (c mod 2) modulo 4, a quarter of the lines.
   const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    const Vec3& point = work.samplePoints[i];
-    double sum[kColourChannels] = {0, 0, 0};
-    const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
-    for (int32_t d = first; d < kBounceDirections; d += 4) {
-      const Vec3& direction = directions[d];
-      Vec3 far;
-      Vec3AddScaled(point, kSkyReach, direction, far);
-      // The world's face where the line stops, unless a brush model's face
-      // lies nearer; a line that ends in sky or leaves the map brings only
-      // what a model face before that gives.
-      Vec3 hit;
-      const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit);
-      double reach = kSkyReach;
-      if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
-      int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
-      if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
-      if (g >= 0) AddReflectedAt(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit, sum);
+  // The lines are kept where the face has room for all of them.
+  KeptLine* keep = nullptr;
+  if (surface.firstKeptLine >= 0 && int64_t{work.pointCount} * kLinesPerPoint <= surface.keptLineRoom) {
+    keep = bounce.keptLines.get() + surface.firstKeptLine;
+  }
+  if (replay) {
+    for (int32_t i = 0; i < work.pointCount; ++i) {
+      double sum[kColourChannels] = {0, 0, 0};
+      const KeptLine* lines = keep + int64_t{i} * kLinesPerPoint;
+      for (int32_t k = 0; k < kLinesPerPoint; ++k) AddReflected(bounce, lines[k], sum);
+      for (int32_t c = 0; c < channels; ++c) {
+        values[c][i] = sum[c] / kLinesPerPoint;
+        // Dirt darkens the bounced light as it darkens the direct light.
+        if (openness != nullptr) values[c][i] *= openness[i];
+      }
     }
-    for (int32_t c = 0; c < channels; ++c) {
-      values[c][i] = sum[c] / (kBounceDirections / 4);
-      // Dirt darkens the bounced light as it darkens the direct light.
-      if (work.dirtOn) values[c][i] *= work.openness[i];
+  } else {
+    Vec3 directions[kBounceDirections];
+    HemisphereAbout(work.planeNormal, directions);
+    // Each block of 2 x 2 neighbouring points shares the directions between
+    // them: the point in row r and column c follows those numbered
+    // 2 (r mod 2) + (c mod 2) modulo 4, a quarter of the lines.
+    for (int32_t i = 0; i < work.pointCount; ++i) {
+      const Vec3& point = work.samplePoints[i];
+      double sum[kColourChannels] = {0, 0, 0};
+      const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
+      for (int32_t d = first, k = 0; d < kBounceDirections; d += 4, ++k) {
+        const KeptLine line = FollowLine(inputs, bounce, point, directions[d]);
+        AddReflected(bounce, line, sum);
+        if (keep != nullptr) keep[int64_t{i} * kLinesPerPoint + k] = line;
+      }
+      for (int32_t c = 0; c < channels; ++c) {
+        values[c][i] = sum[c] / kLinesPerPoint;
+        if (openness != nullptr) values[c][i] *= openness[i];
+      }
     }
+    if (keep != nullptr) bounce.linesKept[static_cast<size_t>(face)] = 1;
   }
   // Each point looked along a quarter of the directions; a tent of 3 x 3
   // points about it (weights 1 2 1 on each axis) gives each quarter a

@@ -14,9 +14,13 @@ constexpr int kBounceDirections = 64;
 // Readies the tables for the faces of bsp: each face that is no special
 // surface and whose light map could be stored gets its luxels (and, with
 // dirt, its sample points' openness: four a luxel with -extra); the faces
-// are filed so that a line can find them. Throws std::bad_alloc.
-void LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
-                        BouncedLight& bounce);
+// are filed so that a line can find them; the faces in the file's order get
+// room to keep their lines while their bytes stay within keptLineBudget.
+// Fails as the face loop would on the first face whose light map could not
+// be stored, so that a run bound to fail does not light every round first.
+// Throws std::bad_alloc.
+Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
+                          BouncedLight& bounce, int64_t keptLineBudget = kKeptLineBudget);
 
 // The first round of a face: the steady light it receives directly, as its
 // light map would have it (inputs carry no bounced light).
@@ -30,7 +34,9 @@ Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightW
 // nearer face of a brush model, and takes what the face there reflects at
 // that point, interpolated between its luxels. The mean over its
 // directions, smoothed over the points around it, is what the point
-// receives. Under -fast no line is followed: every luxel receives the mean
+// receives. A face with room for its lines keeps what each found the first
+// time and later takes what the same luxels reflect then, without following
+// them again. Under -fast no line is followed: every luxel receives the mean
 // of what all luxels reflect, weighted by area.
 Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce);
 

@@ -16,9 +16,26 @@ struct BounceSurface {
   int32_t columns = 0;  // luxels along s
   int32_t rows = 0;     // luxels along t
   double area = 0;      // of its polygon
+  // Where the face's kept lines begin in BouncedLight::keptLines; -1 when it
+  // follows its lines again in every round.
+  int64_t firstKeptLine = -1;
+  int32_t keptLineRoom = 0;  // the lines it has room for
   // Some luxel's bounced light reaches 1: the face gets a steady slot for
   // it if it has none.
   bool reaches = false;
+};
+
+// What one line of a sample point found the first time it was followed: the
+// four luxels about the point where it stopped and their weights, so that
+// later rounds take what those luxels reflect without following the line
+// again. A line that brought nothing has no luxel. The weights stay in double
+// precision: the rounds must add exactly what following the line adds.
+struct KeptLine {
+  int32_t luxel;       // the nearest luxel of the face it stopped on; -1: nothing
+  int16_t nextColumn;  // from it to the luxel beside it along s: 0 or 1
+  int16_t nextRow;     // and to the one below along t: 0 or the face's columns
+  double alongS;       // the weight of the luxels beside
+  double alongT;       // and of those below
 };
 
 // A face's direct light as the first round worked it out, kept for the face
@@ -67,6 +84,13 @@ struct BouncedLight {
   std::vector<float> received;
   // The bounced light of every round so far, which joins the steady slot.
   std::vector<float> total;
+  // The lines of the faces that keep them (see BounceSurface::firstKeptLine),
+  // 16 a sample point, point after point. Taken whole before the first face,
+  // as keptValues is, and left unwritten.
+  std::unique_ptr<KeptLine[]> keptLines;
+  int64_t keptLineCount = 0;
+  // One per face: 1 once its kept lines are written.
+  std::vector<uint8_t> linesKept;
   // With dirt, the openness of every sample point of each face, measured
   // once (by the first round where the face's direct light needed it, else
   // by the first round of bounced light) for every round after.
@@ -90,6 +114,8 @@ struct BouncedLight {
     }
     return bytes * channelCount;
   }
+
+  int64_t KeptLineBytes() const { return keptLineCount * static_cast<int64_t>(sizeof(KeptLine)); }
 
   bool Reaches(int32_t face) const { return !surfaces.empty() && surfaces[static_cast<size_t>(face)].reaches; }
   // The bounced light of each luxel of face in channel c, row by row; null
