@@ -312,7 +312,7 @@ LightSet WithTwoModels(ModernMap& map) {
   map.entities.bsp->models[2].numFaces = 2;
   map.reporter.lines.clear();
   LightSet lights;
-  EXPECT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, lights).ok());
+  EXPECT_TRUE(ModernLightsOf(*map.entities.bsp, map.entities.table, map.reporter, NoInterrupt(), lights).ok());
   return lights;
 }
 
@@ -408,7 +408,7 @@ TEST(ModernLightsTest, ANoteNamesTheEntitysClassAndPosition) {
             "");
   RecordingReporter reporter;
   LightSet lights;
-  ASSERT_TRUE(ModernLightsOf(*entities.bsp, entities.table, reporter, lights).ok());
+  ASSERT_TRUE(ModernLightsOf(*entities.bsp, entities.table, reporter, NoInterrupt(), lights).ok());
   std::vector<std::string> notes;
   for (const auto& line : reporter.lines) notes.push_back(line.text);
   EXPECT_EQ(notes, (std::vector<std::string>{
