@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "driver/bounce_stage.h"
 #include "bsp/bsp_file.h"
 #include "common/disk.h"

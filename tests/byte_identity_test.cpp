@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "light_run_support.h"
 #include "program_support.h"
 

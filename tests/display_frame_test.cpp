@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_stats.h"
 #include "console/console.h"
 #include "console/display.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_file.h"
 #include "common/disk.h"

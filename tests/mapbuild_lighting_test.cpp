@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 

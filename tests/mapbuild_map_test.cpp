@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_file.h"
 #include "bsp_fixture_support.h"
 #include "common/disk.h"

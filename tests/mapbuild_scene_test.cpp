@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 #include "lighting/trace_tree.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_stats.h"
 #include "common/disk.h"
 #include "console/console.h"

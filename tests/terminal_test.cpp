@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "program_support.h"
 #include "tmux_pane.h"
 

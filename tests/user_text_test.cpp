@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "program_support.h"
 
 namespace {

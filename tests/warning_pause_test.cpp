@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "common/disk.h"
 #include "console/terminal.h"
 #include "driver/pause_setting.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/mapbuild/mapbuild_probe.h"
+#include "mapbuild_probe.h"
 #include "bsp/bsp_file.h"
 #include "common/disk.h"
 #include "program_support.h"

@@ -2,7 +2,7 @@
 
 // Test helpers for maps made by lumo-mapbuild: run the builder on a scene
 // text and look into the tables of the map that LoadBSPFile filled. Header
-// only, for the whole-program tests in tests/.
+// only.
 
 #include <algorithm>
 #include <array>
