@@ -36,6 +36,7 @@
 #include "entities/entity_parser.h"
 #include "bench_support.h"
 #include "light_run_support.h"
+#include "lighting/classic_lights.h"
 
 namespace {
 

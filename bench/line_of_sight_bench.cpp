@@ -15,6 +15,7 @@
 #include "common/disk.h"
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
+#include "lighting/classic_lights.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_reach.h"

@@ -13,6 +13,7 @@
 #include "bsp/bsp_data.h"
 #include "bsp/bsp_format.h"
 #include "entities/entity.h"
+#include "lighting/classic_lights.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_settings.h"

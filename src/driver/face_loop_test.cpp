@@ -21,6 +21,7 @@
 #include "entities/entity.h"
 #include "entities/entity_parser.h"
 #include "face_loop_recorder.h"
+#include "lighting/classic_lights.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_settings.h"

@@ -25,6 +25,7 @@
 #include "driver/run_settings.h"
 #include "entities/entity_parser.h"
 #include "face_loop_recorder.h"
+#include "lighting/classic_lights.h"
 #include "lighting/face_light_work.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "lighting/light_set.h"
+#include "lighting/classic_lights.h"
 #include "lighting/point_light_shape.h"
 
 PointLight ClassicPointLight(const Entity& entity) {

@@ -1,3 +1,4 @@
+#include "lighting/classic_lights.h"
 #include "lighting/face_lightmap.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "lighting/classic_lights.h"
 #include "lighting/light_contribution.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
+#include "lighting/classic_lights.h"
 #include "lighting/light_set.h"
+#include "lighting/modern_lights.h"
 
 bool LightSet::AnyLightColoured() const {
   for (const PointLight& light : points) {

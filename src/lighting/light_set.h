@@ -57,6 +57,10 @@ struct PointLight {
   bool dirtExempt;
 };
 
+// The widest penumbra of the world's sun, in degrees: the sun's disc then
+// fills a hemisphere.
+constexpr double kMostPenumbra = 90;
+
 // Parallel light from far away, reaching the points that see the sky toward
 // it.
 struct Sun {
@@ -217,21 +221,7 @@ struct LightSet {
   bool HasSunOrSky() const { return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0; }
 };
 
-// The point light of an entity by the classic rules; the modern model starts
-// from it.
-PointLight ClassicPointLight(const Entity& entity);
-
-// The classic model: every entity whose light level is not 0 is a point
-// light; its angle chooses its falloff, and a matched target makes it a
-// spotlight.
-LightSet ClassicLightsOf(const EntityTable& entities);
-
-// The modern model: the keys of today's maps on top of the classic ones.
-// Each malformed value is named in a note and counts as no key at all.
-// Interrupted when interrupt is pending while the surface lights are placed.
-Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter,
-                      const InterruptCheck& interrupt, LightSet& lights);
-
-// The lights of the map by the settings' model.
+// The lights of the map by the settings' model: the classic reader
+// (classic_lights.h) or the modern one (modern_lights.h).
 Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,
                      Reporter& reporter, const InterruptCheck& interrupt, LightSet& lights);

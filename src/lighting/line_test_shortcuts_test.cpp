@@ -11,6 +11,7 @@
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
+#include "lighting/classic_lights.h"
 #include "lighting/face_lightmap.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_settings.h"

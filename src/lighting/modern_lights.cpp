@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 #include "entities/entity_keys.h"
 #include "entities/number_text.h"
 #include "lighting/light_keys.h"
-#include "lighting/light_set.h"
+#include "lighting/classic_lights.h"
+#include "lighting/modern_lights.h"
 #include "lighting/point_light_shape.h"
 #include "lighting/sky_directions.h"
 #include "lighting/surface_emitters.h"
@@ -27,33 +29,30 @@ Vec3 MangleDirection(const double mangle[3]) {
 }
 
 // A colour key's colour; white without the key.
-Status ReadColour(LightKeys& keys, ModernKeyName key, LightColour* colour) {
+void ReadColour(LightKeys& keys, ModernKeyName key, LightColour* colour) {
   double triple[3];
   bool present = false;
-  if (Status s = keys.Triple(key, triple, &present); !s.ok()) return s;
+  keys.Triple(key, triple, &present);
   *colour = present ? ColourFromTriple(triple) : LightColour{};
-  return Status();
 }
 
 // "wait" above 0 and finite as a 32-bit float replaces *factor; any other
 // value leaves it.
-Status WaitFactor(LightKeys& keys, double* factor) {
+void WaitFactor(LightKeys& keys, double* factor) {
   double wait = 0;
   bool hasWait = false;
-  if (Status s = keys.Number("wait", &wait, &hasWait); !s.ok()) return s;
+  keys.Number("wait", &wait, &hasWait);
   const float waitFactor = static_cast<float>(wait);
   if (hasWait && waitFactor > 0 && std::isfinite(waitFactor)) *factor = waitFactor;
-  return Status();
 }
 
 // "_dirt" -1 on a light: dirt does not darken it. Other values change
 // nothing; the world's "_dirt" decides whether there is dirt at all.
-Status DirtExemption(LightKeys& keys, bool* exempt) {
+void DirtExemption(LightKeys& keys, bool* exempt) {
   double value = 0;
   bool present = false;
-  if (Status s = keys.Number("_dirt", &value, &present); !s.ok()) return s;
+  keys.Number("_dirt", &value, &present);
   *exempt = present && TruncateToInt32(value) == -1;
-  return Status();
 }
 
 // The floor that a minimum light of level M gives a luxel: half of M, cut
@@ -117,12 +116,12 @@ void ChooseHold(PointLight& light) {
   light.leastDistance = !light.heldToTwiceLevel && inverse ? 1 : 0;
 }
 
-Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light) {
+void ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light) {
   light = ClassicPointLight(entity);
 
   double mangle[3];
   bool hasMangle = false;
-  if (Status s = keys.Triple("mangle", mangle, &hasMangle); !s.ok()) return s;
+  keys.Triple("mangle", mangle, &hasMangle);
   if (!light.spotlight && hasMangle) {
     MakeSpotlight(light, MangleDirection(mangle), entity.angle);
     light.falloff = Falloff::kLinear;
@@ -131,14 +130,14 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
 
   double delay = 0;
   bool hasDelay = false;
-  if (Status s = keys.Number("delay", &delay, &hasDelay); !s.ok()) return s;
+  keys.Number("delay", &delay, &hasDelay);
   if (hasDelay) ApplyDelay(delay, light);
 
-  if (Status s = WaitFactor(keys, &light.distanceFactor); !s.ok()) return s;
+  WaitFactor(keys, &light.distanceFactor);
 
   double softAngle = 0;
   bool hasSoftAngle = false;
-  if (Status s = keys.Number("_softangle", &softAngle, &hasSoftAngle); !s.ok()) return s;
+  keys.Number("_softangle", &softAngle, &hasSoftAngle);
   if (light.spotlight && hasSoftAngle) {
     const double inner = (static_cast<double>(static_cast<float>(softAngle)) / 2) * (kPi / 180);
     if (inner > 0 && inner < light.coneHalfAngle) {
@@ -146,75 +145,66 @@ Status ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light
       light.softConeCosine = std::cos(inner);
     }
   }
-  if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
+  DirtExemption(keys, &light.dirtExempt);
   ChooseHold(light);
   return ReadColour(keys, "_color", &light.colour);
 }
 
 // A light entity with "_surface": the keys of the light that every face of
 // its texture gives off. Its emitters come later, once every template is
-// known. False in *made when it gives no light.
-Status SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceKeys& light, bool* made) {
-  *made = false;
+// known. False when it gives no light.
+bool SurfaceTemplate(const Entity& entity, LightKeys& keys, SurfaceKeys& light) {
   light = SurfaceKeys{};
   light.level = entity.lightLevel;
   light.style = entity.style;
   // A glowing face's light falls off by its view factor alone: "delay" and
   // "wait" are a point light's and are not read here.
-  if (Status s = DirtExemption(keys, &light.dirtExempt); !s.ok()) return s;
-  if (Status s = ReadColour(keys, "_color", &light.colour); !s.ok()) return s;
+  DirtExemption(keys, &light.dirtExempt);
+  ReadColour(keys, "_color", &light.colour);
   if (!(light.level > 0)) {
-    return keys.Note("_surface", keys.Text("_surface"), "with a light level of 0 or less gives no light");
+    keys.Note("_surface", keys.Text("_surface"), "with a light level of 0 or less gives no light");
+    return false;
   }
-  *made = true;
-  return Status();
+  return true;
 }
 
 // A number of the world's dirt held to low..high, with a note when it is
 // not within.
-Status HeldDirtNumber(LightKeys& keys, ModernKeyName key, double low, double high, const char* range,
-                      double* value) {
+void HeldDirtNumber(LightKeys& keys, ModernKeyName key, double low, double high, const char* unit, double* value) {
   double number = 0;
   bool present = false;
-  if (Status s = keys.Number(key, &number, &present); !s.ok()) return s;
-  if (!present) return Status();
+  keys.Number(key, &number, &present);
+  if (!present) return;
   if (number < low || number > high) {
-    if (Status s = keys.Note(key, keys.Text(key), range); !s.ok()) return s;
+    keys.NoteHeld(key, low, high, unit);
     number = std::clamp(number, low, high);
   }
   *value = number;
-  return Status();
 }
 
 // Every key of the world's dirt is read, and a malformed one named, whether
 // or not dirt is on.
-Status WorldDirt(LightKeys& keys, DirtSettings& dirt) {
+void WorldDirt(LightKeys& keys, DirtSettings& dirt) {
   double on = 0;
   bool present = false;
-  if (Status s = keys.Number("_dirt", &on, &present); !s.ok()) return s;
+  keys.Number("_dirt", &on, &present);
   const int32_t choice = present ? TruncateToInt32(on) : 0;
   if (choice != 0 && choice != 1) {
-    if (Status s = keys.Note("_dirt", keys.Text("_dirt"), "is neither 0 nor 1; no dirt"); !s.ok()) return s;
+    keys.Note("_dirt", keys.Text("_dirt"), "is neither 0 nor 1; no dirt");
   }
   dirt.on = choice == 1;
-  if (Status s = HeldDirtNumber(keys, "_dirtdepth", kLeastDirtDepth, kMostDirtDepth, "is held to 1..1024 units",
-                                &dirt.depth);
-      !s.ok()) {
-    return s;
-  }
-  if (Status s = HeldDirtNumber(keys, "_dirtscale", 0, kMostDirtScale, "is held to 0..10", &dirt.scale); !s.ok()) {
-    return s;
-  }
-  return HeldDirtNumber(keys, "_dirtgain", 0, kMostDirtGain, "is held to 0..10", &dirt.gain);
+  HeldDirtNumber(keys, "_dirtdepth", kLeastDirtDepth, kMostDirtDepth, "units", &dirt.depth);
+  HeldDirtNumber(keys, "_dirtscale", 0, kMostDirtScale, "", &dirt.scale);
+  return HeldDirtNumber(keys, "_dirtgain", 0, kMostDirtGain, "", &dirt.gain);
 }
 
 // A light entity with "_sun": a sun of its own level, travelling toward its
 // target or along its mangle, straight down without either.
-Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
+void SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   Vec3 travel{0, 0, -1};
   double mangle[3];
   bool hasMangle = false;
-  if (Status s = keys.Triple("mangle", mangle, &hasMangle); !s.ok()) return s;
+  keys.Triple("mangle", mangle, &hasMangle);
   if (entity.targetEntity != nullptr) {
     travel = ToTarget(entity);
   } else if (hasMangle) {
@@ -228,46 +218,42 @@ Status SunOfLight(const Entity& entity, LightKeys& keys, LightSet& lights) {
   Sun sun;
   sun.style = entity.style;
   sun.brightness = entity.lightLevel;
-  if (Status s = ReadColour(keys, "_color", &sun.colour); !s.ok()) return s;
-  if (Status s = DirtExemption(keys, &sun.dirtExempt); !s.ok()) return s;
+  ReadColour(keys, "_color", &sun.colour);
+  DirtExemption(keys, &sun.dirtExempt);
   sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, 0);
   lights.suns.push_back(std::move(sun));
-  return Status();
 }
 
 // Every key of the world's sun is read, and a malformed one named, whether
 // or not the world has a sun.
-Status WorldSun(LightKeys& keys, LightSet& lights) {
+void WorldSun(LightKeys& keys, LightSet& lights) {
   double brightness = 0;
   bool present = false;
-  if (Status s = keys.Number("_sunlight", &brightness, &present); !s.ok()) return s;
+  keys.Number("_sunlight", &brightness, &present);
 
   double mangle[3] = {0, -90, 0};
   bool hasMangle = false;
-  if (Status s = keys.Triple("_sun_mangle", mangle, &hasMangle); !s.ok()) return s;
+  keys.Triple("_sun_mangle", mangle, &hasMangle);
   // Some maps give the sun's direction under this other name.
   if (!hasMangle && keys.Text("_sun_mangle") == nullptr) {
-    if (Status s = keys.Triple("_sunlight_mangle", mangle, &hasMangle); !s.ok()) return s;
+    keys.Triple("_sunlight_mangle", mangle, &hasMangle);
   }
   if (!hasMangle) mangle[0] = 0, mangle[1] = -90, mangle[2] = 0;
   const Vec3 travel = MangleDirection(mangle);
 
   double penumbra = 0;
   bool hasPenumbra = false;
-  if (Status s = keys.Number("_sunlight_penumbra", &penumbra, &hasPenumbra); !s.ok()) return s;
+  keys.Number("_sunlight_penumbra", &penumbra, &hasPenumbra);
   if (!hasPenumbra) penumbra = 0;
-  if (penumbra < 0 || penumbra > 90) {
-    if (Status s = keys.Note("_sunlight_penumbra", keys.Text("_sunlight_penumbra"), "is held to 0..90 degrees");
-        !s.ok()) {
-      return s;
-    }
-    penumbra = std::clamp(penumbra, 0.0, 90.0);
+  if (penumbra < 0 || penumbra > kMostPenumbra) {
+    keys.NoteHeld("_sunlight_penumbra", 0, kMostPenumbra, "degrees");
+    penumbra = std::clamp(penumbra, 0.0, kMostPenumbra);
   }
 
   LightColour colour;
-  if (Status s = ReadColour(keys, "_sunlight_color", &colour); !s.ok()) return s;
+  ReadColour(keys, "_sunlight_color", &colour);
 
-  if (!present) return Status();
+  if (!present) return;
   if (!(brightness > 0)) return keys.Note("_sunlight", keys.Text("_sunlight"), "gives no sun");
   Sun sun;
   sun.style = 0;
@@ -275,62 +261,58 @@ Status WorldSun(LightKeys& keys, LightSet& lights) {
   sun.colour = colour;
   sun.towardSun = SunDisc(Vec3{-travel.x, -travel.y, -travel.z}, penumbra);
   lights.suns.push_back(std::move(sun));
-  return Status();
 }
 
-Status WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, SkyDome& sky) {
+void WorldSky(LightKeys& keys, ModernKeyName key, ModernKeyName colourKey, SkyDome& sky) {
   double brightness = 0;
   bool present = false;
-  if (Status s = keys.Number(key, &brightness, &present); !s.ok()) return s;
+  keys.Number(key, &brightness, &present);
   LightColour colour;
-  if (Status s = ReadColour(keys, colourKey, &colour); !s.ok()) return s;
-  if (!present) return Status();
+  ReadColour(keys, colourKey, &colour);
+  if (!present) return;
   if (!(brightness > 0)) return keys.Note(key, keys.Text(key), "gives no sky light");
   sky.brightness = brightness;
   sky.colour = colour;
-  return Status();
 }
 
 // _bounce rounds of reflection, each face sending out _bouncescale times
 // the default reflectance of what it receives.
-Status WorldBounce(LightKeys& keys, Bounce& bounce) {
+void WorldBounce(LightKeys& keys, Bounce& bounce) {
   double rounds = 0;
   bool present = false;
-  if (Status s = keys.Number("_bounce", &rounds, &present); !s.ok()) return s;
+  keys.Number("_bounce", &rounds, &present);
   double scale = 1;
   bool hasScale = false;
-  if (Status s = keys.Number("_bouncescale", &scale, &hasScale); !s.ok()) return s;
+  keys.Number("_bouncescale", &scale, &hasScale);
   if (!hasScale) scale = 1;
-  if (!present) return Status();
+  if (!present) return;
 
   int32_t whole = TruncateToInt32(std::clamp(rounds, -1e9, 1e9));
   if (whole < 0 || whole > kMostBounceRounds) {
-    if (Status s = keys.Note("_bounce", keys.Text("_bounce"), "is held to 0..8 rounds"); !s.ok()) return s;
+    keys.NoteHeld("_bounce", 0, kMostBounceRounds, "rounds");
     whole = std::clamp(whole, 0, kMostBounceRounds);
   }
   double reflectance = kDefaultReflectance * scale;
   if (reflectance < 0) {
-    if (Status s = keys.Note("_bouncescale", keys.Text("_bouncescale"), "is held to 0 or more"); !s.ok()) return s;
+    keys.Note("_bouncescale", keys.Text("_bouncescale"), "is held to 0 or more");
     reflectance = 0;
   }
   if (reflectance > kMostReflectance) {
-    if (Status s = keys.Note("_bouncescale", keys.Text("_bouncescale"), "is held to a reflectance of 0.95"); !s.ok()) {
-      return s;
-    }
+    char what[64];
+    std::snprintf(what, sizeof what, "is held to a reflectance of %g", kMostReflectance);
+    keys.Note("_bouncescale", keys.Text("_bouncescale"), what);
     reflectance = kMostReflectance;
   }
   bounce.rounds = reflectance > 0 ? whole : 0;
   bounce.reflectance = reflectance;
-  return Status();
 }
 
 // _minlight, or without it the world's classic light level.
-Status WorldMinimum(const Entity& world, LightKeys& keys, int32_t* minimum) {
+void WorldMinimum(const Entity& world, LightKeys& keys, int32_t* minimum) {
   double value = 0;
   bool present = false;
-  if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
+  keys.Number("_minlight", &value, &present);
   *minimum = present ? HeldMinimum(value) : FloorOfMinimum(std::clamp(world.lightLevel, 0, 255));
-  return Status();
 }
 
 // Raises the minimum of the faces of model k; the largest of several wins.
@@ -355,11 +337,11 @@ constexpr double kFarthestOffset = 1e6;
 // Model k stands where the entity's "origin" places it: its faces are lit
 // as if moved by that offset. A model that several entities name stands
 // where the last of them puts it.
-Status PlaceModel(const BspData& bsp, int32_t k, LightKeys& keys, LightSet& lights) {
+void PlaceModel(const BspData& bsp, int32_t k, LightKeys& keys, LightSet& lights) {
   double origin[3];
   bool present = false;
-  if (Status s = keys.Triple("origin", origin, &present); !s.ok()) return s;
-  if (!present) return Status();
+  keys.Triple("origin", origin, &present);
+  if (!present) return;
   for (double coordinate : origin) {
     if (std::fabs(coordinate) > kFarthestOffset) {
       return keys.Note("origin", keys.Text("origin"), "lies beyond a million units; the model stays where it is");
@@ -369,14 +351,13 @@ Status PlaceModel(const BspData& bsp, int32_t k, LightKeys& keys, LightSet& ligh
   const BspModel& model = bsp.models[k];
   const int64_t first = std::max<int64_t>(model.firstFace, 0);
   const int64_t end = std::min<int64_t>(int64_t{model.firstFace} + model.numFaces, bsp.faceCount);
-  if (first >= end) return Status();
+  if (first >= end) return;
   if (lights.faceOffset.empty()) {
     // A model at the origin moves nothing; the table waits for one that moves.
-    if (offset.x == 0 && offset.y == 0 && offset.z == 0) return Status();
+    if (offset.x == 0 && offset.y == 0 && offset.z == 0) return;
     lights.faceOffset.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), Vec3{0, 0, 0});
   }
   for (int64_t f = first; f < end; ++f) lights.faceOffset[static_cast<size_t>(f)] = offset;
-  return Status();
 }
 
 }  // namespace
@@ -384,16 +365,19 @@ Status PlaceModel(const BspData& bsp, int32_t k, LightKeys& keys, LightSet& ligh
 Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter& reporter,
                       const InterruptCheck& interrupt, LightSet& lights) {
   lights = LightSet();
+  // Every note goes through notes, which keeps the first failure; the
+  // reading goes on to the end and its outcome is asked for below.
+  KeyNotes notes(reporter);
   const int32_t worldIndex = WorldIndexOf(entities);
   if (worldIndex >= 0) {
-    LightKeys keys(bsp, entities[worldIndex], worldIndex, reporter);
-    if (Status s = WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum); !s.ok()) return s;
-    if (Status s = ReadColour(keys, "_minlight_color", &lights.minimumColour); !s.ok()) return s;
-    if (Status s = WorldSun(keys, lights); !s.ok()) return s;
-    if (Status s = WorldSky(keys, "_sunlight2", "_sunlight2_color", lights.skyAbove); !s.ok()) return s;
-    if (Status s = WorldSky(keys, "_sunlight3", "_sunlight3_color", lights.skyBelow); !s.ok()) return s;
-    if (Status s = WorldBounce(keys, lights.bounce); !s.ok()) return s;
-    if (Status s = WorldDirt(keys, lights.dirt); !s.ok()) return s;
+    LightKeys keys(bsp, entities[worldIndex], worldIndex, notes);
+    WorldMinimum(entities[worldIndex], keys, &lights.worldMinimum);
+    ReadColour(keys, "_minlight_color", &lights.minimumColour);
+    WorldSun(keys, lights);
+    WorldSky(keys, "_sunlight2", "_sunlight2_color", lights.skyAbove);
+    WorldSky(keys, "_sunlight3", "_sunlight3_color", lights.skyBelow);
+    WorldBounce(keys, lights.bounce);
+    WorldDirt(keys, lights.dirt);
   }
 
   // The textures that templates name, each once (without regard to case),
@@ -405,36 +389,32 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   for (int32_t e = 0; e < entities.count(); ++e) {
     if (e == worldIndex) continue;
     const Entity& entity = entities[e];
-    LightKeys keys(bsp, entity, e, reporter);
+    LightKeys keys(bsp, entity, e, notes);
 
     if (const int32_t k = BrushModelOf(ValueForKey(entity, "model"), bsp.modelCount); k > 0) {
       double value = 0;
       bool present = false;
-      if (Status s = keys.Number("_minlight", &value, &present); !s.ok()) return s;
+      keys.Number("_minlight", &value, &present);
       if (present) RaiseModelMinimum(bsp, k, HeldMinimum(value), lights);
-      if (Status s = PlaceModel(bsp, k, keys, lights); !s.ok()) return s;
+      PlaceModel(bsp, k, keys, lights);
     }
 
     double sun = 0;
     bool isSun = false;
-    if (Status s = keys.Number("_sun", &sun, &isSun); !s.ok()) return s;
+    keys.Number("_sun", &sun, &isSun);
     const char* surface = keys.Text("_surface");
     if (isSun && TruncateToInt32(sun) != 0) {
       // One entity cannot be both; the sun is the larger light, so it wins,
       // and the maker is told which.
       if (surface != nullptr && surface[0] != 0) {
-        if (Status s = keys.Note("_surface", surface, "is not read: the entity has \"_sun\" and is a sun"); !s.ok()) {
-          return s;
-        }
+        keys.Note("_surface", surface, "is not read: the entity has \"_sun\" and is a sun");
       }
-      if (Status s = SunOfLight(entity, keys, lights); !s.ok()) return s;
+      SunOfLight(entity, keys, lights);
       continue;
     }
     if (surface != nullptr && surface[0] != 0) {
       SurfaceKeys light;
-      bool made = false;
-      if (Status s = SurfaceTemplate(entity, keys, light, &made); !s.ok()) return s;
-      if (made) {
+      if (SurfaceTemplate(entity, keys, light)) {
         size_t k = 0;
         while (k < surfaceTextures.size() && !SameTextureName(surfaceTextures[k].c_str(), surface)) ++k;
         if (k == surfaceTextures.size()) {
@@ -450,10 +430,12 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     if (entity.lightLevel == 0) continue;
 
     PointLight light{};
-    if (Status s = ModernPointLight(entity, keys, light); !s.ok()) return s;
+    ModernPointLight(entity, keys, light);
     light.entity = e;
     lights.points.push_back(light);
   }
+  // A run whose notes failed ends before the emitters are placed.
+  if (!notes.status().ok()) return notes.status();
   if (Status s = PlaceSurfaceEmitters(bsp, surfaceTextures, reporter, interrupt, lights.surfaces); !s.ok()) return s;
   // A template whose texture no face has lights nothing; these notes follow
   // every other note of the entities.
@@ -461,10 +443,8 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
     const size_t k = templateTexture[t];
     if (!lights.surfaces[k].emitters.empty()) continue;
     const int32_t e = templateEntity[t];
-    LightKeys keys(bsp, entities[e], e, reporter);
-    if (Status s = keys.Note("_surface", keys.Text("_surface"), "names the texture of no face; no light"); !s.ok()) {
-      return s;
-    }
+    LightKeys keys(bsp, entities[e], e, notes);
+    keys.Note("_surface", keys.Text("_surface"), "names the texture of no face; no light");
   }
   size_t kept = 0;
   for (size_t k = 0; k < lights.surfaces.size(); ++k) {
@@ -477,5 +457,5 @@ Status ModernLightsOf(const BspData& bsp, const EntityTable& entities, Reporter&
   surfaceTextures.resize(kept);
   lights.glowing = FindGlowingFaces(bsp, surfaceTextures);
   lights.channelCount = lights.AnyLightColoured() ? kColourChannels : 1;
-  return Status();
+  return notes.status();
 }

@@ -11,6 +11,7 @@
 #include "test_interrupt.h"
 #include "lighting/light_contribution.h"
 #include "lighting/light_set.h"
+#include "lighting/modern_lights.h"
 #include "lighting/trace_tree.h"
 
 namespace {

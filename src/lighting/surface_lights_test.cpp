@@ -13,6 +13,7 @@
 
 #include "entity_test_support.h"
 #include "lighting/light_set.h"
+#include "lighting/modern_lights.h"
 #include "lighting/polygon_view_factor.h"
 #include "lighting/surface_clusters.h"
 #include "lighting/surface_contribution.h"
