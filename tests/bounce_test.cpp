@@ -349,6 +349,23 @@ TEST(BounceTest, KeptLinesBringWhatFollowingThemAgainBrings) {
   EXPECT_GT(*std::max_element(reference.begin(), reference.end()), 1.0f);
 }
 
+// Only a later round reads the kept lines: one round keeps none, and pays
+// no memory for them; two keep them all.
+TEST(BounceTest, LinesAreKeptOnlyForARoundAfterTheFirst) {
+  for (const int32_t rounds : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << rounds << " rounds");
+    BounceScene rooms("world 0 0 0 512 256 256 _bounce " + std::to_string(rounds) + "\nlight 96 128 128 300\n");
+    BouncedLight bounce;
+    RecordingReporter reporter;
+    ASSERT_TRUE(BounceLight(rooms.Inputs(), bounce, reporter).ok());
+    if (rounds == 1) {
+      EXPECT_EQ(bounce.KeptLineBytes(), 0);
+    } else {
+      EXPECT_GT(bounce.KeptLineBytes(), 0);
+    }
+  }
+}
+
 // A face whose light map could not be stored fails the face loop whatever
 // the rounds bring, so the rounds fail on it before the first of them, with
 // the face loop's message, and take no time.

@@ -6,6 +6,18 @@
 #include "driver/faces_side_by_side.h"
 #include "lighting/bounce_rounds.h"
 
+namespace {
+
+// The bytes the first round may keep of its lines. A kept line spares each
+// later round a walk and a search, so the lines are kept only where a later
+// round reads them, with two rounds or more: a single round would pay their
+// memory (384 bytes a sample point) for nothing.
+int64_t KeptLineBudgetOf(const Bounce& asked, const ReferenceSwitches& reference) {
+  return asked.rounds >= 2 ? reference.keptLineBudget : 0;
+}
+
+}  // namespace
+
 Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter& reporter) {
   const Bounce& asked = direct.lights.bounce;
   if (asked.rounds <= 0) return Status();
@@ -15,7 +27,7 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
     return s;
   }
   if (Status s = LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce,
-                                    direct.reference.keptLineBudget);
+                                    KeptLineBudgetOf(asked, direct.reference));
       !s.ok()) {
     return s;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "bsp/face_geometry.h"
@@ -154,8 +155,13 @@ Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const Ligh
   const bool dirt = lights.dirt.on && !settings.fastScan;
   bounce.openness.assign(dirt ? static_cast<size_t>(samples) : 0, 1.0f);
   bounce.opennessKept.assign(dirt ? bounce.surfaces.size() : 0, 0);
-  // Unwritten on purpose, as keptValues.
-  bounce.keptLines.reset(keptLines > 0 ? new KeptLine[static_cast<size_t>(keptLines)] : nullptr);
+  // Unwritten on purpose, as keptValues. The lines only spare work: without
+  // the memory for them every face follows its lines, to the same bytes.
+  bounce.keptLines.reset(keptLines > 0 ? new (std::nothrow) KeptLine[static_cast<size_t>(keptLines)] : nullptr);
+  if (bounce.keptLines == nullptr) {
+    keptLines = 0;
+    for (BounceSurface& surface : bounce.surfaces) surface.firstKeptLine = -1;
+  }
   bounce.keptLineCount = keptLines;
   bounce.linesKept.assign(bounce.surfaces.size(), 0);
   return Status();
