@@ -58,7 +58,7 @@ LoadedMap* Load(const std::string& path) {
   PosixDisk disk;
   Console console;
   Display display(console, SystemDisplayTime(), ProcessInterrupt());
-  LightSettings settings = SettingsFor(LightMode::kModern, 1);
+  LightSettings settings = SettingsFor(LightMode::kModern);
   Status s = LoadBSPFile(path, disk, *map->job.bsp);
   if (s.ok()) s = LoadEntities(*map->job.bsp, map->job.entities, display);
   if (s.ok()) s = LinkTargets(*map->job.bsp, map->job.entities, display);
@@ -88,7 +88,7 @@ void Measure(benchmark::State& state, std::string stage, std::string name, std::
     return;
   }
   BspData& bsp = *map->job.bsp;
-  const LightSettings settings = SettingsFor(LightMode::kModern, threads);
+  const LightSettings settings = SettingsFor(LightMode::kModern);
   const LightingInputs inputs{bsp, map->job.lights, map->job.tree, settings, ProcessInterrupt()};
   Row& row = rows[stage][name][threads];
   if (std::find(mapOrder.begin(), mapOrder.end(), name) == mapOrder.end()) mapOrder.push_back(name);
@@ -103,8 +103,8 @@ void Measure(benchmark::State& state, std::string stage, std::string name, std::
     auto wallStart = std::chrono::steady_clock::now();
     double processorStart = ProcessSeconds();
     // The face loop lights every face itself, as without bounced light.
-    Status s = stage == "bounce" ? BounceLight(inputs, bounce, display)
-                                 : LightAllFaces(inputs, bsp, display, view, statistics);
+    Status s = stage == "bounce" ? BounceLight(inputs, threads, bounce, display)
+                                 : LightAllFaces(inputs, threads, bsp, display, view, statistics);
     double processor = ProcessSeconds() - processorStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!s.ok()) {

@@ -82,7 +82,7 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
     return;
   }
   BspData& bsp = *map->job.bsp;
-  LightSettings settings = SettingsFor(LightMode::kExtra, threads);
+  LightSettings settings = SettingsFor(LightMode::kExtra);
   const LightSet lights = ClassicLightsOf(map->job.entities);
   const LightingInputs inputs{bsp, lights, map->job.tree, settings, ProcessInterrupt()};
   Row& row = rows[name][threads];
@@ -96,7 +96,7 @@ void LightFaces(benchmark::State& state, std::string name, std::string path, int
     FaceLoopStatistics statistics;
     auto wallStart = std::chrono::steady_clock::now();
     double processorStart = ProcessSeconds();
-    Status s = LightAllFaces(inputs, bsp, display, view, statistics);
+    Status s = LightAllFaces(inputs, threads, bsp, display, view, statistics);
     double processor = ProcessSeconds() - processorStart;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!s.ok()) {

@@ -104,7 +104,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     Display display(console, SystemDisplayTime(), ProcessInterrupt());
     FirstFaceView view(display);
     display.SetPauseMilliseconds(0);
-    LightSettings settings = SettingsFor(LightMode::kNormal, threads);
+    LightSettings settings = SettingsFor(LightMode::kNormal);
     BspData& bsp = *job.bsp;
     Clock::time_point t0 = Clock::now();
     if (!LoadBSPFile(copy, disk, bsp).ok()) return;
@@ -115,7 +115,7 @@ void Measure(const std::string& source, const std::string& work, Stages& best) {
     if (!BuildTraceTree(bsp, job.tree, display).ok()) return;
     Clock::time_point t3 = Clock::now();
     const LightingInputs inputs{bsp, job.lights, job.tree, settings, ProcessInterrupt()};
-    if (!LightAllFaces(inputs, bsp, display, view, job.statistics).ok()) return;
+    if (!LightAllFaces(inputs, threads, bsp, display, view, job.statistics).ok()) return;
     Clock::time_point t4 = Clock::now();
     if (!WriteEntityText(job.entities, bsp, display).ok()) return;
     Clock::time_point t5 = Clock::now();

@@ -279,10 +279,9 @@ TEST(BounceTest, TheRoundsOnThreadsMoveTheBarAndStopAtAnInterrupt) {
   std::vector<float> single;
   for (int32_t threads : {1, 2, 7}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
-    rooms.settings.threads = threads;
     BouncedLight bounce;
     RecordingReporter reporter;
-    ASSERT_TRUE(BounceLight(rooms.Inputs(), bounce, reporter).ok());
+    ASSERT_TRUE(BounceLight(rooms.Inputs(), threads, bounce, reporter).ok());
     if (threads == 1) single = bounce.total;
     EXPECT_TRUE(bounce.total == single);
     ASSERT_GE(reporter.progress.size(), 4u);
@@ -297,7 +296,7 @@ TEST(BounceTest, TheRoundsOnThreadsMoveTheBarAndStopAtAnInterrupt) {
   RecordingReporter interrupted;
   interrupted.interruptAfter = 6;
   BouncedLight bounce;
-  EXPECT_TRUE(BounceLight(rooms.Inputs(), bounce, interrupted).interrupted());
+  EXPECT_TRUE(BounceLight(rooms.Inputs(), 7, bounce, interrupted).interrupted());
   EXPECT_LT(interrupted.progress.back(), 256);
 }
 
@@ -324,10 +323,9 @@ TEST(BounceTest, KeptLinesBringWhatFollowingThemAgainBrings) {
       SCOPED_TRACE(testing::Message() << budget << " bytes of kept lines, " << threads << " threads");
       LightingInputs inputs = rooms.Inputs();
       inputs.reference.keptLineBudget = budget;
-      rooms.settings.threads = threads;
       BouncedLight bounce;
       RecordingReporter reporter;
-      ASSERT_TRUE(BounceLight(inputs, bounce, reporter).ok());
+      ASSERT_TRUE(BounceLight(inputs, threads, bounce, reporter).ok());
       int32_t keeping = 0, following = 0;
       for (const BounceSurface& s : bounce.surfaces) {
         if (s.firstLuxel >= 0) (s.firstKeptLine >= 0 ? keeping : following) += 1;
@@ -357,7 +355,7 @@ TEST(BounceTest, LinesAreKeptOnlyForARoundAfterTheFirst) {
     BounceScene rooms("world 0 0 0 512 256 256 _bounce " + std::to_string(rounds) + "\nlight 96 128 128 300\n");
     BouncedLight bounce;
     RecordingReporter reporter;
-    ASSERT_TRUE(BounceLight(rooms.Inputs(), bounce, reporter).ok());
+    ASSERT_TRUE(BounceLight(rooms.Inputs(), 1, bounce, reporter).ok());
     if (rounds == 1) {
       EXPECT_EQ(bounce.KeptLineBytes(), 0);
     } else {
@@ -383,7 +381,7 @@ TEST(BounceTest, AFaceThatCannotBeLitEndsTheRunBeforeTheRounds) {
   ASSERT_EQ(faceLoopMessage, "Bad surface extents");
   BouncedLight bounce;
   RecordingReporter reporter;
-  EXPECT_EQ(BounceLight(inputs, bounce, reporter).message(), faceLoopMessage);
+  EXPECT_EQ(BounceLight(inputs, 1, bounce, reporter).message(), faceLoopMessage);
   EXPECT_TRUE(reporter.progress.empty()) << "a round of bounced light began";
 }
 

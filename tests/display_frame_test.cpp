@@ -49,7 +49,7 @@ struct WholeRunScreen {
     const BspData& bsp = *job.bsp;
     display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display);
-    const Status status = LightWholeMap(mapPath, settings, NoInterrupt(), disk, display, faceLoop, job);
+    const Status status = LightWholeMap(mapPath, settings, 1, NoInterrupt(), disk, display, faceLoop, job);
     EXPECT_TRUE(status.ok()) << status.text();
     EXPECT_TRUE(display.PrintMessage("Average light level: %d of 255", 0).ok());
   }

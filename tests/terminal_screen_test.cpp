@@ -132,7 +132,7 @@ struct CellsAtFirstPause {
     const BspData& bsp = *job.bsp;
     display.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display);
-    EXPECT_TRUE(LightWholeMap(mapPath, settings, NoInterrupt(), disk, display, faceLoop, job).interrupted());
+    EXPECT_TRUE(LightWholeMap(mapPath, settings, 1, NoInterrupt(), disk, display, faceLoop, job).interrupted());
     EXPECT_TRUE(display.paused);
   }
 };

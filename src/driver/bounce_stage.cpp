@@ -18,7 +18,7 @@ int64_t KeptLineBudgetOf(const Bounce& asked, const ReferenceSwitches& reference
 
 }  // namespace
 
-Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter& reporter) {
+Status BounceLight(const LightingInputs& direct, int32_t threads, BouncedLight& bounce, Reporter& reporter) {
   const Bounce& asked = direct.lights.bounce;
   if (asked.rounds <= 0) return Status();
   const int32_t faceCount = direct.bsp.faceCount;
@@ -41,7 +41,7 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
   }
 
   // A face of bounced light costs about as much as a face under the sky.
-  const int32_t threads = std::min(direct.settings.threads, std::max(faceCount / 4, 1));
+  const int32_t used = std::min(threads, std::max(faceCount / 4, 1));
   const int64_t passes = int64_t{asked.rounds} + 1;
   const int64_t total = passes * std::max(faceCount, 1);
   for (int32_t round = 0; round <= asked.rounds; ++round) {
@@ -52,7 +52,7 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
     const auto showProgress = [&](int32_t done) {
       return reporter.SetProgress(static_cast<int32_t>((round * int64_t{faceCount} + done) * 256 / total));
     };
-    if (Status s = DoEveryFace(threads, faceCount, task, showProgress); !s.ok()) return s;
+    if (Status s = DoEveryFace(used, faceCount, task, showProgress); !s.ok()) return s;
     EndBounceRound(bounce, asked.reflectance, round > 0);
     if (round == 0) {
       // The direct light kept for the face loop.

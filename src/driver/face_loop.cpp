@@ -65,8 +65,9 @@ Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& sto
   return reporter.SetProgress(256);
 }
 
-Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightDataStore& store,
-                              Reporter& reporter, FaceLoopView& view, FaceLoopStatistics& statistics) {
+Status LightAndStoreEveryFace(const LightingInputs& inputs, int32_t mostThreads, BspData& bsp,
+                              LightDataStore& store, Reporter& reporter, FaceLoopView& view,
+                              FaceLoopStatistics& statistics) {
   const int32_t faceCount = bsp.faceCount;
   // A line of the run's progress, not a note about the map: not counted.
   if (Status s = reporter.Line(Reporter::LineKind::kNote, "Starting lighting thread."); !s.ok()) return s;
@@ -80,7 +81,7 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
   // light.
   const bool skyLines = inputs.lights.HasSunOrSky() && !inputs.settings.fastScan;
   const int32_t facesPerThread = skyLines ? 4 : inputs.settings.fastScan ? 256 : 48;
-  const int32_t threads = std::min(inputs.settings.threads, std::max(faceCount / facesPerThread, 1));
+  const int32_t threads = std::min(mostThreads, std::max(faceCount / facesPerThread, 1));
   if (threads > 1) {
     if (std::unique_ptr<FaceLightingThreads> workers = FaceLightingThreads::Start(inputs, faceCount, threads - 1)) {
       return StoreEveryFace(*workers, bsp, store, reporter, view, statistics);
@@ -92,10 +93,10 @@ Status LightAndStoreEveryFace(const LightingInputs& inputs, BspData& bsp, LightD
 
 }  // namespace
 
-Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopView& view,
-                     FaceLoopStatistics& statistics) {
+Status LightAllFaces(const LightingInputs& inputs, int32_t threads, BspData& bsp, Reporter& reporter,
+                     FaceLoopView& view, FaceLoopStatistics& statistics) {
   LightDataStore store = LightDataStoreFor(inputs.lights, bsp);
-  if (Status s = LightAndStoreEveryFace(inputs, bsp, store, reporter, view, statistics); !s.ok()) return s;
+  if (Status s = LightAndStoreEveryFace(inputs, threads, bsp, store, reporter, view, statistics); !s.ok()) return s;
   FinishLightData(store);
   return reporter.PrintMessage("Light data size: %i bytes\n", bsp.lightDataSize());
 }

@@ -16,7 +16,7 @@ struct FaceLoopStatistics {
   int64_t contributionLineTests = 0;
 };
 
-// Lights every face of bsp, on inputs.settings.threads threads, and stores
+// Lights every face of bsp, on at most threads threads, and stores
 // its light maps in the map in index order: the faces' styles and
 // lightOffset, the lighting table and its size. The inputs must read the
 // same bsp; the loop writes only the faces' light fields and the lighting
@@ -25,5 +25,5 @@ struct FaceLoopStatistics {
 // calling thread only: the notes around the loop, the progress bar, and the
 // warnings of each face with their pauses; shows the face box and each
 // face's mark on view, from the calling thread too.
-Status LightAllFaces(const LightingInputs& inputs, BspData& bsp, Reporter& reporter, FaceLoopView& view,
-                     FaceLoopStatistics& statistics);
+Status LightAllFaces(const LightingInputs& inputs, int32_t threads, BspData& bsp, Reporter& reporter,
+                     FaceLoopView& view, FaceLoopStatistics& statistics);

@@ -41,6 +41,7 @@ struct FaceLoopMap {
   EntityTable entities;
   TraceTree tree;
   LightSettings settings;
+  int32_t threads = 1;
   FaceLoopStatistics statistics;
 
   FaceLoopMap() {
@@ -90,7 +91,7 @@ struct FaceLoopMap {
   Status Light(Reporter& reporter, FaceLoopView& view) {
     const LightSet lights = ClassicLightsOf(entities);
     const LightingInputs inputs{*bsp, lights, tree, settings, NoInterrupt()};
-    return LightAllFaces(inputs, *bsp, reporter, view, statistics);
+    return LightAllFaces(inputs, threads, *bsp, reporter, view, statistics);
   }
   Status Light(FaceLoopRecorder& recorder) { return Light(recorder, recorder); }
   Status Light(DisplayFixture& screen) {
@@ -223,7 +224,7 @@ TEST(FaceLoopTest, MapWithoutFacesOrWithoutLightWritesNothing) {
     const LightSet lights = ClassicLightsOf(noLights);
     const LightingInputs inputs{*map.bsp, lights, map.tree, map.settings, NoInterrupt()};
     FaceLoopOnDisplay view(screen.display);
-    ASSERT_TRUE(LightAllFaces(inputs, *map.bsp, screen.display, view, map.statistics).ok());
+    ASSERT_TRUE(LightAllFaces(inputs, map.threads, *map.bsp, screen.display, view, map.statistics).ok());
     EXPECT_TRUE(screen.ShowsBar(DisplayFixture::Bar::kMain, 256));
     EXPECT_EQ(map.bsp->lightDataSize(), 0);
     EXPECT_EQ(map.statistics.brightnessTotal, 0);
@@ -332,7 +333,7 @@ TEST(FaceLoopTest, ThreadsEndWhereOneThreadEnds) {
       // 18 x 18 luxels a face over one square with two lights, and a
       // six-style corner (two warnings) as face 1 and every 50th face.
       FaceLoopMap map;
-      map.settings.threads = threads;
+      map.threads = threads;
       map.AddVertex(0, 0);
       map.AddVertex(272, 0);
       map.AddVertex(272, 272);
@@ -421,7 +422,7 @@ class MapLightingTest : public ::testing::TestWithParam<MapMode> {
     if (status.ok()) {
       const LightSet lights = ClassicLightsOf(job->entities);
       const LightingInputs inputs{bsp, lights, job->tree, settings_, NoInterrupt()};
-      status = LightAllFaces(inputs, bsp, reporter, reporter, job->statistics);
+      status = LightAllFaces(inputs, 1, bsp, reporter, reporter, job->statistics);
     }
     EXPECT_TRUE(status.ok()) << status.message();
     return job;

@@ -30,9 +30,9 @@ int RunFromCommandLine(int argumentCount, char** arguments) {
   // Said before the display takes the terminal, and on standard error, which
   // carries nothing else of a run.
   const char* threadsText = std::getenv(kThreadsVariable);
-  if (!LightingThreadsFromText(threadsText, &settings.lighting.threads)) {
+  if (!LightingThreadsFromText(threadsText, &settings.threads)) {
     std::fprintf(stderr, "lumo: LUMO_THREADS=%s is not a whole number from 0 to %d; using %d threads\n",
-                 threadsText, kMostLightingThreads, settings.lighting.threads);
+                 threadsText, kMostLightingThreads, settings.threads);
   }
 
   std::optional<int32_t> pauseMilliseconds;

@@ -8,8 +8,9 @@
 #include "entities/targets.h"
 #include "lighting/face_lightmap.h"
 
-Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
-                     Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job) {
+Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, int32_t threads,
+                     const InterruptCheck& interrupt, Disk& disk, Reporter& reporter, FaceLoopView& view,
+                     MapJob& job) {
   BspData& bsp = *job.bsp;
   if (Status s = LoadBSPFile(bspPath, disk, bsp, &job.fileIsTextMap); !s.ok()) return s;
   // A map that cannot be replaced is refused now rather than after the
@@ -26,10 +27,10 @@ Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, 
   if (Status s = BuildLightSet(bsp, job.entities, settings, reporter, interrupt, job.lights); !s.ok()) return s;
   if (Status s = BuildTraceTree(bsp, job.tree, reporter); !s.ok()) return s;
   const LightingInputs direct{bsp, job.lights, job.tree, settings, interrupt, nullptr, job.reference};
-  if (Status s = BounceLight(direct, job.bounce, reporter); !s.ok()) return s;
+  if (Status s = BounceLight(direct, threads, job.bounce, reporter); !s.ok()) return s;
   const LightingInputs inputs{bsp, job.lights, job.tree, settings, interrupt,
                               job.lights.bounce.rounds > 0 ? &job.bounce : nullptr, job.reference};
-  if (Status s = LightAllFaces(inputs, bsp, reporter, view, job.statistics); !s.ok()) return s;
+  if (Status s = LightAllFaces(inputs, threads, bsp, reporter, view, job.statistics); !s.ok()) return s;
   if (Status s = NoteLightThatWentWrong(job, settings, reporter, job.findings); !s.ok()) return s;
   if (Status s = NoteWhatTheSaveLeavesOut(job, reporter); !s.ok()) return s;
   if (Status s = WriteEntityText(job.entities, bsp, reporter); !s.ok()) return s;

@@ -42,5 +42,6 @@ struct MapJob {
 // written back and the map replaced. The lighting of each face asks
 // interrupt at its safe points, and the face loop shows its faces on view.
 // job must be fresh but for its reference switches.
-Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, const InterruptCheck& interrupt,
-                     Disk& disk, Reporter& reporter, FaceLoopView& view, MapJob& job);
+Status LightWholeMap(const std::string& bspPath, const LightSettings& settings, int32_t threads,
+                     const InterruptCheck& interrupt, Disk& disk, Reporter& reporter, FaceLoopView& view,
+                     MapJob& job);

@@ -228,17 +228,17 @@ TEST(FaceLightingThreadsTest, WorkersThatCanAllocateNothingLightTheMapAsOneThrea
   std::unique_ptr<LoadedMap> single = LoadMap();
   ASSERT_FALSE(HasFailure());
   FaceLoopRecorder reporter;
-  ASSERT_TRUE(LightAllFaces(*single->inputs, *single->job.bsp, reporter, reporter, single->job.statistics).ok());
+  ASSERT_TRUE(LightAllFaces(*single->inputs, 1, *single->job.bsp, reporter, reporter, single->job.statistics).ok());
   const BspData& expected = *single->job.bsp;
   for (int32_t threads : {4, 16}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     std::unique_ptr<LoadedMap> map = LoadMap();
-    map->settings.threads = threads;
     FaceLoopRecorder threadedReporter;
     Status status;
     {
       OtherThreadsRefusedMemory refused;
-      status = LightAllFaces(*map->inputs, *map->job.bsp, threadedReporter, threadedReporter, map->job.statistics);
+      status = LightAllFaces(*map->inputs, threads, *map->job.bsp, threadedReporter, threadedReporter,
+                             map->job.statistics);
     }
     ASSERT_TRUE(status.ok()) << status.message();
     const BspData& lit = *map->job.bsp;
@@ -278,7 +278,7 @@ TEST(RunOutOfMemoryTest, TheRunEndsWithInsufficientMemoryAndTheMapAsItWas) {
     RunEnvironment environment{disk, nullptr, output};
     environment.pauseMilliseconds = 0;
     RunSettings settings;
-    settings.lighting.threads = threads;
+    settings.threads = threads;
     const std::string path = dir + "/map.bsp";
     const int status = RunLumo(settings, path.c_str(), environment);
     refusingEveryThread.store(false);

@@ -163,7 +163,7 @@ class Run {
     const BspData& bsp = *job_->bsp;
     display_.SetTableFigures([&bsp](std::vector<TableFigure>& figures) { TableFiguresOf(bsp, figures); });
     FaceLoopOnDisplay faceLoop(display_);
-    if (Status s = LightWholeMap(bspPath_, settings_.lighting, *environment_.interrupt, environment_.disk, display_,
+    if (Status s = LightWholeMap(bspPath_, settings_.lighting, settings_.threads, *environment_.interrupt, environment_.disk, display_,
                                  faceLoop, *job_);
         !s.ok()) {
       return s;

@@ -16,8 +16,4 @@ struct LightSettings {
   // "-scale", under -modern only: multiplies every light's value after its
   // hold, before its colour and dirt (not the minimum light, not the cut).
   double scale = 1.0;
-  // Threads that light faces side by side. A face's light maps depend on
-  // nothing that another face changes, and the results are stored in face
-  // order, so the map, the log and the screen are the same for every count.
-  int32_t threads = 1;
 };

@@ -59,9 +59,8 @@ struct LightRunCounts {
   int64_t LineTests() const { return gridLineTests + contributionLineTests; }
 };
 
-inline LightSettings SettingsFor(LightMode mode, int32_t threads) {
+inline LightSettings SettingsFor(LightMode mode) {
   LightSettings settings;
-  settings.threads = threads;
   settings.extraSampling = mode == LightMode::kExtra || mode == LightMode::kModernExtra;
   settings.fastScan = mode == LightMode::kFast || mode == LightMode::kModernFast;
   const bool modern = mode == LightMode::kModern || mode == LightMode::kModernExtra || mode == LightMode::kModernFast;
@@ -89,7 +88,7 @@ inline LightRunCounts LightMapInProcess(std::string mapBytes, LightMode mode, bo
   job.reference.literalStepOrder = literal;
   FaceLoopOnDisplay faceLoop(display);
   Status status =
-      LightWholeMap(mapPath, SettingsFor(mode, threads), ProcessInterrupt(), disk, display, faceLoop, job);
+      LightWholeMap(mapPath, SettingsFor(mode), threads, ProcessInterrupt(), disk, display, faceLoop, job);
   display.SetLog(nullptr);
   log.reset();
 

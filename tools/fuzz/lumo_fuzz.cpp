@@ -104,12 +104,10 @@ bool BounceWithinBudget(const LightingInputs& inputs) {
 // on three, which must give the same light to the bit.
 Status BounceOnThreads(const LightingInputs& inputs, bool threads, BouncedLight& bounce) {
   QuietReporter reporter;
-  if (Status s = BounceLight(inputs, bounce, reporter); !s.ok() || !threads) return s;
-  LightSettings several = inputs.settings;
-  several.threads = 3;
+  if (Status s = BounceLight(inputs, 1, bounce, reporter); !s.ok() || !threads) return s;
   BouncedLight again;
-  Status status =
-      BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt}, again, reporter);
+  Status status = BounceLight(LightingInputs{inputs.bsp, inputs.lights, inputs.tree, inputs.settings, inputs.interrupt},
+                              3, again, reporter);
   if (!status.ok() || again.total != bounce.total) {
     std::fprintf(stderr, "lumo-fuzz: three threads bounce the light differently from one\n");
     std::abort();
@@ -123,7 +121,7 @@ Status LightFaces(const LightingInputs& inputs, BspData& bsp, QuietReporter& rep
   const int64_t faces = FacesWithinBudget(inputs);
   if (bsp.faceCount <= faces) {
     FaceLoopStatistics statistics;
-    return LightAllFaces(inputs, bsp, reporter, reporter, statistics);
+    return LightAllFaces(inputs, 1, bsp, reporter, reporter, statistics);
   }
   LightDataStore store = LightDataStoreFor(inputs.lights, bsp);
   auto work = std::make_unique<FaceLightWork>();
@@ -149,7 +147,7 @@ void CheckAgainstLiteralStepOrder(const LightingInputs& inputs, BspData& bsp) {
   // works out its own.
   BouncedLight bounce;
   const LightingInputs direct{inputs.bsp, inputs.lights, inputs.tree, inputs.settings, inputs.interrupt, nullptr, literal};
-  if (inputs.bounce != nullptr && !BounceLight(direct, bounce, reporter).ok()) {
+  if (inputs.bounce != nullptr && !BounceLight(direct, 1, bounce, reporter).ok()) {
     std::fprintf(stderr, "lumo-fuzz: the plain step order cannot bounce the light\n");
     std::abort();
   }
@@ -180,7 +178,8 @@ struct LitFaces {
   }
 };
 
-LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vector<BspFace>& unlit) {
+LitFaces LightAndKeep(const LightingInputs& inputs, int32_t threads, BspData& bsp,
+                      const std::vector<BspFace>& unlit) {
   std::copy(unlit.begin(), unlit.end(), bsp.faces);
   // Clearing what the last run wrote keeps one run's bytes from passing for
   // the other's: the light data grows afresh, with zero bytes.
@@ -188,7 +187,7 @@ LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vec
   bsp.colourLightBytes().clear();
   QuietReporter reporter;
   FaceLoopStatistics statistics;
-  Status status = LightAllFaces(inputs, bsp, reporter, reporter, statistics);
+  Status status = LightAllFaces(inputs, threads, bsp, reporter, reporter, statistics);
   LitFaces lit;
   lit.outcome = status.ok() ? "ok" : status.message();
   lit.faces.assign(bsp.faces, bsp.faces + bsp.faceCount);
@@ -208,14 +207,8 @@ LitFaces LightAndKeep(const LightingInputs& inputs, BspData& bsp, const std::vec
 // when the faces were lit; the map is left as the threads lit it.
 bool LightOnOneAndOnSeveralThreads(const LightingInputs& inputs, BspData& bsp) {
   const std::vector<BspFace> unlit(bsp.faces, bsp.faces + bsp.faceCount);
-  LightSettings one = inputs.settings;
-  one.threads = 1;
-  LightSettings several = inputs.settings;
-  several.threads = 3;
-  LitFaces single = LightAndKeep(
-      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, one, inputs.interrupt, inputs.bounce}, bsp, unlit);
-  LitFaces threaded = LightAndKeep(
-      LightingInputs{inputs.bsp, inputs.lights, inputs.tree, several, inputs.interrupt, inputs.bounce}, bsp, unlit);
+  LitFaces single = LightAndKeep(inputs, 1, bsp, unlit);
+  LitFaces threaded = LightAndKeep(inputs, 3, bsp, unlit);
   if (!(single == threaded)) {
     std::fprintf(stderr, "lumo-fuzz: three threads light the map differently from one (%s, %s)\n",
                  single.outcome.c_str(), threaded.outcome.c_str());
