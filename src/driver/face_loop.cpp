@@ -54,8 +54,8 @@ Status StoreEveryFace(FaceLightSource& source, BspData& bsp, LightDataStore& sto
     const FaceLightmap* lightmap = nullptr;
     if (Status s = source.Take(face, showProgress, &lightmap); !s.ok()) return s;
     if (Status s = StoreFaceLightmap(*lightmap, bsp, face, store, reporter, view); !s.ok()) return s;
-    statistics.gridLineTests += lightmap->gridLineTests;
-    statistics.contributionLineTests += lightmap->contributionLineTests;
+    statistics.gridLineTests += lightmap->counts.gridLineTests;
+    statistics.contributionLineTests += lightmap->counts.contributionLineTests;
 
     statistics.brightnessTotal += lightmap->brightness;
     int32_t level = statistics.brightnessTotal / statistics.nextFace;

@@ -13,10 +13,10 @@ LightDataStore LightDataStoreFor(const LightSet& lights, BspData& bsp) {
 Status StoreFaceLightmap(const FaceLightmap& lightmap, BspData& bsp, int32_t faceIndex, LightDataStore& store,
                          Reporter& reporter, FaceLoopView& view) {
   BspFace& face = bsp.faces[faceIndex];
-  const Vec3 centre = lightmap.styleWarnings > 0 ? FaceCentre(bsp, face) : Vec3{0, 0, 0};
+  const Vec3 centre = lightmap.counts.styleWarnings > 0 ? FaceCentre(bsp, face) : Vec3{0, 0, 0};
   // One warning for each light left out, those of the lowest style first.
-  for (int32_t style = 0; style < kStyleCount && lightmap.styleWarnings > 0; ++style) {
-    for (int32_t w = 0; w < lightmap.leftOutOfStyle[style]; ++w) {
+  for (int32_t style = 0; style < kStyleCount && lightmap.counts.styleWarnings > 0; ++style) {
+    for (int32_t w = 0; w < lightmap.counts.leftOutOfStyle[style]; ++w) {
       if (Status s = reporter.PrintWarning("Too many light styles on a face\n"); !s.ok()) return s;
       if (Status s = reporter.PrintWarningDetail("face %d at (%d %d %d), style %d left out", faceIndex,
                                                  TruncateToInt32(centre.x), TruncateToInt32(centre.y),

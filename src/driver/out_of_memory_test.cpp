@@ -114,10 +114,10 @@ std::unique_ptr<LoadedMap> LoadMap() {
 
 // What a face's light is, to compare: everything that the face loop reads.
 std::string Described(const FaceLightmap& light) {
-  std::string text = std::to_string(light.marked) + " " + std::to_string(light.styleWarnings) + " " +
+  std::string text = std::to_string(light.marked) + " " + std::to_string(light.counts.styleWarnings) + " " +
                      std::to_string(light.mapCount) + " " + std::to_string(light.luxelCount) + " " +
-                     std::to_string(light.brightness) + " " + std::to_string(light.gridLineTests) + " " +
-                     std::to_string(light.contributionLineTests) + " ";
+                     std::to_string(light.brightness) + " " + std::to_string(light.counts.gridLineTests) + " " +
+                     std::to_string(light.counts.contributionLineTests) + " ";
   text.append(reinterpret_cast<const char*>(light.styles), sizeof light.styles);
   text.append(reinterpret_cast<const char*>(light.bytes), static_cast<size_t>(light.byteCount()));
   return text;

@@ -44,13 +44,8 @@ struct KeptLine {
 struct DirectFaceLight {
   bool kept = false;
   int32_t usedSlots = 0;
-  int32_t slotStyles[MAX_STYLE_SLOTS] = {255, 255, 255, 255};
-  int32_t styleWarnings = 0;
-  // The lights left out, counted by style, for the warnings; empty without
-  // them, as almost every face is.
-  std::vector<int32_t> leftOutOfStyle;
-  int64_t gridLineTests = 0;
-  int64_t contributionLineTests = 0;
+  int32_t slotStyles[MAX_STYLE_SLOTS] = {};  // written with kept
+  FaceCounts counts{};
 };
 
 // The steady light that faces reflect onto each other, round after round,

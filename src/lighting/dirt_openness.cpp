@@ -36,7 +36,7 @@ void MeasureOpenness(const DirtSettings& dirt, const TraceTree& tree, const Ligh
     const int32_t from = DeepestNodeHolding(tree, point, low, high);
     double occluded = 0;
     for (const Vec3& end : ends) {
-      work.contributionLineTests += 1;
+      work.counts.contributionLineTests += 1;
       const double share = ShareBeforeSolidFrom(tree, from, point, end);
       if (share >= 0) occluded += 1 - share;
     }

@@ -123,7 +123,7 @@ TEST(DirtOpennessTest, DepthScaleGainDistanceScaleAndFast) {
   EXPECT_NEAR(OpennessAt(wall.scene.tree, gained, near), std::pow(plain, 3), 1e-12);
   // -fast makes no line test: no point is darkened; nor without dirt.
   EXPECT_EQ(OpennessAt(wall.scene.tree, dirt, near, 1, true), 1);
-  EXPECT_EQ(work.contributionLineTests, 0);
+  EXPECT_EQ(work.counts.contributionLineTests, 0);
   DirtSettings off;
   EXPECT_EQ(OpennessAt(wall.scene.tree, off, near), 1);
 }

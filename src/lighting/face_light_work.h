@@ -15,6 +15,21 @@ constexpr int MAX_STYLE_SLOTS = 4;
 // in this many.
 constexpr int kStyleCount = 256;
 
+// What lighting one face counted, carried from its workspace to its result
+// (and, with bounced light, kept between them) as one record. A plain type,
+// as the workspace is: FaceCounts{} starts it at zero.
+struct FaceCounts {
+  // Lights that found all four style slots taken by other styles; each is
+  // left out of the face and warned about. leftOutOfStyle counts them by
+  // their style and is read only while styleWarnings is above 0.
+  int32_t styleWarnings;
+  int32_t leftOutOfStyle[kStyleCount];
+  // Line tests made for this face: while the grid is placed, and while the
+  // lights add their contributions.
+  int64_t gridLineTests;
+  int64_t contributionLineTests;
+};
+
 // The workspace of one face's lighting, cleared before every face.
 struct FaceLightWork {
   // Each slot's value at every sample point, one row per channel: channel c
@@ -45,15 +60,8 @@ struct FaceLightWork {
   const BspFace* face;
   // Dirt is on, -fast is not, and openness holds every sample point's.
   bool dirtOn;
-  // Lights that found all four style slots taken by other styles; each is
-  // left out of the face and warned about; leftOutOfStyle counts them by
-  // their style, however many lights the face is offered.
-  int32_t styleWarnings;
-  int32_t leftOutOfStyle[kStyleCount];
-  // Line tests made for this face: while the grid is placed, and while the
-  // lights add their contributions.
-  int64_t gridLineTests;
-  int64_t contributionLineTests;
+  // Cleared with the rest: no light is left out and no line tested yet.
+  FaceCounts counts;
 };
 
 // The row of channel c of slot k.

@@ -42,14 +42,12 @@ uint8_t LuxelByte(double value) {
 
 void StartEmpty(FaceLightmap& lightmap) {
   lightmap.marked = false;
-  lightmap.styleWarnings = 0;
+  lightmap.counts = FaceCounts{};
   std::memset(lightmap.styles, 255, sizeof lightmap.styles);
   lightmap.mapCount = 0;
   lightmap.luxelCount = 0;
   lightmap.channelCount = 1;
   lightmap.brightness = 0;
-  lightmap.gridLineTests = 0;
-  lightmap.contributionLineTests = 0;
 }
 
 // A face with a minimum light gets a style-0 slot for it when it has none
@@ -257,10 +255,7 @@ Status FinishKeptFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, c
                               FaceLightmap& lightmap) {
   const BounceSurface& surface = inputs.bounce->surfaces[static_cast<size_t>(faceIndex)];
   lightmap.marked = true;
-  lightmap.styleWarnings = kept.styleWarnings;
-  std::copy(kept.leftOutOfStyle.begin(), kept.leftOutOfStyle.end(), lightmap.leftOutOfStyle);
-  lightmap.gridLineTests = kept.gridLineTests;
-  lightmap.contributionLineTests = kept.contributionLineTests;
+  lightmap.counts = kept.counts;
   int32_t styles[MAX_STYLE_SLOTS];
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) styles[k] = kept.slotStyles[k];
   int32_t used = kept.usedSlots;
@@ -301,10 +296,7 @@ Status BuildFaceLightmap(const LightingInputs& inputs, int32_t faceIndex, FaceLi
   int32_t luxelCount = 0;
   if (Status s = LightSamples(inputs, faceIndex, work, &luxelCount); !s.ok()) return s;
   lightmap.marked = true;
-  lightmap.styleWarnings = work.styleWarnings;
-  if (work.styleWarnings > 0) std::memcpy(lightmap.leftOutOfStyle, work.leftOutOfStyle, sizeof work.leftOutOfStyle);
-  lightmap.gridLineTests = work.gridLineTests;
-  lightmap.contributionLineTests = work.contributionLineTests;
+  lightmap.counts = work.counts;
 
   if (work.usedSlots == 0) return Status();
   return FormLightmapBytes(
@@ -319,14 +311,7 @@ Status KeepDirectLight(const LightingInputs& inputs, int32_t faceIndex, FaceLigh
   DirectFaceLight& kept = bounce.direct[static_cast<size_t>(faceIndex)];
   kept.usedSlots = work.usedSlots;
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) kept.slotStyles[k] = work.slotStyles[k];
-  kept.styleWarnings = work.styleWarnings;
-  if (work.styleWarnings > 0) {
-    kept.leftOutOfStyle.assign(work.leftOutOfStyle, work.leftOutOfStyle + kStyleCount);
-  } else {
-    kept.leftOutOfStyle.clear();
-  }
-  kept.gridLineTests = work.gridLineTests;
-  kept.contributionLineTests = work.contributionLineTests;
+  kept.counts = work.counts;
   const int32_t columns = work.luxelSpan[0] + 1;
   for (int32_t c = 0; c < bounce.channelCount; ++c) {
     float* received = bounce.ReceivedOf(faceIndex, c);

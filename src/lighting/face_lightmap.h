@@ -36,10 +36,6 @@ constexpr int MAX_LUXELS = 18 * 18;
 struct FaceLightmap {
   // The face is no special surface: it leaves its mark on the screen.
   bool marked;
-  // Lights left out because the face had no fifth style slot; the face loop
-  // warns about each, naming its style from leftOutOfStyle, which holds
-  // their counts by style when there are any.
-  int32_t styleWarnings;
   uint8_t styles[MAX_STYLE_SLOTS];  // of each light map; 255 for the free places
   int32_t mapCount;                 // light maps, one per style; 0 for a face without light data
   int32_t luxelCount;               // luxels in each light map
@@ -49,12 +45,13 @@ struct FaceLightmap {
   // The average over all the luxels of their largest channel, rounded down;
   // 0 without light data.
   int32_t brightness;
-  int64_t gridLineTests;
-  int64_t contributionLineTests;
+  // What lighting it counted: the face loop warns about each light left out
+  // for want of a fifth style slot, naming its style, and adds up the line
+  // tests.
+  FaceCounts counts;
   // mapCount light maps one after the other, each row by row, each luxel
   // its channelCount bytes.
   uint8_t bytes[MAX_STYLE_SLOTS * MAX_LUXELS * kColourChannels];
-  int32_t leftOutOfStyle[kStyleCount];
 
   // The luxels of all its light maps: the bytes it takes in the grey light
   // data.

@@ -213,13 +213,13 @@ TEST_F(FaceLightmapTest, StyleWarningsAndLineTestsAreCountedPerFace) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(Light(index), "");
-    EXPECT_EQ(lightmap.styleWarnings, 2);
+    EXPECT_EQ(lightmap.counts.styleWarnings, 2);
     EXPECT_EQ(lightmap.mapCount, 4);
     EXPECT_EQ(lightmap.styles[3], 40);
     // The open tree lets every point see the centre at once, and each of the
     // four lights that keeps a slot tests each point.
-    EXPECT_EQ(lightmap.gridLineTests, 15);
-    EXPECT_EQ(lightmap.contributionLineTests, 4 * 15);
+    EXPECT_EQ(lightmap.counts.gridLineTests, 15);
+    EXPECT_EQ(lightmap.counts.contributionLineTests, 4 * 15);
   }
 }
 
@@ -284,7 +284,7 @@ TEST_F(FaceLightmapTest, MinimumLightHasNoPlaceBesideFourOtherStyles) {
   ASSERT_EQ(Light(index), "");
   EXPECT_EQ(lightmap.mapCount, 4);
   EXPECT_EQ(std::vector<uint8_t>(lightmap.bytes, lightmap.bytes + lightmap.byteCount()), without);
-  EXPECT_EQ(lightmap.styleWarnings, 0);
+  EXPECT_EQ(lightmap.counts.styleWarnings, 0);
 
   int32_t special = AddFiveByThreeFace(1);
   ASSERT_EQ(Light(special), "");

@@ -93,7 +93,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
       // The distance RayDistance gives a point that the light sees.
       r = PointDistance(light.origin, point) * scale * factor;
     } else {
-      if (!fastScan) work.contributionLineTests += 1;
+      if (!fastScan) work.counts.contributionLineTests += 1;
       r = RayDistance(tree, fastScan, light.origin, point) * scale * factor;
       if (r < 0) continue;
     }
@@ -118,7 +118,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
     // NaN is not below 0 and is added, as in the plain order.
     if (value < 0) continue;
     if (testLast && !fastScan) {
-      work.contributionLineTests += 1;
+      work.counts.contributionLineTests += 1;
       if (TestLineOfSight(tree, light.origin, point) == 0) continue;
     }
     if (held && value > clamp) value = clamp;

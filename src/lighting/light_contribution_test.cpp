@@ -265,19 +265,19 @@ TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthIsCountedForAWarnin
   for (int32_t style : {0, 3, 7, 40}) Add(Light(Vec3{0, 0, 101}, 300, 0, style));
   EXPECT_EQ(work.usedSlots, 4);
   EXPECT_EQ(work.slotStyles[3], 40);
-  EXPECT_EQ(work.styleWarnings, 0);
+  EXPECT_EQ(work.counts.styleWarnings, 0);
 
   // A light behind the face is dropped before the slot search: no warning.
   Add(Light(Vec3{0, 0, -5}, 300, 0, 9));
-  EXPECT_EQ(work.styleWarnings, 0);
+  EXPECT_EQ(work.counts.styleWarnings, 0);
 
   Add(Light(Vec3{0, 0, 101}, 300, 0, 9));
   Add(Light(Vec3{0, 0, 101}, 300, 0, 10));
   Add(Light(Vec3{0, 0, 101}, 300, 0, 10));
-  EXPECT_EQ(work.styleWarnings, 3);
+  EXPECT_EQ(work.counts.styleWarnings, 3);
   // Counted by style, for the lines that say which.
   for (int32_t style = 0; style < kStyleCount; ++style) {
-    EXPECT_EQ(work.leftOutOfStyle[style], style == 9 ? 1 : style == 10 ? 2 : 0) << style;
+    EXPECT_EQ(work.counts.leftOutOfStyle[style], style == 9 ? 1 : style == 10 ? 2 : 0) << style;
   }
   EXPECT_EQ(work.usedSlots, 4);
   const int32_t styles[4] = {0, 3, 7, 40};
@@ -288,7 +288,7 @@ TEST_F(LightContributionTest, FourStylesFillTheSlotsAndAFifthIsCountedForAWarnin
   // A style that already has a slot still adds.
   Add(Light(Vec3{0, 0, 101}, 300, 0, 7));
   EXPECT_DOUBLE_EQ(work.slotValues[2][0], 400);
-  EXPECT_EQ(work.styleWarnings, 3);
+  EXPECT_EQ(work.counts.styleWarnings, 3);
 }
 
 TEST_F(LightContributionTest, LightThatNeverRisesAboveOneKeepsNoSlot) {

@@ -57,7 +57,7 @@ Outcome LightOnePoint(const Entity& light, double x, const TraceTree& tree, Ligh
   work.samplePoints[0] = Vec3{x, 0, 1};
   for (int32_t& style : work.slotStyles) style = 255;
   AddLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{literal}, work);
-  return Outcome{work.contributionLineTests, work.slotValues[0][0], work.usedSlots};
+  return Outcome{work.counts.contributionLineTests, work.slotValues[0][0], work.usedSlots};
 }
 
 struct PointCase {
@@ -179,7 +179,7 @@ FaceOutcome LightFloor(const std::vector<Entity>& lights, bool literal) {
   const LightSet classic = ClassicLightsOf(entities);
   const LightingInputs inputs{*bsp, classic, tree, settings, NoInterrupt(), nullptr, ReferenceSwitches{literal}};
   EXPECT_EQ(BuildFaceLightmap(inputs, face, work, *lightmap).message(), "");
-  FaceOutcome out{lightmap->gridLineTests, lightmap->contributionLineTests, lightmap->mapCount, {}, {}};
+  FaceOutcome out{lightmap->counts.gridLineTests, lightmap->counts.contributionLineTests, lightmap->mapCount, {}, {}};
   std::memcpy(out.styles, lightmap->styles, 4);
   out.bytes.assign(lightmap->bytes, lightmap->bytes + lightmap->byteCount());
   return out;

@@ -58,7 +58,7 @@ void PlaceSamplePoints(const TraceTree& tree, const LightSettings& settings, Fac
         point = GridPoint(work, u, v);
         // Only whether the point sees the centre matters here, not how far.
         if (fastScan) break;
-        work.gridLineTests += 1;
+        work.counts.gridLineTests += 1;
         if (TestLineOfSight(tree, centre, point) != 0) break;
         if (attempt % 2 == 0) {
           NudgeTowardMiddle(v, middleT);

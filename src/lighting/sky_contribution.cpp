@@ -75,7 +75,7 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
   for (int32_t i = 0; i < work.pointCount; ++i) {
     double sum = 0;
     for (int32_t d = 0; d < facingCount; ++d) {
-      if (!settings.fastScan) work.contributionLineTests += 1;
+      if (!settings.fastScan) work.counts.contributionLineTests += 1;
       if (SeesSky(tree, settings.fastScan, work.samplePoints[i], facing[d].direction)) sum += facing[d].value;
     }
     const double value = (sum / count) * settings.scale;
@@ -99,7 +99,7 @@ void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const 
   for (int32_t i = 0; i < work.pointCount; ++i) {
     int32_t open = 0;
     for (int32_t d = 0; d < skywardCount; ++d) {
-      if (!settings.fastScan) work.contributionLineTests += 1;
+      if (!settings.fastScan) work.counts.contributionLineTests += 1;
       if (SeesSky(tree, settings.fastScan, work.samplePoints[i], skyward[d])) open += 1;
     }
     const double value = (open * share) * settings.scale;

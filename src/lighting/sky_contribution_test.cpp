@@ -173,7 +173,7 @@ TEST(SunLightTest, ASharpSunLightsWhatSeesTheSkyTowardItWithTheCosine) {
   for (int32_t k = 0; k < 4; ++k) work.slotStyles[k] = 10 + k;
   work.usedSlots = 4;
   AddSunToFace(SunToward(Vec3{-1, 0, tan60}), edge.scene.tree, settings, work);
-  EXPECT_EQ(work.styleWarnings, 0);
+  EXPECT_EQ(work.counts.styleWarnings, 0);
 }
 
 // The width over which the floor goes from full sun to full shadow.

@@ -25,8 +25,8 @@ inline StyleSlot OpenStyleSlot(FaceLightWork& work, int32_t style) {
   if (const int32_t held = SlotHolding(work, style); held >= 0) return StyleSlot{held, false};
   const int32_t slot = work.usedSlots;
   if (slot == MAX_STYLE_SLOTS) {
-    work.leftOutOfStyle[static_cast<uint8_t>(style)] += 1;  // styles are 0 to 254
-    work.styleWarnings += 1;
+    work.counts.leftOutOfStyle[static_cast<uint8_t>(style)] += 1;  // styles are 0 to 254
+    work.counts.styleWarnings += 1;
     return StyleSlot{-1, false};
   }
   // Rows left behind by a light that did not keep its slot.

@@ -121,7 +121,7 @@ void AddSeen(const TraceTree& tree, const LightSettings& settings, const Vec3& f
              FaceLightWork& work, double* sums) {
   if (!(factor > 0)) return;
   if (!settings.fastScan) {
-    work.contributionLineTests += 1;
+    work.counts.contributionLineTests += 1;
     if (TestLineOfSight(tree, from, work.samplePoints[i]) == 0) return;
   }
   sums[i] += factor;

@@ -447,9 +447,9 @@ TEST(SurfaceContributionTest, OneSlotAndAtMostOneWarningForAllItsEmitters) {
   for (int k = 1; k < 10; ++k) AddSquare(many, Vec3{k * 32.0, 0, 41});
   many.templates[0].style = 3;
   ValuesAt(many, {{0, 0, 1}}, kUp, 1, 4);
-  EXPECT_EQ(work.styleWarnings, 1);
+  EXPECT_EQ(work.counts.styleWarnings, 1);
   ValuesAt(many, {{0, 0, 1}}, kUp, 1, 3);
-  EXPECT_EQ(work.styleWarnings, 0);
+  EXPECT_EQ(work.counts.styleWarnings, 0);
   EXPECT_EQ(work.usedSlots, 4);
   EXPECT_EQ(work.slotStyles[3], 3);
   // Too weak to lift a point above 1 on its own: no slot.
@@ -459,7 +459,7 @@ TEST(SurfaceContributionTest, OneSlotAndAtMostOneWarningForAllItsEmitters) {
   // Facing away from the face: no warning either.
   const SurfaceLight away = OneSquare(Vec3{0, 0, 41}, kUp);
   ValuesAt(away, {{0, 0, 1}}, kUp, 1, 4);
-  EXPECT_EQ(work.styleWarnings, 0);
+  EXPECT_EQ(work.counts.styleWarnings, 0);
 }
 
 // A glowing floor square of the given side around the origin, cut into its
