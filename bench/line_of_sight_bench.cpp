@@ -18,7 +18,7 @@
 #include "lighting/classic_lights.h"
 #include "lighting/face_light_work.h"
 #include "lighting/face_lightmap.h"
-#include "lighting/light_reach.h"
+#include "lighting/point_light.h"
 #include "lighting/trace_tree.h"
 #include "recording_reporter.h"
 

@@ -7,8 +7,8 @@
 
 #include "bsp/face_geometry.h"
 #include "lighting/dirt_openness.h"
-#include "lighting/light_reach.h"
-#include "lighting/sky_contribution.h"
+#include "lighting/sample_region.h"
+#include "lighting/sky_light.h"
 #include "lighting/sky_directions.h"
 
 static_assert(kBounceDirections == kSkyDirections, "the bounced light looks along the sky's directions");

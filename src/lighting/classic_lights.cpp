@@ -17,17 +17,11 @@ PointLight ClassicPointLight(const Entity& entity) {
     MakeSpotlight(light, axis, entity.angle);
     light.falloff = Falloff::kLinear;
     light.rangeTested = true;
-  } else if (entity.angle == 0) {
-    light.falloff = Falloff::kLinear;
-    light.rangeTested = true;
-  } else if (entity.angle == 1) {
-    light.falloff = Falloff::kInverseSquare;
-  } else if (entity.angle == 2) {
-    light.falloff = Falloff::kConstant;
-  } else if (entity.angle == 3) {
-    light.falloff = Falloff::kInverseDistance;
   } else {
-    light.falloff = Falloff::kLinear;
+    light.falloff = ClassicFalloffOfAngle(entity.angle);
+    // Only a light of angle 0 is skipped beyond its level; other angles
+    // that fall back to the linear falloff are not.
+    light.rangeTested = entity.angle == 0;
   }
   light.softenedCosine = entity.angle != 2;
   return light;

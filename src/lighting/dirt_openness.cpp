@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "lighting/sky_contribution.h"
+#include "lighting/sky_light.h"
 #include "lighting/sky_directions.h"
 
 double OpennessOf(const DirtSettings& dirt, double occlusion) {
@@ -44,3 +44,5 @@ void MeasureOpenness(const DirtSettings& dirt, const TraceTree& tree, const Ligh
   }
   work.dirtOn = true;
 }
+
+int64_t DirtLineTestsPerPoint(const DirtSettings& dirt) { return dirt.on ? kSkyDirections : 0; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
@@ -19,3 +21,7 @@ double OpennessOf(const DirtSettings& dirt, double occlusion);
 // all. The occlusion is the mean over the directions.
 void MeasureOpenness(const DirtSettings& dirt, const TraceTree& tree, const LightSettings& settings,
                      FaceLightWork& work);
+
+// The line tests a sample point needs for its openness: one for each of
+// dirt's directions, when dirt is on.
+int64_t DirtLineTestsPerPoint(const DirtSettings& dirt);

@@ -9,9 +9,9 @@
 #include "bsp/face_geometry.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/glow_contribution.h"
-#include "lighting/light_contribution.h"
-#include "lighting/light_reach.h"
-#include "lighting/sky_contribution.h"
+#include "lighting/minimum_light.h"
+#include "lighting/point_light.h"
+#include "lighting/sky_light.h"
 #include "lighting/style_slot.h"
 #include "lighting/surface_contribution.h"
 
@@ -50,22 +50,6 @@ void StartEmpty(FaceLightmap& lightmap) {
   lightmap.brightness = 0;
 }
 
-// A face with a minimum light gets a style-0 slot for it when it has none
-// and a slot is free; without one the minimum has nowhere to go, and no
-// warning is given for it. (Bounced light opens its slot where the kept
-// direct light is finished.)
-void OpenSteadySlot(FaceLightWork& work) {
-  if (SlotHolding(work, 0) >= 0 || work.usedSlots == MAX_STYLE_SLOTS) return;
-  const int32_t slot = work.usedSlots;
-  // The workspace comes from the face before: every sample is cleared.
-  for (int32_t c = 0; c < ChannelsOf(work); ++c) {
-    double* row = ChannelRow(work, slot, c);
-    for (int32_t i = 0; i < work.pointCount; ++i) row[i] = 0;
-  }
-  work.slotStyles[slot] = 0;
-  work.usedSlots += 1;
-}
-
 bool AnySurfaceLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work) {
   for (const SurfaceLight& light : lights.surfaces) {
     if (SurfaceLightMayLightFace(light, settings, work)) return true;
@@ -74,7 +58,7 @@ bool AnySurfaceLightMayLightFace(const LightSet& lights, const LightSettings& se
 }
 
 // Every light of the face beyond its point lights, in their fixed order.
-Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceLightWork& work) {
+Status AddLightBeyondPoints(const LightingInputs& inputs, FaceLightWork& work) {
   const LightSet& lights = inputs.lights;
   for (const SurfaceLight& light : lights.surfaces) {
     if (inputs.interrupt.Pending()) return Status::Interrupted();
@@ -93,7 +77,7 @@ Status AddLightBeyondPoints(const LightingInputs& inputs, bool steadySlot, FaceL
     if (inputs.interrupt.Pending()) return Status::Interrupted();
     AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
   }
-  if (steadySlot) OpenSteadySlot(work);
+  OpenMinimumSlot(lights, work);
   OpenGlowSlots(lights, inputs.settings, work);
   return Status();
 }
@@ -146,10 +130,10 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
   const LightSet& lights = inputs.lights;
-  const int32_t minimum = lights.MinimumOf(faceIndex);
-  if (inputs.reference.literalStepOrder || minimum > 0 || lights.glowing.LightOf(faceIndex) >= 0 ||
-      (lights.HasSunOrSky() && SunOrSkyMayReachFace(lights, inputs.tree, settings, work)) ||
-      AnyLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
+  if (inputs.reference.literalStepOrder || MinimumLightMayLightFace(lights, faceIndex) ||
+      lights.glowing.LightOf(faceIndex) >= 0 ||
+      (lights.HasSunOrSky() && SunOrSkyMayLightFace(lights, inputs.tree, settings, work)) ||
+      AnyPointLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
     PlaceSamplePoints(inputs.tree, settings, work);
     MeasureOpenness(lights.dirt, inputs.tree, settings, work);
   } else {
@@ -172,9 +156,9 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
     if (inputs.interrupt.Pending()) return Status::Interrupted();
     const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
-    for (int32_t e = first; e < end; ++e) AddLightToFace(pointLights[e], tree, settings, inputs.reference, work);
+    for (int32_t e = first; e < end; ++e) AddPointLightToFace(pointLights[e], tree, settings, inputs.reference, work);
   }
-  return AddLightBeyondPoints(inputs, minimum > 0, work);
+  return AddLightBeyondPoints(inputs, work);
 }
 
 }  // namespace
@@ -211,8 +195,6 @@ Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const 
   lightmap.luxelCount = luxelCount;
   lightmap.channelCount = channels;
 
-  const int32_t minimum = inputs.lights.MinimumOf(faceIndex);
-  const LightColour& minimumColour = inputs.lights.minimumColour;
   int32_t faceBrightness = 0;
   int32_t brightnessCount = 0;
   uint8_t* out = lightmap.bytes;
@@ -223,9 +205,9 @@ Status FormLightmapBytes(const LightingInputs& inputs, int32_t faceIndex, const 
     const bool steady = slotStyles[k] == 0;
     double least[kColourChannels];
     GlowFloorOf(inputs.lights, inputs.settings, faceIndex, slotStyles[k], least);
+    RaiseToMinimum(inputs.lights, faceIndex, slotStyles[k], channels, least);
     const float* added[kColourChannels];
     for (int32_t c = 0; c < channels; ++c) {
-      if (steady) least[c] = std::max(least[c], static_cast<double>(minimum) * minimumColour.part[c]);
       added[c] = steady && inputs.bounce != nullptr ? inputs.bounce->TotalOf(faceIndex, c) : nullptr;
     }
     for (int32_t t = 0; t <= luxelSpan[1]; ++t) {

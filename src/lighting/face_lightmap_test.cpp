@@ -1,4 +1,3 @@
-#include "lighting/classic_lights.h"
 #include "lighting/face_lightmap.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include "bsp/bsp_data.h"
 #include "entities/entity.h"
+#include "lighting/classic_lights.h"
 #include "lighting/face_light_data.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"

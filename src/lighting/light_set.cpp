@@ -1,6 +1,11 @@
-#include "lighting/classic_lights.h"
 #include "lighting/light_set.h"
+
+#include "lighting/classic_lights.h"
+#include "lighting/dirt_openness.h"
 #include "lighting/modern_lights.h"
+#include "lighting/point_light.h"
+#include "lighting/sky_light.h"
+#include "lighting/surface_contribution.h"
 
 bool LightSet::AnyLightColoured() const {
   for (const PointLight& light : points) {
@@ -19,6 +24,11 @@ bool LightSet::AnyLightColoured() const {
   bool anyMinimum = worldMinimum > 0;
   for (const uint8_t m : faceMinimum) anyMinimum = anyMinimum || m > 0;
   return anyMinimum && !minimumColour.IsWhite();
+}
+
+int64_t LightSet::LineTestsPerPoint() const {
+  return PointLightLineTestsPerPoint(*this) + SurfaceLightLineTestsPerPoint(*this) +
+         SunAndSkyLineTestsPerPoint(*this) + DirtLineTestsPerPoint(dirt);
 }
 
 Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,

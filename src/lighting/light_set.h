@@ -9,20 +9,10 @@
 #include "common/status.h"
 #include "common/vec3.h"
 #include "entities/entity.h"
+#include "lighting/falloff.h"
 #include "lighting/glowing_faces.h"
 #include "lighting/light_colour.h"
 #include "lighting/light_settings.h"
-
-// How a point light's value falls off with the scaled distance r.
-enum class Falloff {
-  kLinear,           // (L - r) * cosine
-  kInverseDistance,  // (L * 80) / r * cosine
-  kInverseSquare,    // (L * 8192) / r^2 * cosine
-  kConstant,         // L * cosine
-  // (L * 8192) / (r^2 + 8192) * cosine: an inverse square that levels off
-  // to L within about 90 units, as the light of a broad source does.
-  kBroadInverseSquare,
-};
 
 // One point light as the face lighting reads it, worked out once per map
 // from its entity by the model's rules.
@@ -219,6 +209,9 @@ struct LightSet {
     return faceOffset.empty() ? Vec3{0, 0, 0} : faceOffset[static_cast<size_t>(face)];
   }
   bool HasSunOrSky() const { return !suns.empty() || skyAbove.brightness > 0 || skyBelow.brightness > 0; }
+  // The most line tests a sample point may need from every kind of light
+  // together, and from dirt: what a budget of the lighting's work is made of.
+  int64_t LineTestsPerPoint() const;
 };
 
 // The lights of the map by the settings' model: the classic reader

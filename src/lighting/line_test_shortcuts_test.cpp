@@ -13,8 +13,8 @@
 #include "entities/entity.h"
 #include "lighting/classic_lights.h"
 #include "lighting/face_lightmap.h"
-#include "lighting/light_contribution.h"
 #include "lighting/light_settings.h"
+#include "lighting/point_light.h"
 #include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
 #include "test_interrupt.h"
@@ -56,7 +56,7 @@ Outcome LightOnePoint(const Entity& light, double x, const TraceTree& tree, Ligh
   work.pointCount = 1;
   work.samplePoints[0] = Vec3{x, 0, 1};
   for (int32_t& style : work.slotStyles) style = 255;
-  AddLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{literal}, work);
+  AddPointLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{literal}, work);
   return Outcome{work.counts.contributionLineTests, work.slotValues[0][0], work.usedSlots};
 }
 

@@ -63,57 +63,15 @@ int32_t FloorOfMinimum(int32_t level) { return level / 2; }
 // A minimum light's floor: held to 0..255, cut toward zero, then halved.
 int32_t HeldMinimum(double value) { return FloorOfMinimum(TruncateToInt32(std::clamp(value, 0.0, 255.0))); }
 
-// The falloff that a "delay" of d chooses, whatever the angle says: 0 to 3
-// after cutting toward zero, and the broad inverse square beyond them.
+// The falloff that a "delay" chooses, whatever the angle says.
 void ApplyDelay(double delay, PointLight& light) {
-  const bool chosen = delay > -1 && delay < 4;
-  const int32_t t = chosen ? static_cast<int32_t>(delay) : -1;
-  light.rangeTested = t == 0;
-  switch (t) {
-    case 0:
-      light.falloff = Falloff::kLinear;
-      break;
-    case 1:
-      light.falloff = Falloff::kInverseDistance;
-      break;
-    case 2:
-      light.falloff = Falloff::kInverseSquare;
-      break;
-    case 3:
-      light.falloff = Falloff::kConstant;
-      break;
-    default:
-      light.falloff = Falloff::kBroadInverseSquare;
-      break;
-  }
+  light.falloff = ModernFalloffOfDelay(delay);
+  light.rangeTested = FalloffEndsAtLevel(light.falloff);
 }
 
-// Whether a falloff's value is held to 2 x L under the modern model. The
-// shipped light of today's maps shows the inverse falloffs unheld (a fixture
-// face beside a dim inverse-square light is white); the linear and the
-// constant ones never exceed 2 x L near their light anyway, but keep it.
-bool HeldToTwiceLevel(Falloff falloff) {
-  switch (falloff) {
-    case Falloff::kLinear:
-    case Falloff::kConstant:
-      return true;
-    case Falloff::kInverseDistance:
-    case Falloff::kInverseSquare:
-    case Falloff::kBroadInverseSquare:
-      return false;
-  }
-  return true;
-}
-
-// An unheld inverse falloff grows without bound as r goes to 0; a sample
-// point lies a unit in front of its face, so a unit is the nearest a light
-// in the open sensibly comes, and nearer counts as a unit. That bounds one
-// light at a point by L x 8192 (an inverse square at r = 1, facing it). The
-// broad inverse square is L at r = 0 and needs no least distance.
 void ChooseHold(PointLight& light) {
-  light.heldToTwiceLevel = HeldToTwiceLevel(light.falloff);
-  const bool inverse = light.falloff == Falloff::kInverseDistance || light.falloff == Falloff::kInverseSquare;
-  light.leastDistance = !light.heldToTwiceLevel && inverse ? 1 : 0;
+  light.heldToTwiceLevel = ModernHeldToTwiceLevel(light.falloff);
+  light.leastDistance = light.heldToTwiceLevel ? 0 : LeastDistanceUnheld(light.falloff);
 }
 
 void ModernPointLight(const Entity& entity, LightKeys& keys, PointLight& light) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "entity_test_support.h"
-#include "test_interrupt.h"
-#include "lighting/light_contribution.h"
 #include "lighting/light_set.h"
 #include "lighting/modern_lights.h"
+#include "lighting/point_light.h"
 #include "lighting/trace_tree.h"
+#include "test_interrupt.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ std::array<double, kColourChannels> ChannelsAt(const PointLight& light, const Ve
   settings.fastScan = true;
   settings.distanceScale = scale;
   TraceTree tree;
-  AddLightToFace(light, tree, settings, ReferenceSwitches{}, work);
+  AddPointLightToFace(light, tree, settings, ReferenceSwitches{}, work);
   std::array<double, kColourChannels> channels{};
   for (int32_t c = 0; c < kColourChannels && work.usedSlots == 1; ++c) channels[c] = ChannelRow(work, 0, c)[0];
   return channels;

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "lighting/face_light_work.h"
-#include "lighting/light_reach.h"
+#include "lighting/sample_region.h"
 #include "lighting/trace_tree.h"
 
 namespace {

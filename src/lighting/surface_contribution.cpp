@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "lighting/light_reach.h"
 #include "lighting/polygon_view_factor.h"
+#include "lighting/sample_region.h"
 #include "lighting/style_slot.h"
 #include "lighting/surface_clusters.h"
 #include "lighting/surface_emitters.h"
@@ -231,4 +231,10 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
     CloseStyleSlot(work, slot, keys.style, litFace);
   }
   return Status();
+}
+
+int64_t SurfaceLightLineTestsPerPoint(const LightSet& lights) {
+  int64_t tests = 0;
+  for (const SurfaceLight& light : lights.surfaces) tests += static_cast<int64_t>(light.emitters.size());
+  return tests;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "common/interrupt_check.h"
 #include "common/status.h"
 #include "lighting/face_light_work.h"
@@ -26,3 +28,7 @@ bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& se
 // between sample points.
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                              const InterruptCheck& interrupt, FaceLightWork& work);
+
+// The line tests a sample point may need from the surface lights: one for
+// each emitter, at most.
+int64_t SurfaceLightLineTestsPerPoint(const LightSet& lights);

@@ -6,7 +6,7 @@
 
 #include "bsp/face_geometry.h"
 #include "bsp/texture_names.h"
-#include "lighting/light_reach.h"
+#include "lighting/sample_region.h"
 #include "lighting/surface_clusters.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "entity_test_support.h"
 #include "entities/entity_text.h"
 #include "lighting/bounce_rounds.h"
-#include "lighting/light_set.h"
-#include "lighting/sky_directions.h"
+#include "lighting/dirt_openness.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/light_set.h"
 #include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
 #include "face_loop_recorder.h"
@@ -52,19 +52,6 @@ class QuietReporter : public FaceLoopRecorder {
   Status Line(LineKind, const char*) override { return Status(); }
 };
 
-// The line tests of one sample point: one per point light and per emitter
-// of every surface light, one per direction of every sun's disc, one per
-// sky direction of each dome, and one per direction of dirt.
-int64_t TestsPerPoint(const LightSet& lights) {
-  int64_t tests = static_cast<int64_t>(lights.points.size());
-  for (const SurfaceLight& surface : lights.surfaces) tests += static_cast<int64_t>(surface.emitters.size());
-  for (const Sun& sun : lights.suns) tests += static_cast<int64_t>(sun.towardSun.size());
-  if (lights.skyAbove.brightness > 0) tests += kSkyDirections;
-  if (lights.skyBelow.brightness > 0) tests += kSkyDirections;
-  if (lights.dirt.on) tests += kSkyDirections;
-  return tests;
-}
-
 // Children always come after their parent in the pre-order array.
 int64_t TreeDepth(const TraceTree& tree) {
   std::vector<int32_t> depth(static_cast<size_t>(tree.nodeCount), 1);
@@ -82,7 +69,7 @@ int64_t TreeDepth(const TraceTree& tree) {
 int64_t FacesWithinBudget(const LightingInputs& inputs) {
   const int64_t samplesPerLuxel = inputs.settings.extraSampling ? 4 : 1;
   const int64_t walk = inputs.settings.fastScan ? 1 : TreeDepth(inputs.tree) + 1;
-  const int64_t perFace = (TestsPerPoint(inputs.lights) + 6) * walk * kMostLuxels * samplesPerLuxel;
+  const int64_t perFace = (inputs.lights.LineTestsPerPoint() + 6) * walk * kMostLuxels * samplesPerLuxel;
   return kLineTestBudget / perFace;
 }
 
@@ -95,8 +82,8 @@ bool BounceWithinBudget(const LightingInputs& inputs) {
   if (rounds == 0) return true;
   const int64_t samplesPerLuxel = inputs.settings.extraSampling ? 4 : 1;
   const int64_t walk = inputs.settings.fastScan ? 1 : TreeDepth(inputs.tree) + 1;
-  const int64_t perRound = kBounceDirections + 6 + (inputs.lights.dirt.on ? kSkyDirections : 0);
-  const int64_t perPoint = (TestsPerPoint(inputs.lights) + 6) + rounds * perRound;
+  const int64_t perRound = kBounceDirections + 6 + DirtLineTestsPerPoint(inputs.lights.dirt);
+  const int64_t perPoint = (inputs.lights.LineTestsPerPoint() + 6) + rounds * perRound;
   return int64_t{inputs.bsp.faceCount} * perPoint * walk * kMostLuxels * samplesPerLuxel <= kLineTestBudget;
 }
 

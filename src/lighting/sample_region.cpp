@@ -1,4 +1,4 @@
-#include "lighting/light_reach.h"
+#include "lighting/sample_region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,57 +86,4 @@ bool JudgeableRegionOf(const FaceLightWork& work, const LightSettings& settings,
   if (!(scale > 0) || !std::isfinite(scale)) return false;
   region = RegionOf(work, settings.extraSampling);
   return region.withinSafeRange;
-}
-
-namespace {
-
-// False only when the light can give nothing to any point of the region.
-bool LightMayLightRegion(const PointLight& light, float distanceScale, const FaceLightWork& work,
-                         const SampleRegion& region) {
-  if (!PointWithinSafeRange(light.origin)) return true;
-
-  // A light at least one unit above the plane through every point meets every
-  // point at a cosine clearly above 0, so its softened cosine, and the plain
-  // one, is positive: the value then has the sign of its first factor. A soft
-  // cone's share is never negative and does not change that sign.
-  double lightPlaneDistance = Vec3Dot(light.origin, work.planeNormal) - work.planeDist;
-  if (!(lightPlaneDistance > region.highestPlaneDistance + 1)) return true;
-
-  const int32_t level = light.level;
-  switch (light.falloff) {
-    case Falloff::kLinear: {
-      if (level < 0) return false;
-      // (L - r) * cosine: below 0 at every point farther than L, with a unit
-      // to spare for rounding.
-      double nearest = DistanceToBox(light.origin, region.low, region.high) * distanceScale * light.distanceFactor;
-      return !(nearest > static_cast<double>(level) + 1);
-    }
-    case Falloff::kInverseSquare:
-      return WrappingProduct(level, kInverseSquareFactor) >= 0;
-    case Falloff::kInverseDistance:
-      return WrappingProduct(level, kInverseDistanceFactor) >= 0;
-    case Falloff::kConstant:
-    case Falloff::kBroadInverseSquare:
-      return level >= 0;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool AnyLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work) {
-  // The region is the face's, the same for every light: worked out once, and
-  // only when some light passes the plane test.
-  SampleRegion region{};
-  bool regionKnown = false;
-  bool judgeable = false;
-  for (const PointLight& light : lights.points) {
-    if (!LightFacesPlane(light, settings.distanceScale, work)) continue;
-    if (!regionKnown) {
-      judgeable = JudgeableRegionOf(work, settings, region);
-      regionKnown = true;
-    }
-    if (!judgeable || LightMayLightRegion(light, settings.distanceScale, work, region)) return true;
-  }
-  return false;
 }

@@ -1,4 +1,4 @@
-#include "lighting/sky_contribution.h"
+#include "lighting/sky_light.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
-#include "lighting/classic_lights.h"
-#include "lighting/light_contribution.h"
+#include "lighting/point_light.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "common/vec3.h"
+#include "lighting/classic_lights.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 
@@ -42,7 +42,7 @@ class LightContributionTest : public ::testing::Test {
  protected:
   void SetUp() override { settings.fastScan = true; }
 
-  void Add(const Entity& light) { AddLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{}, work); }
+  void Add(const Entity& light) { AddPointLightToFace(ClassicPointLight(light), tree, settings, ReferenceSwitches{}, work); }
 
   LightSettings settings;
   TraceTree tree;

@@ -1,4 +1,4 @@
-#include "lighting/sky_contribution.h"
+#include "lighting/sky_light.h"
 
 #include <cstdint>
 
@@ -39,7 +39,7 @@ int32_t SkywardDirections(const Vec3& normal, bool upward, Vec3 skyward[kSkyDire
 
 }  // namespace
 
-bool SunOrSkyMayReachFace(const LightSet& lights, const TraceTree& tree, const LightSettings& settings,
+bool SunOrSkyMayLightFace(const LightSet& lights, const TraceTree& tree, const LightSettings& settings,
                           const FaceLightWork& work) {
   if (SkyOutOfSight(tree, settings)) return false;
   for (const Sun& sun : lights.suns) {
@@ -107,4 +107,12 @@ void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const 
     if (AddToSample(work, slot.index, i, value, sky.colour, DarkenedByDirt(work, false))) litFace = true;
   }
   CloseStyleSlot(work, slot, 0, litFace);
+}
+
+int64_t SunAndSkyLineTestsPerPoint(const LightSet& lights) {
+  int64_t tests = 0;
+  for (const Sun& sun : lights.suns) tests += static_cast<int64_t>(sun.towardSun.size());
+  if (lights.skyAbove.brightness > 0) tests += kSkyDirections;
+  if (lights.skyBelow.brightness > 0) tests += kSkyDirections;
+  return tests;
 }

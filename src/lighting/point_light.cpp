@@ -1,52 +1,55 @@
-#include "lighting/light_contribution.h"
+#include "lighting/point_light.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "common/vec3.h"
-#include "lighting/light_reach.h"
+#include "lighting/falloff.h"
+#include "lighting/sample_region.h"
 #include "lighting/style_slot.h"
+
+namespace {
+
+// False only when the light can give nothing to any point of the region.
+bool LightMayLightRegion(const PointLight& light, float distanceScale, const FaceLightWork& work,
+                         const SampleRegion& region) {
+  if (!PointWithinSafeRange(light.origin)) return true;
+
+  // A light at least one unit above the plane through every point meets every
+  // point at a cosine clearly above 0, so its softened cosine, and the plain
+  // one, is positive: the value then has the sign of its first factor. A soft
+  // cone's share is never negative and does not change that sign.
+  double lightPlaneDistance = Vec3Dot(light.origin, work.planeNormal) - work.planeDist;
+  if (!(lightPlaneDistance > region.highestPlaneDistance + 1)) return true;
+
+  const double nearest = DistanceToBox(light.origin, region.low, region.high) * distanceScale * light.distanceFactor;
+  return FalloffMayGiveLight(light.falloff, light.level, nearest);
+}
+
+}  // namespace
+
+bool AnyPointLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work) {
+  // The region is the face's, the same for every light: worked out once, and
+  // only when some light passes the plane test.
+  SampleRegion region{};
+  bool regionKnown = false;
+  bool judgeable = false;
+  for (const PointLight& light : lights.points) {
+    if (!LightFacesPlane(light, settings.distanceScale, work)) continue;
+    if (!regionKnown) {
+      judgeable = JudgeableRegionOf(work, settings, region);
+      regionKnown = true;
+    }
+    if (!judgeable || LightMayLightRegion(light, settings.distanceScale, work, region)) return true;
+  }
+  return false;
+}
 
 namespace {
 
 const float angleSoftening = 0.5f;
 
 Vec3 Difference(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-// The value before the clamp at scaled distance r, one formula per falloff.
-inline double LinearValue(int32_t level, double r, double cosine) { return (level - r) * cosine; }
-
-inline double InverseDistanceValue(int32_t level, double r, double cosine) {
-  return (static_cast<double>(WrappingProduct(level, kInverseDistanceFactor)) / r) * cosine;
-}
-
-inline double InverseSquareValue(int32_t level, double r, double cosine) {
-  return (static_cast<double>(WrappingProduct(level, kInverseSquareFactor)) / (r * r)) * cosine;
-}
-
-inline double ConstantValue(int32_t level, double, double cosine) { return level * cosine; }
-
-inline double BroadInverseSquareValue(int32_t level, double r, double cosine) {
-  return ((static_cast<double>(level) * kInverseSquareFactor) / (r * r + kInverseSquareFactor)) * cosine;
-}
-
-// Inline and chosen per point: the branch follows the light, so it costs
-// next to nothing, where a call through a pointer would not be inlined.
-inline double FalloffValueAt(Falloff falloff, int32_t level, double r, double cosine) {
-  switch (falloff) {
-    case Falloff::kLinear:
-      return LinearValue(level, r, cosine);
-    case Falloff::kInverseDistance:
-      return InverseDistanceValue(level, r, cosine);
-    case Falloff::kInverseSquare:
-      return InverseSquareValue(level, r, cosine);
-    case Falloff::kConstant:
-      return ConstantValue(level, r, cosine);
-    case Falloff::kBroadInverseSquare:
-      return BroadInverseSquareValue(level, r, cosine);
-  }
-  return LinearValue(level, r, cosine);
-}
 
 // Between the inner cone and the cone's edge the value falls off with the
 // cosine from the axis, to 0 at the edge. towardLightOnAxis: u . a, negative
@@ -60,7 +63,7 @@ double InSoftCone(const PointLight& light, double towardLightOnAxis, double valu
 
 }  // namespace
 
-void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightSettings& settings,
+void AddPointLightToFace(const PointLight& light, const TraceTree& tree, const LightSettings& settings,
                     const ReferenceSwitches& reference, FaceLightWork& work) {
   const double scale = settings.distanceScale;
   const double factor = light.distanceFactor;
@@ -80,7 +83,7 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
   // point. Other scales keep the plain order.
   const bool testLast = !reference.literalStepOrder && scale > 0;
 
-  const bool softenedLinear = light.falloff == Falloff::kLinear && light.softenedCosine;
+  const bool softenedLinear = FalloffEndsAtLevel(light.falloff) && light.softenedCosine;
   const double clamp = 2.0 * level;
   const bool held = light.heldToTwiceLevel;
   const bool dirty = DarkenedByDirt(work, light.dirtExempt);
@@ -130,3 +133,5 @@ void AddLightToFace(const PointLight& light, const TraceTree& tree, const LightS
   // A light too weak to lift any point above 1 on its own does not get a slot.
   CloseStyleSlot(work, slot, light.style, litFace);
 }
+
+int64_t PointLightLineTestsPerPoint(const LightSet& lights) { return static_cast<int64_t>(lights.points.size()); }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
+
+// Suns and the sky light above and below: where they can reach a face, what
+// they add to its sample points, and what that costs in line tests.
 
 // How far a sample point looks for the sky: beyond the largest map the file
 // format can describe, so the line always leaves the map.
@@ -18,7 +23,7 @@ void AddSunToFace(const Sun& sun, const TraceTree& tree, const LightSettings& se
 // False only when no sun and no sky can light any point of the face: the
 // map has no sky to see (without -fast), or the face turns away from every
 // direction of every sun and from every direction of both skies.
-bool SunOrSkyMayReachFace(const LightSet& lights, const TraceTree& tree, const LightSettings& settings,
+bool SunOrSkyMayLightFace(const LightSet& lights, const TraceTree& tree, const LightSettings& settings,
                           const FaceLightWork& work);
 
 // Adds the light of the sky above (upward true) or below to every sample
@@ -26,3 +31,8 @@ bool SunOrSkyMayReachFace(const LightSet& lights, const TraceTree& tree, const L
 // the face's normal that lead upward (downward) and meet sky before solid.
 void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const LightSettings& settings,
                   FaceLightWork& work);
+
+// The line tests a sample point may need from the suns (one for each
+// direction of a sun's disc) and the sky above and below (one for each of
+// their directions).
+int64_t SunAndSkyLineTestsPerPoint(const LightSet& lights);
