@@ -5,15 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "bsp/face_geometry.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/glow_contribution.h"
+#include "lighting/light_kinds.h"
 #include "lighting/minimum_light.h"
-#include "lighting/point_light.h"
-#include "lighting/sky_light.h"
 #include "lighting/style_slot.h"
-#include "lighting/surface_contribution.h"
 
 double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* values, int32_t row, int32_t column) {
   int32_t columns = work.luxelSpan[0] + 1;
@@ -48,38 +47,6 @@ void StartEmpty(FaceLightmap& lightmap) {
   lightmap.luxelCount = 0;
   lightmap.channelCount = 1;
   lightmap.brightness = 0;
-}
-
-bool AnySurfaceLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work) {
-  for (const SurfaceLight& light : lights.surfaces) {
-    if (SurfaceLightMayLightFace(light, settings, work)) return true;
-  }
-  return false;
-}
-
-// Every light of the face beyond its point lights, in their fixed order.
-Status AddLightBeyondPoints(const LightingInputs& inputs, FaceLightWork& work) {
-  const LightSet& lights = inputs.lights;
-  for (const SurfaceLight& light : lights.surfaces) {
-    if (inputs.interrupt.Pending()) return Status::Interrupted();
-    Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, inputs.interrupt, work);
-    if (!s.ok()) return s;
-  }
-  for (const Sun& sun : lights.suns) {
-    if (inputs.interrupt.Pending()) return Status::Interrupted();
-    AddSunToFace(sun, inputs.tree, inputs.settings, work);
-  }
-  if (lights.skyAbove.brightness > 0) {
-    if (inputs.interrupt.Pending()) return Status::Interrupted();
-    AddSkyToFace(lights.skyAbove, true, inputs.tree, inputs.settings, work);
-  }
-  if (lights.skyBelow.brightness > 0) {
-    if (inputs.interrupt.Pending()) return Status::Interrupted();
-    AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
-  }
-  OpenMinimumSlot(lights, work);
-  OpenGlowSlots(lights, inputs.settings, work);
-  return Status();
 }
 
 // The face's projection and extents: what its grid and its luxels follow.
@@ -129,13 +96,12 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // something. Elsewhere the face keeps no points: every light then adds
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
-  const LightSet& lights = inputs.lights;
-  if (inputs.reference.literalStepOrder || MinimumLightMayLightFace(lights, faceIndex) ||
-      lights.glowing.LightOf(faceIndex) >= 0 ||
-      (lights.HasSunOrSky() && SunOrSkyMayLightFace(lights, inputs.tree, settings, work)) ||
-      AnyPointLightMayLightFace(lights, settings, work) || AnySurfaceLightMayLightFace(lights, settings, work)) {
+  const std::span<const LightKind> kinds = LightKinds();
+  bool mayBeLit = inputs.reference.literalStepOrder;
+  for (const LightKind& kind : kinds) mayBeLit = mayBeLit || kind.mayLightFace(inputs, work);
+  if (mayBeLit) {
     PlaceSamplePoints(inputs.tree, settings, work);
-    MeasureOpenness(lights.dirt, inputs.tree, settings, work);
+    MeasureOpenness(inputs.lights.dirt, inputs.tree, settings, work);
   } else {
     work.pointCount = 0;
   }
@@ -143,22 +109,10 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
 
   for (int32_t k = 0; k < MAX_STYLE_SLOTS; ++k) work.slotStyles[k] = 255;
   work.usedSlots = 0;
-
-  // Taken out of the loop: the compiler cannot know that the calls leave the
-  // table alone, and this loop runs for every light on every face.
-  const PointLight* pointLights = lights.points.data();
-  const int32_t lightCount = static_cast<int32_t>(lights.points.size());
-  const TraceTree& tree = inputs.tree;
-  // A face under many lights in a deep tree can take minutes; Ctrl+C is
-  // looked for within the face too, before every run of lights: a light
-  // costs at most its luxels times the tree's depth, some milliseconds.
-  constexpr int32_t kLightsBetweenLooks = 8;
-  for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
-    if (inputs.interrupt.Pending()) return Status::Interrupted();
-    const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
-    for (int32_t e = first; e < end; ++e) AddPointLightToFace(pointLights[e], tree, settings, inputs.reference, work);
+  for (const LightKind& kind : kinds) {
+    if (Status s = kind.addToFace(inputs, work); !s.ok()) return s;
   }
-  return AddLightBeyondPoints(inputs, work);
+  return Status();
 }
 
 }  // namespace

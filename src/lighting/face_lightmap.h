@@ -9,23 +9,9 @@
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/lighting_inputs.h"
 #include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
-
-// What the lighting of every face reads. Nothing in it changes while faces
-// are lit, so a face's light maps depend on nothing else.
-struct LightingInputs {
-  const BspData& bsp;
-  const LightSet& lights;
-  const TraceTree& tree;
-  const LightSettings& settings;
-  // Asked at the safe points within each face.
-  const InterruptCheck& interrupt;
-  // The bounced light that joins each face's steady light; null for none.
-  const BouncedLight* bounce = nullptr;
-  // The reference path that tests check the shortcuts against; off in a run.
-  ReferenceSwitches reference = {};
-};
 
 // The largest light map: a face's extents span at most 17 steps of 16
 // texture units on each axis, or it is refused before its light is formed.

@@ -34,3 +34,12 @@ void GlowFloorOf(const LightSet& lights, const LightSettings& settings, int32_t 
     for (int32_t c = 0; c < kColourChannels; ++c) floor[c] = std::max(floor[c], GlowOf(keys, settings, c));
   }
 }
+
+bool GlowMayLightFace(const LightingInputs& inputs, const FaceLightWork& work) {
+  return inputs.lights.glowing.LightOf(work.faceIndex) >= 0;
+}
+
+Status AddGlowToFace(const LightingInputs& inputs, FaceLightWork& work) {
+  OpenGlowSlots(inputs.lights, inputs.settings, work);
+  return Status();
+}

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "common/status.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/lighting_inputs.h"
 
 // A glowing face is as bright as the surface lights that name its texture:
 // each channel of each of its luxels is raised to the light's level times
@@ -22,3 +24,8 @@ void OpenGlowSlots(const LightSet& lights, const LightSettings& settings, FaceLi
 // all 0 where nothing glows there in that style.
 void GlowFloorOf(const LightSet& lights, const LightSettings& settings, int32_t face, int32_t style,
                  double floor[kColourChannels]);
+
+// The kind's entries in the face's order of kinds (light_kinds.h): whether
+// the face glows, and its glow's slots opened.
+bool GlowMayLightFace(const LightingInputs& inputs, const FaceLightWork& work);
+Status AddGlowToFace(const LightingInputs& inputs, FaceLightWork& work);

@@ -2,10 +2,8 @@
 
 #include "lighting/classic_lights.h"
 #include "lighting/dirt_openness.h"
+#include "lighting/light_kinds.h"
 #include "lighting/modern_lights.h"
-#include "lighting/point_light.h"
-#include "lighting/sky_light.h"
-#include "lighting/surface_contribution.h"
 
 bool LightSet::AnyLightColoured() const {
   for (const PointLight& light : points) {
@@ -27,8 +25,9 @@ bool LightSet::AnyLightColoured() const {
 }
 
 int64_t LightSet::LineTestsPerPoint() const {
-  return PointLightLineTestsPerPoint(*this) + SurfaceLightLineTestsPerPoint(*this) +
-         SunAndSkyLineTestsPerPoint(*this) + DirtLineTestsPerPoint(dirt);
+  int64_t tests = DirtLineTestsPerPoint(dirt);
+  for (const LightKind& kind : LightKinds()) tests += kind.lineTestsPerPoint(*this);
+  return tests;
 }
 
 Status BuildLightSet(const BspData& bsp, const EntityTable& entities, const LightSettings& settings,

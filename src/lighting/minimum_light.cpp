@@ -27,3 +27,12 @@ void RaiseToMinimum(const LightSet& lights, int32_t face, int32_t style, int32_t
     floor[c] = std::max(floor[c], static_cast<double>(minimum) * lights.minimumColour.part[c]);
   }
 }
+
+bool MinimumLightMayLightFace(const LightingInputs& inputs, const FaceLightWork& work) {
+  return MinimumLightMayLightFace(inputs.lights, work.faceIndex);
+}
+
+Status AddMinimumLightToFace(const LightingInputs& inputs, FaceLightWork& work) {
+  OpenMinimumSlot(inputs.lights, work);
+  return Status();
+}

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "common/status.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_colour.h"
 #include "lighting/light_set.h"
+#include "lighting/lighting_inputs.h"
 
 // The minimum light: a floor under the steady light of a face, the world's
 // or its brush entity's, in the minimum's colour. It adds no light of its
@@ -24,3 +26,7 @@ void OpenMinimumSlot(const LightSet& lights, FaceLightWork& work);
 // only: the floor a luxel's value is lifted to before the cut.
 void RaiseToMinimum(const LightSet& lights, int32_t face, int32_t style, int32_t channels,
                     double floor[kColourChannels]);
+
+// The kind's entries in the face's order of kinds (light_kinds.h).
+bool MinimumLightMayLightFace(const LightingInputs& inputs, const FaceLightWork& work);
+Status AddMinimumLightToFace(const LightingInputs& inputs, FaceLightWork& work);

@@ -135,3 +135,26 @@ void AddPointLightToFace(const PointLight& light, const TraceTree& tree, const L
 }
 
 int64_t PointLightLineTestsPerPoint(const LightSet& lights) { return static_cast<int64_t>(lights.points.size()); }
+
+bool PointLightsMayLightFace(const LightingInputs& inputs, const FaceLightWork& work) {
+  return AnyPointLightMayLightFace(inputs.lights, inputs.settings, work);
+}
+
+Status AddPointLightsToFace(const LightingInputs& inputs, FaceLightWork& work) {
+  // Taken out of the loop: the compiler cannot know that the calls leave the
+  // table alone, and this loop runs for every light on every face.
+  const PointLight* pointLights = inputs.lights.points.data();
+  const int32_t lightCount = static_cast<int32_t>(inputs.lights.points.size());
+  const TraceTree& tree = inputs.tree;
+  const LightSettings& settings = inputs.settings;
+  // A face under many lights in a deep tree can take minutes; Ctrl+C is
+  // looked for within the face too, before every run of lights: a light
+  // costs at most its luxels times the tree's depth, some milliseconds.
+  constexpr int32_t kLightsBetweenLooks = 8;
+  for (int32_t first = 0; first < lightCount; first += kLightsBetweenLooks) {
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
+    const int32_t end = lightCount - first < kLightsBetweenLooks ? lightCount : first + kLightsBetweenLooks;
+    for (int32_t e = first; e < end; ++e) AddPointLightToFace(pointLights[e], tree, settings, inputs.reference, work);
+  }
+  return Status();
+}

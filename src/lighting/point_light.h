@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "common/status.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/lighting_inputs.h"
 #include "lighting/reference_switches.h"
 #include "lighting/trace_tree.h"
 
@@ -41,3 +43,9 @@ void AddPointLightToFace(const PointLight& light, const TraceTree& tree, const L
 
 // The line tests a sample point may need from the point lights: one each.
 int64_t PointLightLineTestsPerPoint(const LightSet& lights);
+
+// The kind's entries in the face's order of kinds (light_kinds.h): whether
+// some point light may light the face, and every point light added in the
+// map's order, Ctrl+C looked for between runs of lights.
+bool PointLightsMayLightFace(const LightingInputs& inputs, const FaceLightWork& work);
+Status AddPointLightsToFace(const LightingInputs& inputs, FaceLightWork& work);

@@ -116,3 +116,24 @@ int64_t SunAndSkyLineTestsPerPoint(const LightSet& lights) {
   if (lights.skyBelow.brightness > 0) tests += kSkyDirections;
   return tests;
 }
+
+bool SunsAndSkyMayLightFace(const LightingInputs& inputs, const FaceLightWork& work) {
+  return inputs.lights.HasSunOrSky() && SunOrSkyMayLightFace(inputs.lights, inputs.tree, inputs.settings, work);
+}
+
+Status AddSunsAndSkyToFace(const LightingInputs& inputs, FaceLightWork& work) {
+  const LightSet& lights = inputs.lights;
+  for (const Sun& sun : lights.suns) {
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
+    AddSunToFace(sun, inputs.tree, inputs.settings, work);
+  }
+  if (lights.skyAbove.brightness > 0) {
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
+    AddSkyToFace(lights.skyAbove, true, inputs.tree, inputs.settings, work);
+  }
+  if (lights.skyBelow.brightness > 0) {
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
+    AddSkyToFace(lights.skyBelow, false, inputs.tree, inputs.settings, work);
+  }
+  return Status();
+}

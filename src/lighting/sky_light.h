@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "common/status.h"
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/lighting_inputs.h"
 #include "lighting/trace_tree.h"
 
 // Suns and the sky light above and below: where they can reach a face, what
@@ -36,3 +38,9 @@ void AddSkyToFace(const SkyDome& sky, bool upward, const TraceTree& tree, const 
 // direction of a sun's disc) and the sky above and below (one for each of
 // their directions).
 int64_t SunAndSkyLineTestsPerPoint(const LightSet& lights);
+
+// The kind's entries in the face's order of kinds (light_kinds.h): whether
+// some sun or sky may light the face, and the suns, then the sky above, then
+// the sky below added, Ctrl+C looked for before each.
+bool SunsAndSkyMayLightFace(const LightingInputs& inputs, const FaceLightWork& work);
+Status AddSunsAndSkyToFace(const LightingInputs& inputs, FaceLightWork& work);

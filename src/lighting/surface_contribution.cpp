@@ -238,3 +238,18 @@ int64_t SurfaceLightLineTestsPerPoint(const LightSet& lights) {
   for (const SurfaceLight& light : lights.surfaces) tests += static_cast<int64_t>(light.emitters.size());
   return tests;
 }
+
+bool SurfaceLightsMayLightFace(const LightingInputs& inputs, const FaceLightWork& work) {
+  for (const SurfaceLight& light : inputs.lights.surfaces) {
+    if (SurfaceLightMayLightFace(light, inputs.settings, work)) return true;
+  }
+  return false;
+}
+
+Status AddSurfaceLightsToFace(const LightingInputs& inputs, FaceLightWork& work) {
+  for (const SurfaceLight& light : inputs.lights.surfaces) {
+    if (inputs.interrupt.Pending()) return Status::Interrupted();
+    if (Status s = AddSurfaceLightToFace(light, inputs.tree, inputs.settings, inputs.interrupt, work); !s.ok()) return s;
+  }
+  return Status();
+}

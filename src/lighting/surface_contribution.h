@@ -7,6 +7,7 @@
 #include "lighting/face_light_work.h"
 #include "lighting/light_set.h"
 #include "lighting/light_settings.h"
+#include "lighting/lighting_inputs.h"
 #include "lighting/trace_tree.h"
 
 // False only when no emitter of the light can give anything to any sample
@@ -32,3 +33,9 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
 // The line tests a sample point may need from the surface lights: one for
 // each emitter, at most.
 int64_t SurfaceLightLineTestsPerPoint(const LightSet& lights);
+
+// The kind's entries in the face's order of kinds (light_kinds.h): whether
+// some surface light may light the face, and every surface light added in
+// order, Ctrl+C looked for before each.
+bool SurfaceLightsMayLightFace(const LightingInputs& inputs, const FaceLightWork& work);
+Status AddSurfaceLightsToFace(const LightingInputs& inputs, FaceLightWork& work);

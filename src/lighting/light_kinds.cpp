@@ -1,0 +1,25 @@
+#include "lighting/light_kinds.h"
+
+#include "lighting/glow_contribution.h"
+#include "lighting/minimum_light.h"
+#include "lighting/point_light.h"
+#include "lighting/sky_light.h"
+#include "lighting/surface_contribution.h"
+
+namespace {
+
+int64_t NoLineTests(const LightSet&) { return 0; }
+
+// The minimum and the glow open their slots after every light that adds to
+// the slots, so that the other lights choose the slots first.
+constexpr LightKind kLightKinds[] = {
+    {PointLightsMayLightFace, AddPointLightsToFace, PointLightLineTestsPerPoint},
+    {SurfaceLightsMayLightFace, AddSurfaceLightsToFace, SurfaceLightLineTestsPerPoint},
+    {SunsAndSkyMayLightFace, AddSunsAndSkyToFace, SunAndSkyLineTestsPerPoint},
+    {MinimumLightMayLightFace, AddMinimumLightToFace, NoLineTests},
+    {GlowMayLightFace, AddGlowToFace, NoLineTests},
+};
+
+}  // namespace
+
+std::span<const LightKind> LightKinds() { return kLightKinds; }
