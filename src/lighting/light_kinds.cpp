@@ -4,6 +4,7 @@
 #include "lighting/minimum_light.h"
 #include "lighting/point_light.h"
 #include "lighting/sky_light.h"
+#include "lighting/sun_light.h"
 #include "lighting/surface_contribution.h"
 
 namespace {
@@ -15,7 +16,8 @@ int64_t NoLineTests(const LightSet&) { return 0; }
 constexpr LightKind kLightKinds[] = {
     {PointLightsMayLightFace, AddPointLightsToFace, PointLightLineTestsPerPoint},
     {SurfaceLightsMayLightFace, AddSurfaceLightsToFace, SurfaceLightLineTestsPerPoint},
-    {SunsAndSkyMayLightFace, AddSunsAndSkyToFace, SunAndSkyLineTestsPerPoint},
+    {SunsMayLightFace, AddSunsToFace, SunLineTestsPerPoint},
+    {SkyMayLightFace, AddSkyLightToFace, SkyLineTestsPerPoint},
     {MinimumLightMayLightFace, AddMinimumLightToFace, NoLineTests},
     {GlowMayLightFace, AddGlowToFace, NoLineTests},
 };

@@ -8,6 +8,7 @@
 
 #include "bsp/bsp_format.h"
 #include "lighting/sky_directions.h"
+#include "lighting/sun_light.h"
 #include "trace_test_tree.h"
 
 namespace {
