@@ -90,6 +90,9 @@ struct SurfacePatch {
   double farDistance;  // beyond this from the centroid the face is one emitter
   int32_t firstEmitter;
   int32_t emitterCount;
+  // Lines pass through it rather than stop on it: a brush model's face, or
+  // a liquid's (its texture's name begins with '*').
+  bool seeThrough;
 };
 
 // A group of glowing pieces near each other that, seen from far enough, a
@@ -112,6 +115,9 @@ struct SurfaceCluster {
   // above 1 when no direction is.
   double frontCosine;
   double spreadReach;    // how far along axis a point must be for the spread's error to stay small
+  // A line whose direction has at least this cosine with axis meets every
+  // face's back (above 1 when some direction meets a front).
+  double backCosine;
   Vec3 sightTo;          // where its one line test ends: a point on one of its faces, lifted
   int32_t emitter;       // a leaf's emitter; -1 for a branch
   int32_t patch;         // a leaf's face in the light's patches; -1 for a branch
@@ -139,6 +145,9 @@ struct SurfaceLight {
   std::vector<SurfaceEmitter> emitters;
   std::vector<Vec3> corners;
   std::vector<SurfaceCluster> clusters;  // over the emitters, root first; empty without emitters
+  // The same over the emitters of the seeThrough patches alone, which a
+  // line must look for along its way, not where it stops.
+  std::vector<SurfaceCluster> clearClusters;
 };
 
 // The world's dirt keys are held to these.

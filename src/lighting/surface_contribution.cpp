@@ -6,6 +6,8 @@
 
 #include "lighting/light_reach.h"
 #include "lighting/polygon_view_factor.h"
+#include "lighting/sky_contribution.h"
+#include "lighting/sky_directions.h"
 #include "lighting/style_slot.h"
 #include "lighting/surface_clusters.h"
 #include "lighting/surface_emitters.h"
@@ -127,38 +129,46 @@ void AddSeen(const TraceTree& tree, const LightSettings& settings, const Vec3& f
   sums[i] += factor;
 }
 
-// Adds one emitter's view factor to the point's sum, when the point is in
-// front of its face. Near its piece, where the point rule would be far off
-// (and without bound as r goes to 0), the piece's view factor is taken
-// whole; -dist scales r, so it divides by its square.
-void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal, const TraceTree& tree,
-                const LightSettings& settings, int32_t i, FaceLightWork& work, double* sums) {
+// One emitter or cluster as a point takes it: its view factor, where the
+// point sees it, and where the line test toward it ends.
+struct SeenTerm {
+  Vec3 from;
+  double factor;
+};
+
+// One emitter's view factor at the point, when the point is in front of its
+// face. Near its piece, where the point rule would be far off (and without
+// bound as r goes to 0), the piece's view factor is taken whole; -dist
+// scales r, so it divides by its square.
+SeenTerm EmitterTerm(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal,
+                     const LightSettings& settings, const Vec3& p, const Vec3& pointNormal) {
   const double scale = settings.distanceScale;
   const Vec3& e = emitter.origin;
-  const Vec3& p = work.samplePoints[i];
   const Vec3 d = Vec3Subtract(p, e);
-  if (!(Vec3Dot(d, normal) > 0)) return;
-  Vec3 from;
+  SeenTerm term{e, 0};
+  if (!(Vec3Dot(d, normal) > 0)) return term;
   if (Vec3Length(d) < emitter.nearDistance) {
     Vec3 kept;
     const Vec3* corners = light.corners.data() + emitter.firstCorner;
-    const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
-    Vec3AddScaled(kept, kSightLift, normal, from);
-    AddSeen(tree, settings, from, i, factor / (scale * scale), work, sums);
+    const double factor = PolygonViewFactor(p, pointNormal, corners, emitter.cornerCount, &kept);
+    Vec3AddScaled(kept, kSightLift, normal, term.from);
+    term.factor = factor / (scale * scale);
   } else {
-    Vec3AddScaled(e, kSightLift, normal, from);
-    AddSeen(tree, settings, from, i, PointRule(emitter.share, e, normal, p, work.planeNormal, scale), work, sums);
+    Vec3AddScaled(e, kSightLift, normal, term.from);
+    term.factor = PointRule(emitter.share, e, normal, p, pointNormal, scale);
   }
+  return term;
 }
 
-// Adds the light's view factor at one point: from the root of its clusters
-// down, a cluster far enough and facing the point one way is one emitter
-// with one line test toward its sightTo; the others are opened. That test
-// takes a partly hidden far cluster as all seen or all hidden; a far
-// cluster fills a small solid angle, so the error stays within its share.
-void AddClusters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
-                 FaceLightWork& work, double* sums) {
-  const Vec3& p = work.samplePoints[i];
+// Walks the light's clusters for one point, from the root down: a cluster
+// far enough and facing the point one way is one emitter with one line
+// test toward its sightTo; the others are opened. That test takes a partly
+// hidden far cluster as all seen or all hidden; a far cluster fills a small
+// solid angle, so the error stays within its share. Each term above 0 goes
+// to take, in a fixed order, until take answers false; false then.
+template <typename Take>
+bool WalkClusters(const SurfaceLight& light, const LightSettings& settings, const Vec3& p, const FaceLightWork& work,
+                  Take&& take) {
   int32_t pending[kClusterStack];
   int depth = 0;
   pending[depth++] = 0;
@@ -168,30 +178,119 @@ void AddClusters(const SurfaceLight& light, const TraceTree& tree, const LightSe
     if (cluster.emitter >= 0) {
       const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
       if (EmitterMayLight(light, emitter, work)) {
-        AddEmitter(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal, tree, settings, i, work,
-                   sums);
+        const SeenTerm term = EmitterTerm(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal,
+                                          settings, p, work.planeNormal);
+        if (term.factor > 0 && !take(term)) return false;
       }
       continue;
     }
     if (FarCluster(cluster, p)) {
-      AddSeen(tree, settings, cluster.sightTo, i,
-              FarClusterViewFactor(cluster, p, work.planeNormal, settings.distanceScale), work, sums);
+      const SeenTerm term{cluster.sightTo,
+                          FarClusterViewFactor(cluster, p, work.planeNormal, settings.distanceScale)};
+      if (term.factor > 0 && !take(term)) return false;
       continue;
     }
     pending[depth++] = cluster.children[1];
     pending[depth++] = cluster.children[0];
   }
+  return true;
+}
+
+// Adds, at a point whose view the glowing faces fill too much for the
+// clusters, the emitters whose centroids lie within kNearReach of it, each
+// as EmitterTerm gives it, with its line test; the tree's boxes pass by
+// the rest.
+void AddNearEmitters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
+                     FaceLightWork& work, double* sums) {
+  const Vec3& p = work.samplePoints[i];
+  int32_t pending[kClusterStack];
+  int depth = 0;
+  pending[depth++] = 0;
+  while (depth > 0) {
+    const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
+    if (!ClusterAboveFace(cluster, work) || !(DistanceToBox(p, cluster.low, cluster.high) < kNearReach)) continue;
+    if (cluster.emitter < 0) {
+      pending[depth++] = cluster.children[1];
+      pending[depth++] = cluster.children[0];
+      continue;
+    }
+    const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
+    if (!(PointDistance(p, emitter.origin) < kNearReach) || !EmitterMayLight(light, emitter, work)) continue;
+    const SeenTerm term = EmitterTerm(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal,
+                                      settings, p, work.planeNormal);
+    AddSeen(tree, settings, term.from, i, term.factor, work, sums);
+  }
+}
+
+// Adds the share of the point's directions whose line meets, before any
+// solid, a glowing piece whose centroid lies kNearReach or more away (the
+// nearer ones are AddNearEmitters'): each such direction 1 /
+// kSurfaceDirections of the cosine-weighted view, divided by the square of
+// -dist's factor as every view factor is.
+void AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
+                      const Vec3* directions, int32_t i, FaceLightWork& work, double* sums) {
+  const Vec3& p = work.samplePoints[i];
+  int32_t glowing = 0;
+  for (int32_t k = 0; k < kSurfaceDirections; ++k) {
+    const Vec3& direction = directions[k];
+    Vec3 end;
+    Vec3AddScaled(p, kSkyReach, direction, end);
+    Vec3 hit;
+    work.contributionLineTests += 1;
+    const SegmentEnd stop = FirstStop(tree, p, end, &hit);
+    const double reach = stop == SegmentEnd::kOpen ? kSkyReach : PointDistance(p, hit);
+    // A glowing piece that lines pass through lies before the stop; one
+    // that stops them, at it.
+    int32_t e = FirstEmitterAlong(light, light.clearClusters, p, direction, reach + kStopSlack);
+    if (e < 0 && stop != SegmentEnd::kOpen) e = EmitterAtStop(light, hit, direction, kStopSlack);
+    if (e < 0) continue;
+    if (PointDistance(p, light.emitters[static_cast<size_t>(e)].origin) < kNearReach) continue;
+    glowing += 1;
+  }
+  const double scale = settings.distanceScale;
+  sums[i] += (static_cast<double>(glowing) / kSurfaceDirections) / (scale * scale);
 }
 
 // The view factor from each sample point to the glowing faces it sees,
-// after -dist.
+// after -dist. A point whose walk of the clusters takes at most
+// kMostClusterTerms terms adds them, each with its line test; a point that
+// would take more sees glowing faces over much of its view, where the
+// directions estimate them well, and takes the near emitters and the far
+// directions instead. Either way a point costs at most a fixed number of
+// line tests, besides the emitters within kNearReach.
 Status SumViewFactors(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                       const InterruptCheck& interrupt, FaceLightWork& work, double* sums) {
+  Vec3 directions[kSurfaceDirections];
+  bool directionsMade = false;
+  SeenTerm terms[kMostClusterTerms];
   for (int32_t i = 0; i < work.pointCount; ++i) {
-    // A point costs at most a line test for each emitter it opens.
     if (interrupt.Pending()) return Status::Interrupted();
     sums[i] = 0;
-    AddClusters(light, tree, settings, i, work, sums);
+    const Vec3& p = work.samplePoints[i];
+    // Without line tests the walk costs little however far it goes.
+    if (settings.fastScan) {
+      WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
+        sums[i] += term.factor;
+        return true;
+      });
+      continue;
+    }
+    int32_t count = 0;
+    const bool few = WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
+      if (count == kMostClusterTerms) return false;
+      terms[count++] = term;
+      return true;
+    });
+    if (few) {
+      for (int32_t k = 0; k < count; ++k) AddSeen(tree, settings, terms[k].from, i, terms[k].factor, work, sums);
+      continue;
+    }
+    if (!directionsMade) {
+      CosineDirectionsAbout(work.planeNormal, kSurfaceDirections, directions);
+      directionsMade = true;
+    }
+    AddNearEmitters(light, tree, settings, i, work, sums);
+    AddFarDirections(light, tree, settings, directions, i, work, sums);
   }
   return Status();
 }

@@ -7,6 +7,23 @@
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 
+// A point takes at most this many emitters and clusters of a light, each
+// with its line test, by the tree of clusters; one that would take more
+// takes the near emitters and the far directions instead.
+constexpr int32_t kMostClusterTerms = 64;
+// Those points take the emitters whose centroids lie nearer than this
+// exactly (a piece of 32 seen from here fills about a tenth of the view,
+// a dozen of the directions), and the glowing faces beyond it by the
+// directions.
+constexpr double kNearReach = 64;
+// The far directions from such a point: each stands for 1 / this of its
+// cosine-weighted view, so a step of L / 128 where a far glowing edge
+// passes from one direction to the next.
+constexpr int32_t kSurfaceDirections = 128;
+// A line's stop in solid lies on the face it met, to the rounding of the
+// walk's single precision; a glowing piece this far beyond it still counts.
+constexpr double kStopSlack = 1;
+
 // False only when no emitter of the light can give anything to any sample
 // point of the face, wherever the grid places it: each emitter's piece lies
 // on or behind the face's plane, or every point lies on or behind the

@@ -255,9 +255,15 @@ Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& 
   if (cells > kMostEmitterCells) spacing = kWholeFaces;
   int64_t emitters = 0;
   for (size_t k = 0; k < textures.size(); ++k) {
+    // A liquid's texture name begins with '*'.
+    const bool liquid = !textures[k].empty() && textures[k][0] == '*';
     for (int32_t f : faces[k]) {
       if (looked(kCutFacesBetweenLooks)) return Status::Interrupted();
+      const size_t patches = lights[k].patches.size();
       AddGlowingFace(bsp, f, spacing, lights[k]);
+      if (lights[k].patches.size() == patches) continue;
+      const bool inWorld = bsp.modelCount <= 0 || ModelHoldsFace(bsp.models[0], f);
+      lights[k].patches.back().seeThrough = liquid || !inWorld;
     }
     if (Status s = BuildSurfaceClusters(interrupt, lights[k]); !s.ok()) return s;
     emitters += static_cast<int64_t>(lights[k].emitters.size());

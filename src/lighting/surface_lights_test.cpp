@@ -328,7 +328,7 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   light.emitters.push_back(SurfaceEmitter{origin, side * side / 1024, kWholePieceRadii * radius, 0, 4});
   const double share = side * side / 1024;
   light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, origin, share,
-                                       kWholePieceRadii * radius, 0, 1});
+                                       kWholePieceRadii * radius, 0, 1, false});
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
