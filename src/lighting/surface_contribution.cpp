@@ -222,17 +222,16 @@ void AddNearEmitters(const SurfaceLight& light, const TraceTree& tree, const Lig
   }
 }
 
-// Adds the share of the point's directions whose line meets, before any
-// solid, a glowing piece whose centroid lies kNearReach or more away (the
-// nearer ones are AddNearEmitters'): each such direction 1 /
-// kSurfaceDirections of the cosine-weighted view, divided by the square of
-// -dist's factor as every view factor is.
-void AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
-                      const Vec3* directions, int32_t i, FaceLightWork& work, double* sums) {
-  const Vec3& p = work.samplePoints[i];
-  int32_t glowing = 0;
-  for (int32_t k = 0; k < kSurfaceDirections; ++k) {
+// The share of the given directions from the point (every step-th from
+// first) whose line meets, before any solid, a glowing piece whose
+// centroid lies kNearReach or more away (the nearer ones are
+// AddNearEmitters').
+double FarShare(const SurfaceLight& light, const TraceTree& tree, const Vec3* directions, int32_t first,
+                int32_t step, const Vec3& p, FaceLightWork& work) {
+  int32_t followed = 0, glowing = 0;
+  for (int32_t k = first; k < kSurfaceDirections; k += step) {
     const Vec3& direction = directions[k];
+    followed += 1;
     Vec3 end;
     Vec3AddScaled(p, kSkyReach, direction, end);
     Vec3 hit;
@@ -240,59 +239,112 @@ void AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const Li
     const SegmentEnd stop = FirstStop(tree, p, end, &hit);
     const double reach = stop == SegmentEnd::kOpen ? kSkyReach : PointDistance(p, hit);
     // A glowing piece that lines pass through lies before the stop; one
-    // that stops them, at it.
-    int32_t e = FirstEmitterAlong(light, light.clearClusters, p, direction, reach + kStopSlack);
-    if (e < 0 && stop != SegmentEnd::kOpen) e = EmitterAtStop(light, hit, direction, kStopSlack);
+    // that stops them, at it. A line that meets no solid (in a map without
+    // a tree) sees whatever piece it meets first.
+    int32_t e = -1;
+    if (stop == SegmentEnd::kOpen) {
+      e = FirstEmitterAlong(light, light.clusters, p, direction, kSkyReach);
+    } else {
+      e = FirstEmitterAlong(light, light.clearClusters, p, direction, reach + kStopSlack);
+      if (e < 0) e = EmitterAtStop(light, hit, direction, kStopSlack);
+    }
     if (e < 0) continue;
     if (PointDistance(p, light.emitters[static_cast<size_t>(e)].origin) < kNearReach) continue;
     glowing += 1;
   }
+  return static_cast<double>(glowing) / followed;
+}
+
+// Adds to each point the far part of its view factor, divided by the
+// square of -dist's factor as every view factor is. The points of each
+// block of 2 x 2 neighbours on the face's grid share the directions: the
+// one in row r and column c follows those numbered 2 (r mod 2) + (c mod 2)
+// modulo 4, and a tent over 3 x 3 points (weights 1 2 1 on each axis)
+// gives each quarter a quarter of the weight, so each point's far part
+// stands for all kSurfaceDirections at the cost of a quarter. The far
+// glowing faces lie kNearReach or more away, so their light changes little
+// over the tent's two luxels. Points that are not the face's grid (none in
+// a run) follow every direction.
+Status AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
+                        const InterruptCheck& interrupt, const Vec3* directions, FaceLightWork& work, double* sums) {
   const double scale = settings.distanceScale;
-  sums[i] += (static_cast<double>(glowing) / kSurfaceDirections) / (scale * scale);
+  const SampleGridLayout grid = GridLayoutOf(work, settings.extraSampling);
+  const bool shared = grid.columns > 0 && grid.rows > 0 && grid.columns * grid.rows == work.pointCount;
+  if (!shared) {
+    for (int32_t i = 0; i < work.pointCount; ++i) {
+      if (interrupt.Pending()) return Status::Interrupted();
+      sums[i] += FarShare(light, tree, directions, 0, 1, work.samplePoints[i], work) / (scale * scale);
+    }
+    return Status();
+  }
+  const int32_t columns = grid.columns, rows = grid.rows;
+  double far[MAX_SAMPLE_POINTS];
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    if (interrupt.Pending()) return Status::Interrupted();
+    const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
+    far[i] = FarShare(light, tree, directions, first, 4, work.samplePoints[i], work);
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      double sum = 0, weights = 0;
+      for (int32_t dr = -1; dr <= 1; ++dr) {
+        if (r + dr < 0 || r + dr >= rows) continue;
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+          if (c + dc < 0 || c + dc >= columns) continue;
+          const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
+          sum += w * far[(r + dr) * columns + (c + dc)];
+          weights += w;
+        }
+      }
+      sums[r * columns + c] += (sum / weights) / (scale * scale);
+    }
+  }
+  return Status();
+}
+
+// Whether every sample point's walk of the clusters takes at most
+// kMostClusterTerms terms; the walk tests no line.
+bool FewClusterTerms(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work) {
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    int32_t count = 0;
+    const bool few = WalkClusters(light, settings, work.samplePoints[i], work, [&](const SeenTerm&) {
+      return ++count <= kMostClusterTerms;
+    });
+    if (!few) return false;
+  }
+  return true;
 }
 
 // The view factor from each sample point to the glowing faces it sees,
-// after -dist. A point whose walk of the clusters takes at most
-// kMostClusterTerms terms adds them, each with its line test; a point that
-// would take more sees glowing faces over much of its view, where the
-// directions estimate them well, and takes the near emitters and the far
-// directions instead. Either way a point costs at most a fixed number of
-// line tests, besides the emitters within kNearReach.
+// after -dist. Where every point's walk of the clusters takes at most
+// kMostClusterTerms terms, each point adds them, each with its line test;
+// where some point would take more, the glowing faces fill much of the
+// face's view, where the directions estimate them well, and every point
+// takes the near emitters and the far directions instead. The whole face
+// takes one way or the other: the two ways differ by up to a direction's
+// share, and points that changed from one to the other would leave a
+// speckle. Either way a point costs at most a fixed number of line tests,
+// besides the emitters within kNearReach.
 Status SumViewFactors(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                       const InterruptCheck& interrupt, FaceLightWork& work, double* sums) {
+  // Without line tests the walk costs little however far it goes.
+  const bool byClusters = settings.fastScan || FewClusterTerms(light, settings, work);
   Vec3 directions[kSurfaceDirections];
-  bool directionsMade = false;
-  SeenTerm terms[kMostClusterTerms];
+  if (!byClusters) CosineDirectionsAbout(work.planeNormal, kSurfaceDirections, directions);
   for (int32_t i = 0; i < work.pointCount; ++i) {
     if (interrupt.Pending()) return Status::Interrupted();
     sums[i] = 0;
-    const Vec3& p = work.samplePoints[i];
-    // Without line tests the walk costs little however far it goes.
-    if (settings.fastScan) {
-      WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
-        sums[i] += term.factor;
+    if (byClusters) {
+      WalkClusters(light, settings, work.samplePoints[i], work, [&](const SeenTerm& term) {
+        AddSeen(tree, settings, term.from, i, term.factor, work, sums);
         return true;
       });
       continue;
     }
-    int32_t count = 0;
-    const bool few = WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
-      if (count == kMostClusterTerms) return false;
-      terms[count++] = term;
-      return true;
-    });
-    if (few) {
-      for (int32_t k = 0; k < count; ++k) AddSeen(tree, settings, terms[k].from, i, terms[k].factor, work, sums);
-      continue;
-    }
-    if (!directionsMade) {
-      CosineDirectionsAbout(work.planeNormal, kSurfaceDirections, directions);
-      directionsMade = true;
-    }
     AddNearEmitters(light, tree, settings, i, work, sums);
-    AddFarDirections(light, tree, settings, directions, i, work, sums);
   }
-  return Status();
+  if (byClusters) return Status();
+  return AddFarDirections(light, tree, settings, interrupt, directions, work, sums);
 }
 
 }  // namespace

@@ -9,17 +9,18 @@
 
 // A point takes at most this many emitters and clusters of a light, each
 // with its line test, by the tree of clusters; one that would take more
-// takes the near emitters and the far directions instead.
-constexpr int32_t kMostClusterTerms = 64;
+// takes the near emitters and the far directions instead. Above
+// kSurfaceDirections, so that a point turns to the directions only where
+// they cost fewer line tests than the clusters would.
+constexpr int32_t kMostClusterTerms = 160;
 // Those points take the emitters whose centroids lie nearer than this
 // exactly (a piece of 32 seen from here fills about a tenth of the view,
 // a dozen of the directions), and the glowing faces beyond it by the
 // directions.
 constexpr double kNearReach = 64;
-// The far directions from such a point: each stands for 1 / this of its
-// cosine-weighted view, so a step of L / 128 where a far glowing edge
-// passes from one direction to the next.
-constexpr int32_t kSurfaceDirections = 128;
+// The far directions of such a face: each stands for 1 / this of a
+// point's cosine-weighted view; each point follows a quarter of them.
+constexpr int32_t kSurfaceDirections = 512;
 // A line's stop in solid lies on the face it met, to the rounding of the
 // walk's single precision; a glowing piece this far beyond it still counts.
 constexpr double kStopSlack = 1;

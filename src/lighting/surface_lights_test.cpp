@@ -281,9 +281,9 @@ double UprightViewFactor(double a, double y0, double y1, double h) {
 }
 
 // The values a light gives sample points whose face looks along normal,
-// over an empty tree (-fast): 0 where it took no slot.
+// over an empty tree (-fast unless lines): 0 where it took no slot.
 std::vector<double> ValuesAt(const SurfaceLight& light, const std::vector<Vec3>& points, const Vec3& normal,
-                             float distanceScale = 1, int32_t takenSlots = 0) {
+                             float distanceScale = 1, int32_t takenSlots = 0, bool lines = false) {
   std::memset(&work, 0, sizeof work);
   work.planeNormal = normal;
   work.planeDist = Vec3Dot(points[0], normal) - 1;
@@ -294,7 +294,7 @@ std::vector<double> ValuesAt(const SurfaceLight& light, const std::vector<Vec3>&
   work.usedSlots = takenSlots;
   work.channelCount = kColourChannels;
   LightSettings settings;
-  settings.fastScan = true;
+  settings.fastScan = !lines;
   settings.distanceScale = distanceScale;
   TraceTree tree;
   EXPECT_TRUE(AddSurfaceLightToFace(light, tree, settings, NoInterrupt(), work).ok());
@@ -508,6 +508,34 @@ TEST(SurfaceContributionTest, TheSumFollowsTheViewFactorOfTheGlowingArea) {
   // A glowing plane all but filling the view gives L.
   const SurfaceLight huge = GlowingSquare(8192, 1000);
   EXPECT_NEAR(ValuesAt(huge, {{0, 0, 16}, {100, -300, 16}}, kDown)[0], 1000, 20);
+}
+
+// The same with every line followed: a point that would take too many
+// clusters takes the near emitters and the directions.
+std::vector<double> LinedValuesAt(const SurfaceLight& light, const std::vector<Vec3>& points, const Vec3& normal,
+                                  float distanceScale = 1) {
+  return ValuesAt(light, points, normal, distanceScale, 0, true);
+}
+
+TEST(SurfaceContributionTest, MEASURE) {
+  constexpr int32_t kLevel = 1000000;
+  for (double side : {256.0, 1024.0, 8192.0}) {
+    const SurfaceLight light = GlowingSquare(side, kLevel);
+    const double half = side / 2, gap = side / 4;
+    for (double h : {1.0, 4.0, 16.0, 64.0, 100.0, 256.0, 1000.0}) {
+      const double expected[3] = {
+          4 * CornerViewFactor(half, half, h),
+          CornerViewFactor(side, side, h),
+          2 * (CornerViewFactor(gap + side, half, h) - CornerViewFactor(gap, half, h)),
+      };
+      const std::vector<double> values = LinedValuesAt(light, {{0, 0, h}, {half, half, h}, {half + gap, 0, h}}, kDown);
+      for (int k = 0; k < 3; ++k) {
+        printf("side %g h %g k %d exact %.5f got %.5f diff %.5f rel %.4f lines %lld\n", side, h, k, expected[k],
+               values[k] / kLevel, values[k] / kLevel - expected[k], values[k] / kLevel / expected[k] - 1,
+               static_cast<long long>(work.contributionLineTests));
+      }
+    }
+  }
 }
 
 // The exact view factor of every glowing piece of the light, each in
