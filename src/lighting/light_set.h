@@ -9,6 +9,7 @@
 #include "common/status.h"
 #include "common/vec3.h"
 #include "entities/entity.h"
+#include "lighting/face_locator.h"
 #include "lighting/glowing_faces.h"
 #include "lighting/light_colour.h"
 #include "lighting/light_settings.h"
@@ -91,8 +92,21 @@ struct SurfacePatch {
   int32_t firstEmitter;
   int32_t emitterCount;
   // Lines pass through it rather than stop on it: a brush model's face, or
-  // a liquid's (its texture's name begins with '*').
+  // a liquid's (its texture's name begins with '*'); or the light's
+  // stoppingFaces cannot find it.
   bool seeThrough;
+  int32_t face;  // in the map
+  // Which emitter's piece holds a point of the face: its grid's cells
+  // (across the axes across[0] and across[1], spacing wide) row by row from
+  // the cell (firstU, firstV), columns x rows of them, at firstCell in the
+  // light's cellEmitters.
+  int32_t across[2];
+  double spacing;  // kWholeFaces: one cell for the whole face
+  double firstU;
+  double firstV;
+  int32_t columns;
+  int32_t rows;
+  int32_t firstCell;
 };
 
 // A group of glowing pieces near each other that, seen from far enough, a
@@ -148,6 +162,12 @@ struct SurfaceLight {
   // The same over the emitters of the seeThrough patches alone, which a
   // line must look for along its way, not where it stops.
   std::vector<SurfaceCluster> clearClusters;
+  // The emitter of each cell of the patches' grids, -1 for a cell that the
+  // face does not reach.
+  std::vector<int32_t> cellEmitters;
+  // The faces of the patches that are not seeThrough, to tell which of
+  // them a line stopped on.
+  FaceLocator stoppingFaces;
 };
 
 // The world's dirt keys are held to these.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lighting/surface_emitters.h"
+#include "lighting/trace_tree.h"
 
 namespace {
 
@@ -353,33 +354,32 @@ int32_t FirstEmitterAlong(const SurfaceLight& light, const std::vector<SurfaceCl
   return found;
 }
 
-int32_t EmitterAtStop(const SurfaceLight& light, const Vec3& point, const Vec3& direction, double slack) {
-  if (light.clusters.empty()) return -1;
-  int32_t pending[kLineStack];
-  int depth = 0;
-  pending[depth++] = 0;
-  while (depth > 0) {
-    const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
-    if (point.x < cluster.low.x - slack || point.x > cluster.high.x + slack || point.y < cluster.low.y - slack ||
-        point.y > cluster.high.y + slack || point.z < cluster.low.z - slack || point.z > cluster.high.z + slack) {
-      continue;
-    }
-    if (AllBacksToward(cluster, direction)) continue;
-    if (cluster.emitter < 0) {
-      pending[depth++] = cluster.children[1];
-      pending[depth++] = cluster.children[0];
-      continue;
-    }
-    const SurfacePatch& patch = light.patches[static_cast<size_t>(cluster.patch)];
-    if (!(Vec3Dot(direction, patch.normal) < 0)) continue;
-    const double height = Vec3Dot(point, patch.normal) - patch.planeDist;
-    if (!(std::fabs(height) <= slack)) continue;
-    Vec3 foot;
-    Vec3AddScaled(point, -height, patch.normal, foot);
-    const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
-    if (WithinPiece(light.corners.data() + emitter.firstCorner, emitter.cornerCount, patch.normal, foot)) {
-      return cluster.emitter;
-    }
+int32_t EmitterAtStop(const SurfaceLight& light, const Vec3& point, const Vec3& direction) {
+  const int32_t face = light.stoppingFaces.FaceAt(point, direction);
+  if (face < 0) return -1;
+  const auto patch = std::lower_bound(light.patches.begin(), light.patches.end(), face,
+                                      [](const SurfacePatch& p, int32_t f) { return p.face < f; });
+  if (patch == light.patches.end() || patch->face != face) return -1;
+  // The cell of the face's grid that holds the point, held to the face's
+  // cells at its edges.
+  int32_t column = 0, row = 0;
+  if (patch->spacing != kWholeFaces) {
+    auto cell = [&](int k, double first, int32_t count) {
+      const double c = std::floor(Axis(point, patch->across[k]) / patch->spacing) - first;
+      return c > 0 ? static_cast<int32_t>(std::min(c, static_cast<double>(count - 1))) : 0;
+    };
+    column = cell(0, patch->firstU, patch->columns);
+    row = cell(1, patch->firstV, patch->rows);
   }
-  return -1;
+  const int32_t e = light.cellEmitters[static_cast<size_t>(patch->firstCell + row * patch->columns + column)];
+  if (e >= 0) return e;
+  // A cell the face only touches, by the locator's margin: the piece
+  // nearest the point.
+  int32_t nearest = -1;
+  double nearestDistance = HUGE_VAL;
+  for (int32_t k = 0; k < patch->emitterCount; ++k) {
+    const double distance = PointDistance(point, light.emitters[static_cast<size_t>(patch->firstEmitter + k)].origin);
+    if (distance < nearestDistance) nearestDistance = distance, nearest = patch->firstEmitter + k;
+  }
+  return nearest;
 }

@@ -55,8 +55,8 @@ int32_t FirstEmitterAlong(const SurfaceLight& light, const std::vector<SurfaceCl
                           const Vec3& direction, double reach);
 
 // The emitter of the light whose piece holds the point where a line along
-// the unit direction stopped, on its lit side: a piece whose plane lies
-// within slack of the point and whose polygon holds the point's foot on
-// it; the first such piece of the tree's order, -1 when none does. A look
-// reads only the clusters whose boxes hold the point.
-int32_t EmitterAtStop(const SurfaceLight& light, const Vec3& point, const Vec3& direction, double slack);
+// the unit direction stopped, on the lit side of a face that is not
+// seeThrough (found by the light's stoppingFaces, and of that face's pieces
+// the one of the grid's cell that holds the point, else the nearest); -1
+// when the line stopped on none of them.
+int32_t EmitterAtStop(const SurfaceLight& light, const Vec3& point, const Vec3& direction);

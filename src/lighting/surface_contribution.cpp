@@ -196,10 +196,19 @@ bool WalkClusters(const SurfaceLight& light, const LightSettings& settings, cons
   return true;
 }
 
+// How much of an emitter whose centroid lies at the given distance the
+// near part takes exactly; the directions take the rest. Falling evenly
+// from 1 at kNearFull to 0 at kNearReach, it spreads the seam between the
+// two parts over a band, where the directions estimate a smooth share
+// rather than the edge of a jagged ring of pieces.
+double NearWeight(double distance) {
+  return std::clamp((kNearReach - distance) / (kNearReach - kNearFull), 0.0, 1.0);
+}
+
 // Adds, at a point whose view the glowing faces fill too much for the
 // clusters, the emitters whose centroids lie within kNearReach of it, each
-// as EmitterTerm gives it, with its line test; the tree's boxes pass by
-// the rest.
+// as EmitterTerm gives it times its NearWeight, with its line test; the
+// tree's boxes pass by the rest.
 void AddNearEmitters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
                      FaceLightWork& work, double* sums) {
   const Vec3& p = work.samplePoints[i];
@@ -215,20 +224,21 @@ void AddNearEmitters(const SurfaceLight& light, const TraceTree& tree, const Lig
       continue;
     }
     const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
-    if (!(PointDistance(p, emitter.origin) < kNearReach) || !EmitterMayLight(light, emitter, work)) continue;
+    const double weight = NearWeight(PointDistance(p, emitter.origin));
+    if (!(weight > 0) || !EmitterMayLight(light, emitter, work)) continue;
     const SeenTerm term = EmitterTerm(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal,
                                       settings, p, work.planeNormal);
-    AddSeen(tree, settings, term.from, i, term.factor, work, sums);
+    AddSeen(tree, settings, term.from, i, weight * term.factor, work, sums);
   }
 }
 
 // The share of the given directions from the point (every step-th from
-// first) whose line meets, before any solid, a glowing piece whose
-// centroid lies kNearReach or more away (the nearer ones are
-// AddNearEmitters').
+// first) whose line meets a glowing piece before any solid, each counted
+// by the part of its piece that AddNearEmitters leaves: 1 - NearWeight.
 double FarShare(const SurfaceLight& light, const TraceTree& tree, const Vec3* directions, int32_t first,
                 int32_t step, const Vec3& p, FaceLightWork& work) {
-  int32_t followed = 0, glowing = 0;
+  int32_t followed = 0;
+  double glowing = 0;
   for (int32_t k = first; k < kSurfaceDirections; k += step) {
     const Vec3& direction = directions[k];
     followed += 1;
@@ -246,13 +256,12 @@ double FarShare(const SurfaceLight& light, const TraceTree& tree, const Vec3* di
       e = FirstEmitterAlong(light, light.clusters, p, direction, kSkyReach);
     } else {
       e = FirstEmitterAlong(light, light.clearClusters, p, direction, reach + kStopSlack);
-      if (e < 0) e = EmitterAtStop(light, hit, direction, kStopSlack);
+      if (e < 0) e = EmitterAtStop(light, hit, direction);
     }
     if (e < 0) continue;
-    if (PointDistance(p, light.emitters[static_cast<size_t>(e)].origin) < kNearReach) continue;
-    glowing += 1;
+    glowing += 1 - NearWeight(PointDistance(p, light.emitters[static_cast<size_t>(e)].origin));
   }
-  return static_cast<double>(glowing) / followed;
+  return glowing / followed;
 }
 
 // Adds to each point the far part of its view factor, divided by the

@@ -7,20 +7,24 @@
 #include "lighting/light_settings.h"
 #include "lighting/trace_tree.h"
 
-// A point takes at most this many emitters and clusters of a light, each
-// with its line test, by the tree of clusters; one that would take more
-// takes the near emitters and the far directions instead. Above
-// kSurfaceDirections, so that a point turns to the directions only where
-// they cost fewer line tests than the clusters would.
+// A face whose every sample point takes at most this many emitters and
+// clusters of a light by the tree of clusters (each with its line test)
+// takes them; a face where some point would take more sees glowing faces
+// over much of its view, and its points take the near emitters and the far
+// directions instead. Above the kSurfaceDirections / 4 lines a point
+// follows there, so that a face turns to the directions only where they
+// cost fewer line tests than the clusters would.
 constexpr int32_t kMostClusterTerms = 160;
-// Those points take the emitters whose centroids lie nearer than this
-// exactly (a piece of 32 seen from here fills about a tenth of the view,
-// a dozen of the directions), and the glowing faces beyond it by the
-// directions.
-constexpr double kNearReach = 64;
+// Those points take the emitters whose centroids lie nearer than
+// kNearFull exactly (a piece of 32 seen from there fills a third of the
+// view or more), those beyond kNearReach by the directions, and those
+// between partly each way, the exact part falling evenly with the
+// distance.
+constexpr double kNearFull = 32;
+constexpr double kNearReach = 96;
 // The far directions of such a face: each stands for 1 / this of a
 // point's cosine-weighted view; each point follows a quarter of them.
-constexpr int32_t kSurfaceDirections = 512;
+constexpr int32_t kSurfaceDirections = 256;
 // A line's stop in solid lies on the face it met, to the rounding of the
 // walk's single precision; a glowing piece this far beyond it still counts.
 constexpr double kStopSlack = 1;

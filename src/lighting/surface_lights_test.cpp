@@ -328,7 +328,8 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   light.emitters.push_back(SurfaceEmitter{origin, side * side / 1024, kWholePieceRadii * radius, 0, 4});
   const double share = side * side / 1024;
   light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, origin, share,
-                                       kWholePieceRadii * radius, 0, 1, false});
+                                       kWholePieceRadii * radius, 0, 1, false, 0, {0, 1}, kWholeFaces, 0, 0, 1, 1, 0});
+  light.cellEmitters.push_back(0);
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
@@ -517,25 +518,37 @@ std::vector<double> LinedValuesAt(const SurfaceLight& light, const std::vector<V
   return ValuesAt(light, points, normal, distanceScale, 0, true);
 }
 
-TEST(SurfaceContributionTest, MEASURE) {
+TEST(SurfaceContributionTest, AFaceThatSeesMuchGlowTakesTheNearPiecesExactlyAndTheRestByDirections) {
+  // Over these squares some point of the face would take more clusters
+  // than kMostClusterTerms, so every point takes its near emitters exactly
+  // and the rest by the directions (all of them: these points are not a
+  // face's grid), each a 1 / 256 share: the far part is off by a few
+  // directions at most.
   constexpr int32_t kLevel = 1000000;
-  for (double side : {256.0, 1024.0, 8192.0}) {
+  constexpr double kTolerance = 3.0 / kSurfaceDirections;
+  for (double side : {1024.0, 8192.0}) {
     const SurfaceLight light = GlowingSquare(side, kLevel);
-    const double half = side / 2, gap = side / 4;
-    for (double h : {1.0, 4.0, 16.0, 64.0, 100.0, 256.0, 1000.0}) {
-      const double expected[3] = {
-          4 * CornerViewFactor(half, half, h),
-          CornerViewFactor(side, side, h),
-          2 * (CornerViewFactor(gap + side, half, h) - CornerViewFactor(gap, half, h)),
-      };
-      const std::vector<double> values = LinedValuesAt(light, {{0, 0, h}, {half, half, h}, {half + gap, 0, h}}, kDown);
-      for (int k = 0; k < 3; ++k) {
-        printf("side %g h %g k %d exact %.5f got %.5f diff %.5f rel %.4f lines %lld\n", side, h, k, expected[k],
-               values[k] / kLevel, values[k] / kLevel - expected[k], values[k] / kLevel / expected[k] - 1,
-               static_cast<long long>(work.contributionLineTests));
+    for (double h : {1.0, 4.0, 16.0, 64.0, 256.0, 1000.0}) {
+      const double half = side / 2;
+      const double expected[2] = {4 * CornerViewFactor(half, half, h), CornerViewFactor(side, side, h)};
+      const std::vector<double> values = LinedValuesAt(light, {{0, 0, h}, {half, half, h}}, kDown);
+      // Each point costs the lines of its directions and of its few near
+      // pieces, whatever the size of the square.
+      EXPECT_LE(work.contributionLineTests, 2 * (kSurfaceDirections + 48));
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "side " << side << " height " << h << " point " << k);
+        EXPECT_NEAR(values[k] / kLevel, expected[k], kTolerance);
       }
     }
   }
+  // An unbounded glowing plane gives L, at any height, the directions
+  // counting every share that the near pieces leave.
+  const SurfaceLight plane = GlowingSquare(8192, 1000);
+  for (double h : {16.0, 64.0, 200.0}) {
+    EXPECT_NEAR(LinedValuesAt(plane, {{0, 0, h}}, kDown)[0], 1000, 1000 * kTolerance) << h;
+  }
+  // -dist scales the far part as the near: by the square of its factor.
+  EXPECT_NEAR(LinedValuesAt(plane, {{0, 0, 64}}, kDown, 2)[0], 250, 250 * kTolerance);
 }
 
 // The exact view factor of every glowing piece of the light, each in
