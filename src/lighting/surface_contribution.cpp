@@ -311,48 +311,52 @@ Status AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const 
   return Status();
 }
 
-// Whether every sample point's walk of the clusters takes at most
-// kMostClusterTerms terms; the walk tests no line.
-bool FewClusterTerms(const SurfaceLight& light, const LightSettings& settings, const FaceLightWork& work) {
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    int32_t count = 0;
-    const bool few = WalkClusters(light, settings, work.samplePoints[i], work, [&](const SeenTerm&) {
-      return ++count <= kMostClusterTerms;
-    });
-    if (!few) return false;
-  }
-  return true;
-}
-
 // The view factor from each sample point to the glowing faces it sees,
 // after -dist. Where every point's walk of the clusters takes at most
 // kMostClusterTerms terms, each point adds them, each with its line test;
 // where some point would take more, the glowing faces fill much of the
 // face's view, where the directions estimate them well, and every point
 // takes the near emitters and the far directions instead. The whole face
-// takes one way or the other: the two ways differ by up to a direction's
-// share, and points that changed from one to the other would leave a
-// speckle. Either way a point costs at most a fixed number of line tests,
-// besides the emitters within kNearReach.
+// takes one way or the other: the two ways differ by up to a few
+// directions' shares, and points that changed from one to the other would
+// leave a speckle. The points are walked in order, each tested as soon as
+// it is walked, so the walk is not repeated; a point that turns the face
+// to the directions leaves the line tests of the points before it unused,
+// at most kMostClusterTerms each. Either way a point costs a bounded
+// number of line tests, besides the emitters within kNearReach.
 Status SumViewFactors(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                       const InterruptCheck& interrupt, FaceLightWork& work, double* sums) {
-  // Without line tests the walk costs little however far it goes.
-  const bool byClusters = settings.fastScan || FewClusterTerms(light, settings, work);
-  Vec3 directions[kSurfaceDirections];
-  if (!byClusters) CosineDirectionsAbout(work.planeNormal, kSurfaceDirections, directions);
-  for (int32_t i = 0; i < work.pointCount; ++i) {
+  SeenTerm terms[kMostClusterTerms];
+  bool byClusters = true;
+  for (int32_t i = 0; i < work.pointCount && byClusters; ++i) {
     if (interrupt.Pending()) return Status::Interrupted();
     sums[i] = 0;
-    if (byClusters) {
-      WalkClusters(light, settings, work.samplePoints[i], work, [&](const SeenTerm& term) {
-        AddSeen(tree, settings, term.from, i, term.factor, work, sums);
+    const Vec3& p = work.samplePoints[i];
+    // Without line tests the walk costs little however far it goes.
+    if (settings.fastScan) {
+      WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
+        sums[i] += term.factor;
         return true;
       });
       continue;
     }
-    AddNearEmitters(light, tree, settings, i, work, sums);
+    int32_t count = 0;
+    byClusters = WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
+      if (count == kMostClusterTerms) return false;
+      terms[count++] = term;
+      return true;
+    });
+    if (!byClusters) break;
+    for (int32_t k = 0; k < count; ++k) AddSeen(tree, settings, terms[k].from, i, terms[k].factor, work, sums);
   }
   if (byClusters) return Status();
+  Vec3 directions[kSurfaceDirections];
+  CosineDirectionsAbout(work.planeNormal, kSurfaceDirections, directions);
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    if (interrupt.Pending()) return Status::Interrupted();
+    sums[i] = 0;
+    AddNearEmitters(light, tree, settings, i, work, sums);
+  }
   return AddFarDirections(light, tree, settings, interrupt, directions, work, sums);
 }
 
