@@ -41,9 +41,10 @@ bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& se
 // templates in order: L times the view factor from the point to the glowing
 // faces it sees, summed over their emitters (each, from afar, share x 1024
 // x cos a x cos b / (pi r^2), r after -dist; near its piece, the piece's
-// own view factor; a far cluster of them as one), times -scale, unless it
-// is exempt the point's openness, and each channel's part of the
-// template's colour. Each template counts as one light for the style slots
+// own view factor; a far cluster of them as one; on a face that would take
+// too many clusters, the near pieces and the far directions), times
+// -scale, unless it is exempt the point's openness, and each channel's
+// part of the template's colour. Each template counts as one light for the style slots
 // and the warning of a fifth style. Interrupted when interrupt is pending
 // between sample points.
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
