@@ -113,18 +113,9 @@ double SlabViewFactorAt(double depth, int y0, int y1, double y, double z) {
   return h / (2 * kPi) * (along(y1 - y) - along(y0 - y));
 }
 
-TEST(SurfaceLightSceneTest, AWideGlowingFloorLightsItsRoomByItsViewFactorAndNothingBehindAWall) {
-  // The west room's floor glows over 512 x 1024 units: its walls' points
-  // see hundreds of its pieces near them and take the near ones exactly
-  // and the rest by the directions. A wall floor to ceiling shuts the east
-  // room off.
-  LitScene wide(
-      "world 0 0 0 1024 1024 384\n"
-      "box 0 0 0 512 1024 8 texture glow\n"
-      "box 512 0 0 528 1024 384 texture stone\n"
-      "light 256 512 200 200 _surface glow\n",
-      {"-modern"});
-  EXPECT_EQ(wide.run.standardError, "");
+// The west room of the wide glowing floor below: its west wall by the
+// slab's view factor, the east room dark.
+void ExpectWideFloorLight(const LitScene& wide) {
   // Away from the room's ends, where the light falls within a luxel.
   for (double y : {64.0, 256.0, 512.0, 960.0}) {
     for (double z : {16.0, 48.0, 128.0, 368.0}) {
@@ -141,10 +132,29 @@ TEST(SurfaceLightSceneTest, AWideGlowingFloorLightsItsRoomByItsViewFactorAndNoth
   }
 }
 
+TEST(SurfaceLightSceneTest, AWideGlowingFloorLightsItsRoomByItsViewFactorAndNothingBehindAWall) {
+  // The west room's floor glows over 512 x 1024 units: its walls' points
+  // see hundreds of its pieces near them and take the near ones exactly
+  // and the rest by the directions. A wall floor to ceiling shuts the east
+  // room off. A liquid's texture (its name begins with '*') is looked for
+  // along the lines rather than where they stop, and glows the same.
+  for (const std::string texture : {"glow", "*glow"}) {
+    SCOPED_TRACE(texture);
+    LitScene wide(
+        "world 0 0 0 1024 1024 384\n"
+        "box 0 0 0 512 1024 8 texture " + texture + "\n"
+        "box 512 0 0 528 1024 384 texture stone\n"
+        "light 256 512 200 200 _surface " + texture + "\n",
+        {"-modern"});
+    EXPECT_EQ(wide.run.standardError, "");
+    ExpectWideFloorLight(wide);
+  }
+}
+
 TEST(SurfaceLightSceneTest, ARoomWhoseEveryFaceGlowsIsLitToItsLevelEverywhere) {
   // Every direction from every point meets glowing face, a pillar's or the
   // room's: each point gets the whole level, counted once, in its corners,
-  // in the pillar's shadow and on the pillar.
+  // in the pillar's shadow and beside it.
   LitScene room(
       "world 0 0 0 1024 1024 256\n"
       "box 448 448 0 512 512 256\n"
