@@ -135,7 +135,7 @@ std::vector<IdentityCase> AllCases() {
       {"rooms1", false},           {"rooms2", false},             {"rooms4", false},
       {"rooms8", true},            {"demo", false},               {"pillar_room", false},
       {"spotlight", false},        {"styles", false},             {"courtyard", false},
-      {"storeroom", false},         {"colours", false},
+      {"storeroom", false},         {"colours", false},            {"glowing_hall", false},
   };
   std::vector<IdentityCase> cases;
   for (const Source& source : sources) {

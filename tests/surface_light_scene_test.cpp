@@ -105,4 +105,71 @@ TEST(SurfaceLightSceneTest, OnlyFacesOfTheTemplatesTextureGlowAndTheTemplateItse
   EXPECT_LE(apart.FloorAt(300, 32), 0);
 }
 
+// The view factor from the west wall's sample point (1, y, z) to a glowing
+// floor slab's top at height 8, x 0..depth, y0..y1, as TopsViewFactorAt.
+double SlabViewFactorAt(double depth, int y0, int y1, double y, double z) {
+  const double h = z - 8, a = depth - 1, far = std::sqrt(h * h + a * a);
+  auto along = [&](double t) { return std::atan(t / h) / h - std::atan(t / far) / far; };
+  return h / (2 * kPi) * (along(y1 - y) - along(y0 - y));
+}
+
+// The west room of the wide glowing floor below: its west wall by the
+// slab's view factor, the east room dark.
+void ExpectWideFloorLight(const LitScene& wide) {
+  // Away from the room's ends, where the light falls within a luxel.
+  for (double y : {64.0, 256.0, 512.0, 960.0}) {
+    for (double z : {16.0, 48.0, 128.0, 368.0}) {
+      SCOPED_TRACE(testing::Message() << "y " << y << " z " << z);
+      // The points share the far directions under a tent of two luxels,
+      // which rounds off the steep fall of the light within a few luxels of
+      // the glowing floor by up to 5 %; beyond, a luxel keeps to about 1.
+      const double expected = 200 * SlabViewFactorAt(512, 0, 1024, y, z);
+      EXPECT_NEAR(WallAt(wide, y, z), expected, (z < 64 ? 0.06 : 0.02) * expected + 1.5);
+    }
+  }
+  for (double x : {560.0, 800.0, 1000.0}) {
+    for (double y : {16.0, 512.0, 1000.0}) EXPECT_LE(wide.FloorAt(x, y), 0) << x << " " << y;
+  }
+}
+
+TEST(SurfaceLightSceneTest, AWideGlowingFloorLightsItsRoomByItsViewFactorAndNothingBehindAWall) {
+  // The west room's floor glows over 512 x 1024 units: its walls' points
+  // see hundreds of its pieces near them and take the near ones exactly
+  // and the rest by the directions. A wall floor to ceiling shuts the east
+  // room off. A liquid's texture (its name begins with '*') is looked for
+  // along the lines rather than where they stop, and glows the same.
+  for (const std::string texture : {"glow", "*glow"}) {
+    SCOPED_TRACE(texture);
+    LitScene wide(
+        "world 0 0 0 1024 1024 384\n"
+        "box 0 0 0 512 1024 8 texture " + texture + "\n"
+        "box 512 0 0 528 1024 384 texture stone\n"
+        "light 256 512 200 200 _surface " + texture + "\n",
+        {"-modern"});
+    EXPECT_EQ(wide.run.standardError, "");
+    ExpectWideFloorLight(wide);
+  }
+}
+
+TEST(SurfaceLightSceneTest, ARoomWhoseEveryFaceGlowsIsLitToItsLevelEverywhere) {
+  // Every direction from every point meets glowing face, a pillar's or the
+  // room's: each point gets the whole level, counted once, in its corners,
+  // in the pillar's shadow and beside it.
+  LitScene room(
+      "world 0 0 0 1024 1024 256\n"
+      "box 448 448 0 512 512 256\n"
+      "light 200 200 128 100 _surface wall\n",
+      {"-modern"});
+  EXPECT_EQ(room.run.standardError, "");
+  for (double x : {8.0, 256.0, 440.0, 520.0, 800.0, 1016.0}) {
+    for (double y : {8.0, 480.0, 600.0, 1016.0}) {
+      if (x > 440 && x < 520 && y == 480) continue;  // inside the pillar
+      EXPECT_NEAR(room.FloorAt(x, y), 100, 2) << x << " " << y;
+    }
+  }
+  for (double y : {8.0, 512.0, 1016.0}) {
+    for (double z : {8.0, 128.0, 248.0}) EXPECT_NEAR(WallAt(room, y, z), 100, 2) << y << " " << z;
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/status.h"
 #include "common/vec3.h"
 #include "entities/entity.h"
+#include "lighting/face_locator.h"
 #include "lighting/falloff.h"
 #include "lighting/glowing_faces.h"
 #include "lighting/light_colour.h"
@@ -84,6 +85,22 @@ struct SurfacePatch {
   double farDistance;  // beyond this from the centroid the face is one emitter
   int32_t firstEmitter;
   int32_t emitterCount;
+  // Lines pass through it rather than stop on it: a brush model's face, or
+  // a liquid's (its texture's name begins with '*'); or the light's
+  // stoppingFaces cannot find it.
+  bool seeThrough;
+  int32_t face;  // in the map
+  // Which emitter's piece holds a point of the face: its grid's cells
+  // (across the axes across[0] and across[1], spacing wide) row by row from
+  // the cell (firstU, firstV), columns x rows of them, at firstCell in the
+  // light's cellEmitters.
+  int32_t across[2];
+  double spacing;  // kWholeFaces: one cell for the whole face
+  double firstU;
+  double firstV;
+  int32_t columns;
+  int32_t rows;
+  int32_t firstCell;
 };
 
 // A group of glowing pieces near each other that, seen from far enough, a
@@ -106,6 +123,9 @@ struct SurfaceCluster {
   // above 1 when no direction is.
   double frontCosine;
   double spreadReach;    // how far along axis a point must be for the spread's error to stay small
+  // A line whose direction has at least this cosine with axis meets every
+  // face's back (above 1 when some direction meets a front).
+  double backCosine;
   Vec3 sightTo;          // where its one line test ends: a point on one of its faces, lifted
   int32_t emitter;       // a leaf's emitter; -1 for a branch
   int32_t patch;         // a leaf's face in the light's patches; -1 for a branch
@@ -133,6 +153,15 @@ struct SurfaceLight {
   std::vector<SurfaceEmitter> emitters;
   std::vector<Vec3> corners;
   std::vector<SurfaceCluster> clusters;  // over the emitters, root first; empty without emitters
+  // The same over the emitters of the seeThrough patches alone, which a
+  // line must look for along its way, not where it stops.
+  std::vector<SurfaceCluster> clearClusters;
+  // The emitter of each cell of the patches' grids, -1 for a cell that the
+  // face does not reach.
+  std::vector<int32_t> cellEmitters;
+  // The faces of the patches that are not seeThrough, to tell which of
+  // them a line stopped on.
+  FaceLocator stoppingFaces;
 };
 
 // The world's dirt keys are held to these.

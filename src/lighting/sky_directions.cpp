@@ -68,6 +68,16 @@ void HemisphereAbout(const Vec3& normal, Vec3 directions[kSkyDirections]) {
   for (int j = 0; j < kSkyDirections; ++j) directions[j] = InFrame(normal, first, second, points[static_cast<size_t>(j)]);
 }
 
+void CosineDirectionsAbout(const Vec3& normal, int count, Vec3* directions) {
+  Vec3 first, second;
+  FrameAbout(normal, first, second);
+  for (int j = 0; j < count; ++j) {
+    double radius, turn;
+    DiscPoint(j, count, radius, turn);
+    directions[j] = InFrame(normal, first, second, OnDisc(std::sqrt(1 - radius * radius), radius, turn));
+  }
+}
+
 std::vector<Vec3> SunDisc(const Vec3& towardSun, double diameterDegrees) {
   if (!(diameterDegrees > 0)) return {towardSun};
   Vec3 first, second;

@@ -20,6 +20,11 @@ constexpr int kSunDiscDirections = 16;
 // bright sky sends onto the face. Filled in place: it runs for every face.
 void HemisphereAbout(const Vec3& normal, Vec3 directions[kSkyDirections]);
 
+// count unit directions over the half space in front of normal, laid out
+// and spread as HemisphereAbout's: each stands for 1 / count of the
+// cosine-weighted view. The same normal always gives the same directions.
+void CosineDirectionsAbout(const Vec3& normal, int count, Vec3* directions);
+
 // Unit directions toward a sun whose disc is diameterDegrees wide around
 // towardSun: the centre alone for 0, else kSunDiscDirections spread evenly
 // over the disc.

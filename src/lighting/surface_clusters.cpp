@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lighting/surface_emitters.h"
+#include "lighting/trace_tree.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void SetReach(SurfaceCluster& cluster) {
   const double frontLimit = kPi / 2 - cluster.spread - (cluster.spread > 0 ? kPositionSpread : 0);
   cluster.frontCosine = frontLimit > 0 ? std::cos(frontLimit) : 2;
   cluster.spreadReach = 4 * cluster.spread * cluster.radius / kSpreadError;
+  cluster.backCosine = cluster.spread < kPi / 2 ? std::sin(cluster.spread) : 2;
 }
 
 // One emitter as the tree sees it.
@@ -174,13 +176,17 @@ struct ClusterBuild {
 
 }  // namespace
 
-Status BuildSurfaceClusters(const InterruptCheck& interrupt, SurfaceLight& light) {
-  light.clusters.clear();
-  if (light.emitters.empty()) return Status();
-  ClusterBuild build{interrupt, light.clusters, {}};
-  build.items.reserve(light.emitters.size());
+namespace {
+
+// The tree over the emitters of the patches that seeThrough selects, or of
+// all of them.
+Status BuildTree(const InterruptCheck& interrupt, SurfaceLight& light, bool seeThroughOnly,
+                 std::vector<SurfaceCluster>& clusters) {
+  clusters.clear();
+  ClusterBuild build{interrupt, clusters, {}};
   for (size_t p = 0; p < light.patches.size(); ++p) {
     const SurfacePatch& patch = light.patches[p];
+    if (seeThroughOnly && !patch.seeThrough) continue;
     for (int32_t k = 0; k < patch.emitterCount; ++k) {
       const int32_t e = patch.firstEmitter + k;
       const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(e)];
@@ -202,9 +208,17 @@ Status BuildSurfaceClusters(const InterruptCheck& interrupt, SurfaceLight& light
       build.items.push_back(item);
     }
   }
-  light.clusters.reserve(2 * build.items.size() - 1);
+  if (build.items.empty()) return Status();
+  clusters.reserve(2 * build.items.size() - 1);
   int32_t root = 0;
   return build.Build(0, build.items.size(), root);
+}
+
+}  // namespace
+
+Status BuildSurfaceClusters(const InterruptCheck& interrupt, SurfaceLight& light) {
+  if (Status s = BuildTree(interrupt, light, false, light.clusters); !s.ok()) return s;
+  return BuildTree(interrupt, light, true, light.clearClusters);
 }
 
 bool FarCluster(const SurfaceCluster& cluster, const Vec3& point) {
@@ -225,4 +239,147 @@ double FarClusterViewFactor(const SurfaceCluster& cluster, const Vec3& point, co
   const double length = Vec3Length(d);
   const double r = length * distanceScale;
   return kEmitterCellArea * (inward / length) * (outward / length) / (kPi * r * r);
+}
+
+namespace {
+
+// The pieces' boxes are flat on their plane's axis; this much room keeps a
+// line through such a box from slipping past it in the rounding.
+constexpr double kBoxMargin = 1.0 / 64;
+// A line that meets a piece's plane this near one of its edges counts as
+// meeting the piece, so no line slips between two pieces that share an edge.
+constexpr double kEdgeMargin = 1.0 / 1024;
+// The line test's walk reaches at most this many clusters ahead of the one
+// it reads: the tree's depth, with room to spare.
+constexpr int kLineStack = 64;
+
+// Where start + t direction, 0 <= t <= reach, enters the box widened by
+// kBoxMargin: the least such t, or HUGE_VAL when it misses the box;
+// inverse is 1 / direction on each axis.
+double LineEntersBox(const Vec3& start, const Vec3& inverse, double reach, const Vec3& low, const Vec3& high) {
+  double enter = 0, leave = reach;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double s = Axis(start, axis);
+    const double lo = Axis(low, axis) - kBoxMargin;
+    const double hi = Axis(high, axis) + kBoxMargin;
+    const double inv = Axis(inverse, axis);
+    if (std::isinf(inv)) {
+      if (s < lo || s > hi) return HUGE_VAL;
+      continue;
+    }
+    double t0 = (lo - s) * inv;
+    double t1 = (hi - s) * inv;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return HUGE_VAL;
+  }
+  return enter;
+}
+
+// Whether every face of the cluster turns its back to a line along the
+// direction (or lies along it), so that the line meets none of them on
+// its lit side: its normals lie within spread of axis, and the direction
+// is at least spread past square to axis.
+bool AllBacksToward(const SurfaceCluster& cluster, const Vec3& direction) {
+  return Vec3Dot(direction, cluster.axis) >= cluster.backCosine;
+}
+
+// Whether the point, on the plane of the convex polygon, lies within its
+// edges (or within kEdgeMargin of them), whichever way its corners turn.
+bool WithinPiece(const Vec3* corners, int32_t count, const Vec3& normal, const Vec3& point) {
+  bool anyLeft = false, anyRight = false;
+  for (int32_t c = 0; c < count; ++c) {
+    const Vec3& a = corners[c];
+    const Vec3 edge = Vec3Subtract(corners[(c + 1) % count], a);
+    const double length = Vec3Length(edge);
+    if (!(length > 0)) continue;
+    const double side = Vec3Dot(Vec3Cross(edge, Vec3Subtract(point, a)), normal) / length;
+    if (side > kEdgeMargin) anyLeft = true;
+    if (side < -kEdgeMargin) anyRight = true;
+    if (anyLeft && anyRight) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t FirstEmitterAlong(const SurfaceLight& light, const std::vector<SurfaceCluster>& clusters, const Vec3& start,
+                          const Vec3& direction, double reach) {
+  if (clusters.empty()) return -1;
+  const Vec3 inverse{1 / direction.x, 1 / direction.y, 1 / direction.z};
+  double nearest = reach;
+  int32_t found = -1;
+  // Each cluster still to read, with where the line enters its box: a
+  // piece met meanwhile may lie nearer.
+  struct Pending {
+    int32_t cluster;
+    double enter;
+  };
+  Pending pending[kLineStack];
+  int depth = 0;
+  const SurfaceCluster& root = clusters[0];
+  pending[depth++] = Pending{0, LineEntersBox(start, inverse, nearest, root.low, root.high)};
+  while (depth > 0) {
+    const Pending next = pending[--depth];
+    if (!(next.enter < nearest)) continue;
+    const SurfaceCluster& cluster = clusters[static_cast<size_t>(next.cluster)];
+    if (AllBacksToward(cluster, direction)) continue;
+    if (cluster.emitter < 0) {
+      // The nearer child first: a piece met there shortens the line for
+      // the other.
+      Pending a{cluster.children[0], 0}, b{cluster.children[1], 0};
+      const SurfaceCluster& ca = clusters[static_cast<size_t>(a.cluster)];
+      const SurfaceCluster& cb = clusters[static_cast<size_t>(b.cluster)];
+      a.enter = LineEntersBox(start, inverse, nearest, ca.low, ca.high);
+      b.enter = LineEntersBox(start, inverse, nearest, cb.low, cb.high);
+      if (b.enter < a.enter) std::swap(a, b);
+      pending[depth++] = b;
+      pending[depth++] = a;
+      continue;
+    }
+    const SurfacePatch& patch = light.patches[static_cast<size_t>(cluster.patch)];
+    const double toward = Vec3Dot(direction, patch.normal);
+    if (!(toward < 0)) continue;  // its back, or along its plane
+    const double t = (patch.planeDist - Vec3Dot(start, patch.normal)) / toward;
+    // Ties keep the piece met first, so the answer is the same every time.
+    if (!(t > 0 && t < nearest)) continue;
+    Vec3 point;
+    Vec3AddScaled(start, t, direction, point);
+    const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
+    if (!WithinPiece(light.corners.data() + emitter.firstCorner, emitter.cornerCount, patch.normal, point)) continue;
+    nearest = t;
+    found = cluster.emitter;
+  }
+  return found;
+}
+
+int32_t EmitterAtStop(const SurfaceLight& light, const Vec3& point, const Vec3& direction) {
+  const int32_t face = light.stoppingFaces.FaceAt(point, direction);
+  if (face < 0) return -1;
+  const auto patch = std::lower_bound(light.patches.begin(), light.patches.end(), face,
+                                      [](const SurfacePatch& p, int32_t f) { return p.face < f; });
+  if (patch == light.patches.end() || patch->face != face) return -1;
+  // The cell of the face's grid that holds the point, held to the face's
+  // cells at its edges.
+  int32_t column = 0, row = 0;
+  if (patch->spacing != kWholeFaces) {
+    auto cell = [&](int k, double first, int32_t count) {
+      const double c = std::floor(Axis(point, patch->across[k]) / patch->spacing) - first;
+      return c > 0 ? static_cast<int32_t>(std::min(c, static_cast<double>(count - 1))) : 0;
+    };
+    column = cell(0, patch->firstU, patch->columns);
+    row = cell(1, patch->firstV, patch->rows);
+  }
+  const int32_t e = light.cellEmitters[static_cast<size_t>(patch->firstCell + row * patch->columns + column)];
+  if (e >= 0) return e;
+  // A cell the face only touches, by the locator's margin: the piece
+  // nearest the point.
+  int32_t nearest = -1;
+  double nearestDistance = HUGE_VAL;
+  for (int32_t k = 0; k < patch->emitterCount; ++k) {
+    const double distance = PointDistance(point, light.emitters[static_cast<size_t>(patch->firstEmitter + k)].origin);
+    if (distance < nearestDistance) nearestDistance = distance, nearest = patch->firstEmitter + k;
+  }
+  return nearest;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "common/interrupt_check.h"
 #include "common/status.h"
 #include "lighting/light_set.h"
@@ -23,7 +26,8 @@ constexpr double kSpreadError = 0.01;
 
 // Builds the light's tree of clusters over its patches (each patch a leaf,
 // each branch splitting its faces at the median along the way they differ
-// most, in place or in facing), replacing any it had. Interrupted when
+// most, in place or in facing), replacing any it had, and its
+// clearClusters the same way over the seeThrough patches. Interrupted when
 // interrupt is pending, which it asks every few thousand faces of work.
 Status BuildSurfaceClusters(const InterruptCheck& interrupt, SurfaceLight& light);
 
@@ -41,3 +45,18 @@ bool FarCluster(const SurfaceCluster& cluster, const Vec3& point);
 // above its faces' planes. Meant for a FarCluster.
 double FarClusterViewFactor(const SurfaceCluster& cluster, const Vec3& point, const Vec3& pointNormal,
                             double distanceScale);
+
+// The emitter of the tree clusters (the light's clusters or clearClusters)
+// whose piece a line from start along the unit direction meets first on
+// its lit side, within reach: found through the clusters' boxes, so a line
+// reads the pieces along it, not all of them. Solids do not stop it; -1
+// when it meets none.
+int32_t FirstEmitterAlong(const SurfaceLight& light, const std::vector<SurfaceCluster>& clusters, const Vec3& start,
+                          const Vec3& direction, double reach);
+
+// The emitter of the light whose piece holds the point where a line along
+// the unit direction stopped, on the lit side of a face that is not
+// seeThrough (found by the light's stoppingFaces, and of that face's pieces
+// the one of the grid's cell that holds the point, else the nearest); -1
+// when the line stopped on none of them.
+int32_t EmitterAtStop(const SurfaceLight& light, const Vec3& point, const Vec3& direction);

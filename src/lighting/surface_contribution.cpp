@@ -6,6 +6,8 @@
 
 #include "lighting/polygon_view_factor.h"
 #include "lighting/sample_region.h"
+#include "lighting/sky_directions.h"
+#include "lighting/sky_light.h"
 #include "lighting/style_slot.h"
 #include "lighting/surface_clusters.h"
 #include "lighting/surface_emitters.h"
@@ -127,38 +129,46 @@ void AddSeen(const TraceTree& tree, const LightSettings& settings, const Vec3& f
   sums[i] += factor;
 }
 
-// Adds one emitter's view factor to the point's sum, when the point is in
-// front of its face. Near its piece, where the point rule would be far off
-// (and without bound as r goes to 0), the piece's view factor is taken
-// whole; -dist scales r, so it divides by its square.
-void AddEmitter(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal, const TraceTree& tree,
-                const LightSettings& settings, int32_t i, FaceLightWork& work, double* sums) {
+// One emitter or cluster as a point takes it: its view factor, where the
+// point sees it, and where the line test toward it ends.
+struct SeenTerm {
+  Vec3 from;
+  double factor;
+};
+
+// One emitter's view factor at the point, when the point is in front of its
+// face. Near its piece, where the point rule would be far off (and without
+// bound as r goes to 0), the piece's view factor is taken whole; -dist
+// scales r, so it divides by its square.
+SeenTerm EmitterTerm(const SurfaceLight& light, const SurfaceEmitter& emitter, const Vec3& normal,
+                     const LightSettings& settings, const Vec3& p, const Vec3& pointNormal) {
   const double scale = settings.distanceScale;
   const Vec3& e = emitter.origin;
-  const Vec3& p = work.samplePoints[i];
   const Vec3 d = Vec3Subtract(p, e);
-  if (!(Vec3Dot(d, normal) > 0)) return;
-  Vec3 from;
+  SeenTerm term{e, 0};
+  if (!(Vec3Dot(d, normal) > 0)) return term;
   if (Vec3Length(d) < emitter.nearDistance) {
     Vec3 kept;
     const Vec3* corners = light.corners.data() + emitter.firstCorner;
-    const double factor = PolygonViewFactor(p, work.planeNormal, corners, emitter.cornerCount, &kept);
-    Vec3AddScaled(kept, kSightLift, normal, from);
-    AddSeen(tree, settings, from, i, factor / (scale * scale), work, sums);
+    const double factor = PolygonViewFactor(p, pointNormal, corners, emitter.cornerCount, &kept);
+    Vec3AddScaled(kept, kSightLift, normal, term.from);
+    term.factor = factor / (scale * scale);
   } else {
-    Vec3AddScaled(e, kSightLift, normal, from);
-    AddSeen(tree, settings, from, i, PointRule(emitter.share, e, normal, p, work.planeNormal, scale), work, sums);
+    Vec3AddScaled(e, kSightLift, normal, term.from);
+    term.factor = PointRule(emitter.share, e, normal, p, pointNormal, scale);
   }
+  return term;
 }
 
-// Adds the light's view factor at one point: from the root of its clusters
-// down, a cluster far enough and facing the point one way is one emitter
-// with one line test toward its sightTo; the others are opened. That test
-// takes a partly hidden far cluster as all seen or all hidden; a far
-// cluster fills a small solid angle, so the error stays within its share.
-void AddClusters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
-                 FaceLightWork& work, double* sums) {
-  const Vec3& p = work.samplePoints[i];
+// Walks the light's clusters for one point, from the root down: a cluster
+// far enough and facing the point one way is one emitter with one line
+// test toward its sightTo; the others are opened. That test takes a partly
+// hidden far cluster as all seen or all hidden; a far cluster fills a small
+// solid angle, so the error stays within its share. Each term above 0 goes
+// to take, in a fixed order, until take answers false; false then.
+template <typename Take>
+bool WalkClusters(const SurfaceLight& light, const LightSettings& settings, const Vec3& p, const FaceLightWork& work,
+                  Take&& take) {
   int32_t pending[kClusterStack];
   int depth = 0;
   pending[depth++] = 0;
@@ -168,32 +178,186 @@ void AddClusters(const SurfaceLight& light, const TraceTree& tree, const LightSe
     if (cluster.emitter >= 0) {
       const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
       if (EmitterMayLight(light, emitter, work)) {
-        AddEmitter(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal, tree, settings, i, work,
-                   sums);
+        const SeenTerm term = EmitterTerm(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal,
+                                          settings, p, work.planeNormal);
+        if (term.factor > 0 && !take(term)) return false;
       }
       continue;
     }
     if (FarCluster(cluster, p)) {
-      AddSeen(tree, settings, cluster.sightTo, i,
-              FarClusterViewFactor(cluster, p, work.planeNormal, settings.distanceScale), work, sums);
+      const SeenTerm term{cluster.sightTo,
+                          FarClusterViewFactor(cluster, p, work.planeNormal, settings.distanceScale)};
+      if (term.factor > 0 && !take(term)) return false;
       continue;
     }
     pending[depth++] = cluster.children[1];
     pending[depth++] = cluster.children[0];
   }
+  return true;
+}
+
+// How much of an emitter whose centroid lies at the given distance the
+// near part takes exactly; the directions take the rest. Falling evenly
+// from 1 at kNearFull to 0 at kNearReach, it spreads the seam between the
+// two parts over a band, where the directions estimate a smooth share
+// rather than the edge of a jagged ring of pieces.
+double NearWeight(double distance) {
+  return std::clamp((kNearReach - distance) / (kNearReach - kNearFull), 0.0, 1.0);
+}
+
+// Adds, at a point whose view the glowing faces fill too much for the
+// clusters, the emitters whose centroids lie within kNearReach of it, each
+// as EmitterTerm gives it times its NearWeight, with its line test; the
+// tree's boxes pass by the rest.
+void AddNearEmitters(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings, int32_t i,
+                     FaceLightWork& work, double* sums) {
+  const Vec3& p = work.samplePoints[i];
+  int32_t pending[kClusterStack];
+  int depth = 0;
+  pending[depth++] = 0;
+  while (depth > 0) {
+    const SurfaceCluster& cluster = light.clusters[static_cast<size_t>(pending[--depth])];
+    if (!ClusterAboveFace(cluster, work) || !(DistanceToBox(p, cluster.low, cluster.high) < kNearReach)) continue;
+    if (cluster.emitter < 0) {
+      pending[depth++] = cluster.children[1];
+      pending[depth++] = cluster.children[0];
+      continue;
+    }
+    const SurfaceEmitter& emitter = light.emitters[static_cast<size_t>(cluster.emitter)];
+    const double weight = NearWeight(PointDistance(p, emitter.origin));
+    if (!(weight > 0) || !EmitterMayLight(light, emitter, work)) continue;
+    const SeenTerm term = EmitterTerm(light, emitter, light.patches[static_cast<size_t>(cluster.patch)].normal,
+                                      settings, p, work.planeNormal);
+    AddSeen(tree, settings, term.from, i, weight * term.factor, work, sums);
+  }
+}
+
+// The share of the given directions from the point (every step-th from
+// first) whose line meets a glowing piece before any solid, each counted
+// by the part of its piece that AddNearEmitters leaves: 1 - NearWeight.
+double FarShare(const SurfaceLight& light, const TraceTree& tree, const Vec3* directions, int32_t first,
+                int32_t step, const Vec3& p, FaceLightWork& work) {
+  int32_t followed = 0;
+  double glowing = 0;
+  for (int32_t k = first; k < kSurfaceDirections; k += step) {
+    const Vec3& direction = directions[k];
+    followed += 1;
+    Vec3 end;
+    Vec3AddScaled(p, kSkyReach, direction, end);
+    Vec3 hit;
+    work.counts.contributionLineTests += 1;
+    const SegmentEnd stop = FirstStop(tree, p, end, &hit);
+    const double reach = stop == SegmentEnd::kOpen ? kSkyReach : PointDistance(p, hit);
+    // A glowing piece that lines pass through lies before the stop; one
+    // that stops them, at it. A line that meets no solid (in a map without
+    // a tree) sees whatever piece it meets first.
+    int32_t e = -1;
+    if (stop == SegmentEnd::kOpen) {
+      e = FirstEmitterAlong(light, light.clusters, p, direction, kSkyReach);
+    } else {
+      e = FirstEmitterAlong(light, light.clearClusters, p, direction, reach + kStopSlack);
+      if (e < 0) e = EmitterAtStop(light, hit, direction);
+    }
+    if (e < 0) continue;
+    glowing += 1 - NearWeight(PointDistance(p, light.emitters[static_cast<size_t>(e)].origin));
+  }
+  return glowing / followed;
+}
+
+// Adds to each point the far part of its view factor, divided by the
+// square of -dist's factor as every view factor is. The points of each
+// block of 2 x 2 neighbours on the face's grid share the directions: the
+// one in row r and column c follows those numbered 2 (r mod 2) + (c mod 2)
+// modulo 4, and a tent over 3 x 3 points (weights 1 2 1 on each axis)
+// gives each quarter a quarter of the weight, so each point's far part
+// stands for all kSurfaceDirections at the cost of a quarter. The far
+// glowing faces lie kNearReach or more away, so their light changes little
+// over the tent's two luxels. Points that are not the face's grid (none in
+// a run) follow every direction.
+Status AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
+                        const InterruptCheck& interrupt, const Vec3* directions, FaceLightWork& work, double* sums) {
+  const double scale = settings.distanceScale;
+  const SampleGridLayout grid = GridLayoutOf(work, settings.extraSampling);
+  const bool shared = grid.columns > 0 && grid.rows > 0 && grid.columns * grid.rows == work.pointCount;
+  if (!shared) {
+    for (int32_t i = 0; i < work.pointCount; ++i) {
+      if (interrupt.Pending()) return Status::Interrupted();
+      sums[i] += FarShare(light, tree, directions, 0, 1, work.samplePoints[i], work) / (scale * scale);
+    }
+    return Status();
+  }
+  const int32_t columns = grid.columns, rows = grid.rows;
+  double far[MAX_SAMPLE_POINTS];
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    if (interrupt.Pending()) return Status::Interrupted();
+    const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
+    far[i] = FarShare(light, tree, directions, first, 4, work.samplePoints[i], work);
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      double sum = 0, weights = 0;
+      for (int32_t dr = -1; dr <= 1; ++dr) {
+        if (r + dr < 0 || r + dr >= rows) continue;
+        for (int32_t dc = -1; dc <= 1; ++dc) {
+          if (c + dc < 0 || c + dc >= columns) continue;
+          const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
+          sum += w * far[(r + dr) * columns + (c + dc)];
+          weights += w;
+        }
+      }
+      sums[r * columns + c] += (sum / weights) / (scale * scale);
+    }
+  }
+  return Status();
 }
 
 // The view factor from each sample point to the glowing faces it sees,
-// after -dist.
+// after -dist. Where every point's walk of the clusters takes at most
+// kMostClusterTerms terms, each point adds them, each with its line test;
+// where some point would take more, the glowing faces fill much of the
+// face's view, where the directions estimate them well, and every point
+// takes the near emitters and the far directions instead. The whole face
+// takes one way or the other: the two ways differ by up to a few
+// directions' shares, and points that changed from one to the other would
+// leave a speckle. The points are walked in order, each tested as soon as
+// it is walked, so the walk is not repeated; a point that turns the face
+// to the directions leaves the line tests of the points before it unused,
+// at most kMostClusterTerms each. Either way a point costs a bounded
+// number of line tests, besides the emitters within kNearReach.
 Status SumViewFactors(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                       const InterruptCheck& interrupt, FaceLightWork& work, double* sums) {
-  for (int32_t i = 0; i < work.pointCount; ++i) {
-    // A point costs at most a line test for each emitter it opens.
+  SeenTerm terms[kMostClusterTerms];
+  bool byClusters = true;
+  for (int32_t i = 0; i < work.pointCount && byClusters; ++i) {
     if (interrupt.Pending()) return Status::Interrupted();
     sums[i] = 0;
-    AddClusters(light, tree, settings, i, work, sums);
+    const Vec3& p = work.samplePoints[i];
+    // Without line tests the walk costs little however far it goes.
+    if (settings.fastScan) {
+      WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
+        sums[i] += term.factor;
+        return true;
+      });
+      continue;
+    }
+    int32_t count = 0;
+    byClusters = WalkClusters(light, settings, p, work, [&](const SeenTerm& term) {
+      if (count == kMostClusterTerms) return false;
+      terms[count++] = term;
+      return true;
+    });
+    if (!byClusters) break;
+    for (int32_t k = 0; k < count; ++k) AddSeen(tree, settings, terms[k].from, i, terms[k].factor, work, sums);
   }
-  return Status();
+  if (byClusters) return Status();
+  Vec3 directions[kSurfaceDirections];
+  CosineDirectionsAbout(work.planeNormal, kSurfaceDirections, directions);
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    if (interrupt.Pending()) return Status::Interrupted();
+    sums[i] = 0;
+    AddNearEmitters(light, tree, settings, i, work, sums);
+  }
+  return AddFarDirections(light, tree, settings, interrupt, directions, work, sums);
 }
 
 }  // namespace
@@ -235,7 +399,12 @@ Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, c
 
 int64_t SurfaceLightLineTestsPerPoint(const LightSet& lights) {
   int64_t tests = 0;
-  for (const SurfaceLight& light : lights.surfaces) tests += static_cast<int64_t>(light.emitters.size());
+  for (const SurfaceLight& light : lights.surfaces) {
+    const int64_t emitters = static_cast<int64_t>(light.emitters.size());
+    // A face that turns to the directions may have spent the clusters' terms
+    // on its first points before it turned.
+    tests += emitters + (emitters > kMostClusterTerms ? kMostClusterTerms + kSurfaceDirections / 4 : 0);
+  }
   return tests;
 }
 

@@ -10,6 +10,28 @@
 #include "lighting/lighting_inputs.h"
 #include "lighting/trace_tree.h"
 
+// A face whose every sample point takes at most this many emitters and
+// clusters of a light by the tree of clusters (each with its line test)
+// takes them; a face where some point would take more sees glowing faces
+// over much of its view, and its points take the near emitters and the far
+// directions instead. Above the kSurfaceDirections / 4 lines a point
+// follows there, so that a face turns to the directions only where they
+// cost fewer line tests than the clusters would.
+constexpr int32_t kMostClusterTerms = 160;
+// Those points take the emitters whose centroids lie nearer than
+// kNearFull exactly (a piece of 32 seen from there fills a third of the
+// view or more), those beyond kNearReach by the directions, and those
+// between partly each way, the exact part falling evenly with the
+// distance.
+constexpr double kNearFull = 32;
+constexpr double kNearReach = 96;
+// The far directions of such a face: each stands for 1 / this of a
+// point's cosine-weighted view; each point follows a quarter of them.
+constexpr int32_t kSurfaceDirections = 256;
+// A line's stop in solid lies on the face it met, to the rounding of the
+// walk's single precision; a glowing piece this far beyond it still counts.
+constexpr double kStopSlack = 1;
+
 // False only when no emitter of the light can give anything to any sample
 // point of the face, wherever the grid places it: each emitter's piece lies
 // on or behind the face's plane, or every point lies on or behind the
@@ -22,16 +44,18 @@ bool SurfaceLightMayLightFace(const SurfaceLight& light, const LightSettings& se
 // templates in order: L times the view factor from the point to the glowing
 // faces it sees, summed over their emitters (each, from afar, share x 1024
 // x cos a x cos b / (pi r^2), r after -dist; near its piece, the piece's
-// own view factor; a far cluster of them as one), times -scale, unless it
-// is exempt the point's openness, and each channel's part of the
-// template's colour. Each template counts as one light for the style slots
+// own view factor; a far cluster of them as one; on a face that would take
+// too many clusters, the near pieces and the far directions), times
+// -scale, unless it is exempt the point's openness, and each channel's
+// part of the template's colour. Each template counts as one light for the style slots
 // and the warning of a fifth style. Interrupted when interrupt is pending
 // between sample points.
 Status AddSurfaceLightToFace(const SurfaceLight& light, const TraceTree& tree, const LightSettings& settings,
                              const InterruptCheck& interrupt, FaceLightWork& work);
 
 // The line tests a sample point may need from the surface lights: one for
-// each emitter, at most.
+// each emitter at most, and for a light of many emitters the directions and
+// the clusters a face may take before it turns to them.
 int64_t SurfaceLightLineTestsPerPoint(const LightSet& lights);
 
 // The kind's entries in the face's order of kinds (light_kinds.h): whether

@@ -121,6 +121,23 @@ void Widen(Vec3& low, Vec3& high, const Vec3& p) {
   high = Vec3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
 }
 
+// Files the faces of the patches that lines stop on; a face that the
+// locator then cannot find at its first piece (one it leaves out, for its
+// size or its shape) is looked for along the lines instead.
+void FileStoppingFaces(const BspData& bsp, SurfaceLight& light) {
+  std::vector<int32_t> faces;
+  for (const SurfacePatch& patch : light.patches) {
+    if (!patch.seeThrough) faces.push_back(patch.face);
+  }
+  light.stoppingFaces.File(bsp, faces, {}, {});
+  for (SurfacePatch& patch : light.patches) {
+    if (patch.seeThrough) continue;
+    const Vec3& origin = light.emitters[static_cast<size_t>(patch.firstEmitter)].origin;
+    const Vec3 toward{-patch.normal.x, -patch.normal.y, -patch.normal.z};
+    if (light.stoppingFaces.FaceAt(origin, toward) != patch.face) patch.seeThrough = true;
+  }
+}
+
 }  // namespace
 
 double GlowingFaceCells(const BspData& bsp, int32_t face, double spacing) {
@@ -150,8 +167,18 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
   patch.normal = outline.normal;
   patch.planeDist = outline.dist;
   patch.firstEmitter = static_cast<int32_t>(light.emitters.size());
+  patch.face = face;
+  patch.across[0] = outline.across[0];
+  patch.across[1] = outline.across[1];
+  patch.spacing = spacing;
+  patch.firstU = firstU;
+  patch.firstV = firstV;
+  patch.columns = static_cast<int32_t>(endU - firstU);
+  patch.rows = static_cast<int32_t>(endV - firstV);
+  patch.firstCell = static_cast<int32_t>(light.cellEmitters.size());
   for (double j = firstV; j < endV; ++j) {
     for (double i = firstU; i < endU; ++i) {
+      light.cellEmitters.push_back(-1);
       std::vector<PlanePoint> piece = outline.corners;
       if (cut) {
         piece = ClipAt(piece, false, i * spacing, false);
@@ -179,11 +206,15 @@ void AddGlowingFace(const BspData& bsp, int32_t face, double spacing, SurfaceLig
         light.corners.push_back(corner);
       }
       emitter.nearDistance = kWholePieceRadii * radius;
+      light.cellEmitters.back() = static_cast<int32_t>(light.emitters.size());
       light.emitters.push_back(emitter);
     }
   }
   patch.emitterCount = static_cast<int32_t>(light.emitters.size()) - patch.firstEmitter;
-  if (patch.emitterCount == 0) return;
+  if (patch.emitterCount == 0) {
+    light.cellEmitters.resize(static_cast<size_t>(patch.firstCell));
+    return;
+  }
   Vec3 weighted{0, 0, 0};
   for (int32_t k = 0; k < patch.emitterCount; ++k) {
     const SurfaceEmitter& e = light.emitters[static_cast<size_t>(patch.firstEmitter + k)];
@@ -255,10 +286,18 @@ Status PlaceSurfaceEmitters(const BspData& bsp, const std::vector<std::string>& 
   if (cells > kMostEmitterCells) spacing = kWholeFaces;
   int64_t emitters = 0;
   for (size_t k = 0; k < textures.size(); ++k) {
+    // A liquid's texture name begins with '*'.
+    const bool liquid = !textures[k].empty() && textures[k][0] == '*';
     for (int32_t f : faces[k]) {
       if (looked(kCutFacesBetweenLooks)) return Status::Interrupted();
+      const size_t patches = lights[k].patches.size();
       AddGlowingFace(bsp, f, spacing, lights[k]);
+      if (lights[k].patches.size() == patches) continue;
+      const bool inWorld = bsp.modelCount <= 0 || ModelHoldsFace(bsp.models[0], f);
+      lights[k].patches.back().seeThrough = liquid || !inWorld;
     }
+    if (interrupt.Pending()) return Status::Interrupted();
+    FileStoppingFaces(bsp, lights[k]);
     if (Status s = BuildSurfaceClusters(interrupt, lights[k]); !s.ok()) return s;
     emitters += static_cast<int64_t>(lights[k].emitters.size());
   }

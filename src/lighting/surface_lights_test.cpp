@@ -282,9 +282,9 @@ double UprightViewFactor(double a, double y0, double y1, double h) {
 }
 
 // The values a light gives sample points whose face looks along normal,
-// over an empty tree (-fast): 0 where it took no slot.
+// over an empty tree (-fast unless lines): 0 where it took no slot.
 std::vector<double> ValuesAt(const SurfaceLight& light, const std::vector<Vec3>& points, const Vec3& normal,
-                             float distanceScale = 1, int32_t takenSlots = 0) {
+                             float distanceScale = 1, int32_t takenSlots = 0, bool lines = false) {
   std::memset(&work, 0, sizeof work);
   work.planeNormal = normal;
   work.planeDist = Vec3Dot(points[0], normal) - 1;
@@ -295,7 +295,7 @@ std::vector<double> ValuesAt(const SurfaceLight& light, const std::vector<Vec3>&
   work.usedSlots = takenSlots;
   work.channelCount = kColourChannels;
   LightSettings settings;
-  settings.fastScan = true;
+  settings.fastScan = !lines;
   settings.distanceScale = distanceScale;
   TraceTree tree;
   EXPECT_TRUE(AddSurfaceLightToFace(light, tree, settings, NoInterrupt(), work).ok());
@@ -329,7 +329,8 @@ SurfaceLight OneSquare(const Vec3& origin, const Vec3& normal, double side = 32,
   light.emitters.push_back(SurfaceEmitter{origin, side * side / 1024, kWholePieceRadii * radius, 0, 4});
   const double share = side * side / 1024;
   light.patches.push_back(SurfacePatch{normal, Vec3Dot(origin, normal), origin, origin, origin, share,
-                                       kWholePieceRadii * radius, 0, 1});
+                                       kWholePieceRadii * radius, 0, 1, false, 0, {0, 1}, kWholeFaces, 0, 0, 1, 1, 0});
+  light.cellEmitters.push_back(0);
   for (const Vec3& corner : light.corners) Widen(light.patches[0], corner);
   light.low = light.patches[0].low;
   light.high = light.patches[0].high;
@@ -509,6 +510,46 @@ TEST(SurfaceContributionTest, TheSumFollowsTheViewFactorOfTheGlowingArea) {
   // A glowing plane all but filling the view gives L.
   const SurfaceLight huge = GlowingSquare(8192, 1000);
   EXPECT_NEAR(ValuesAt(huge, {{0, 0, 16}, {100, -300, 16}}, kDown)[0], 1000, 20);
+}
+
+// The same with every line followed: a point that would take too many
+// clusters takes the near emitters and the directions.
+std::vector<double> LinedValuesAt(const SurfaceLight& light, const std::vector<Vec3>& points, const Vec3& normal,
+                                  float distanceScale = 1) {
+  return ValuesAt(light, points, normal, distanceScale, 0, true);
+}
+
+TEST(SurfaceContributionTest, AFaceThatSeesMuchGlowTakesTheNearPiecesExactlyAndTheRestByDirections) {
+  // Over these squares some point of the face would take more clusters
+  // than kMostClusterTerms, so every point takes its near emitters exactly
+  // and the rest by the directions (all of them: these points are not a
+  // face's grid), each a 1 / 256 share: the far part is off by a few
+  // directions at most.
+  constexpr int32_t kLevel = 1000000;
+  constexpr double kTolerance = 3.0 / kSurfaceDirections;
+  for (double side : {1024.0, 8192.0}) {
+    const SurfaceLight light = GlowingSquare(side, kLevel);
+    for (double h : {1.0, 4.0, 16.0, 64.0, 256.0, 1000.0}) {
+      const double half = side / 2;
+      const double expected[2] = {4 * CornerViewFactor(half, half, h), CornerViewFactor(side, side, h)};
+      const std::vector<double> values = LinedValuesAt(light, {{0, 0, h}, {half, half, h}}, kDown);
+      // Each point costs the lines of its directions and of its few near
+      // pieces, whatever the size of the square.
+      EXPECT_LE(work.counts.contributionLineTests, 2 * (kSurfaceDirections + 48));
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(testing::Message() << "side " << side << " height " << h << " point " << k);
+        EXPECT_NEAR(values[k] / kLevel, expected[k], kTolerance);
+      }
+    }
+  }
+  // An unbounded glowing plane gives L, at any height, the directions
+  // counting every share that the near pieces leave.
+  const SurfaceLight plane = GlowingSquare(8192, 1000);
+  for (double h : {16.0, 64.0, 200.0}) {
+    EXPECT_NEAR(LinedValuesAt(plane, {{0, 0, h}}, kDown)[0], 1000, 1000 * kTolerance) << h;
+  }
+  // -dist scales the far part as the near: by the square of its factor.
+  EXPECT_NEAR(LinedValuesAt(plane, {{0, 0, 64}}, kDown, 2)[0], 250, 250 * kTolerance);
 }
 
 // The exact view factor of every glowing piece of the light, each in
