@@ -9,10 +9,10 @@
 
 #include "bsp/face_geometry.h"
 #include "lighting/dirt_openness.h"
-#include "lighting/glow_contribution.h"
 #include "lighting/light_kinds.h"
 #include "lighting/minimum_light.h"
 #include "lighting/style_slot.h"
+#include "lighting/surface_light.h"
 
 double LuxelMean(const FaceLightWork& work, bool extraSampling, const double* values, int32_t row, int32_t column) {
   int32_t columns = work.luxelSpan[0] + 1;

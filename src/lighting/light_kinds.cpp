@@ -1,11 +1,10 @@
 #include "lighting/light_kinds.h"
 
-#include "lighting/glow_contribution.h"
 #include "lighting/minimum_light.h"
 #include "lighting/point_light.h"
 #include "lighting/sky_light.h"
 #include "lighting/sun_light.h"
-#include "lighting/surface_contribution.h"
+#include "lighting/surface_light.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "lighting/modern_lights.h"
 #include "lighting/polygon_view_factor.h"
 #include "lighting/surface_clusters.h"
-#include "lighting/surface_contribution.h"
 #include "lighting/surface_emitters.h"
+#include "lighting/surface_light.h"
 #include "lighting/trace_tree.h"
 #include "test_interrupt.h"
 
