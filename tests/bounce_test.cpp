@@ -20,6 +20,8 @@
 #include "entities/targets.h"
 #include "lighting/bounce_rounds.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/sky_contribution.h"
+#include "lighting/sky_directions.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 #include "recording_reporter.h"
@@ -43,15 +45,22 @@ struct BounceScene {
   explicit BounceScene(const std::string& scene, bool fast = false) {
     const BuiltMap built = BuildSceneMap(scene);
     EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    Load(built.mapPath, fast);
+  }
+  // A map file as it stands.
+  struct FromFile {};
+  BounceScene(FromFile, const std::string& path) { Load(path, false); }
+
+  void Load(const std::string& path, bool fast) {
     PosixDisk disk;
-    EXPECT_EQ(LoadBSPFile(built.mapPath, disk, bsp).message(), "");
+    EXPECT_EQ(LoadBSPFile(path, disk, bsp).message(), "");
     EXPECT_TRUE(ReadEntities(bsp, entities, reporter).ok());
     EXPECT_TRUE(LinkTargets(bsp, entities, reporter).ok());
     settings.model = LightModel::kModern;
     settings.fastScan = fast;
     EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, NoInterrupt(), lights).ok());
     EXPECT_TRUE(BuildTraceTree(bsp, tree, reporter).ok());
-    EXPECT_TRUE(LayOutBouncedLight(bsp, lights, settings, bounce).ok());
+    EXPECT_TRUE(LayOutBouncedLight(bsp, tree, lights, settings, bounce).ok());
   }
 
   LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings, NoInterrupt()}; }
@@ -347,6 +356,83 @@ TEST(BounceTest, KeptLinesBringWhatFollowingThemAgainBrings) {
     }
   }
   EXPECT_GT(*std::max_element(reference.begin(), reference.end()), 1.0f);
+}
+
+// Where each line of every step-th face's sample points (all the
+// directions of its half space) stops, the face there as the list of the
+// node it stopped on gives it and as the search of the cubes does.
+struct StopsCompared {
+  int64_t lines = 0;          // that stop in solid
+  int64_t onListedNodes = 0;  // of them, those whose node keeps a list
+  int64_t found = 0;          // those that find a face
+  int64_t differing = 0;
+  int64_t noNode = 0;
+};
+
+StopsCompared CompareStopFinders(const BounceScene& scene, int32_t step, bool extra) {
+  StopsCompared compared;
+  LightSettings settings = scene.settings;
+  settings.extraSampling = extra;
+  const LightingInputs inputs{scene.bsp, scene.lights, scene.tree, settings, NoInterrupt()};
+  std::unique_ptr<FaceLightWork> work(new FaceLightWork);
+  for (int32_t f = 0; f < scene.bsp.faceCount; f += step) {
+    if (scene.bounce.surfaces[static_cast<size_t>(f)].firstLuxel < 0) continue;
+    int32_t placed = 0;
+    EXPECT_TRUE(PlaceFaceSamplePoints(inputs, f, *work, &placed, false).ok());
+    Vec3 directions[kBounceDirections];
+    HemisphereAbout(work->planeNormal, directions);
+    for (int32_t i = 0; i < work->pointCount; ++i) {
+      for (const Vec3& direction : directions) {
+        Vec3 far, hit;
+        Vec3AddScaled(work->samplePoints[i], kSkyReach, direction, far);
+        int32_t crossed = kNoCrossing;
+        if (FirstStop(scene.tree, work->samplePoints[i], far, &hit, &crossed) != SegmentEnd::kSolid) continue;
+        const int32_t listed = scene.bounce.locator.FaceAt(hit, direction, crossed);
+        const int32_t searched = scene.bounce.locator.FaceAt(hit, direction, kNoCrossing);
+        compared.lines += 1;
+        compared.noNode += crossed < 0;
+        compared.onListedNodes += scene.bounce.locator.KeepsFacesOn(crossed);
+        compared.found += searched >= 0;
+        if (listed != searched && ++compared.differing <= 5) {
+          ADD_FAILURE() << "face " << f << " point " << i << ": the list gives " << listed << ", the cubes "
+                        << searched << " at " << hit.x << " " << hit.y << " " << hit.z;
+        }
+      }
+    }
+  }
+  return compared;
+}
+
+// The node a line stopped on finds the face the search of the cubes finds,
+// line for line: on real maps, and on a built scene with a brush model that
+// stands in the way of some lines and a thin wall that many stop beside.
+TEST(BounceTest, TheNodeALineStoppedOnGivesTheFaceTheCubesGive) {
+  struct Case {
+    const char* map;
+    int32_t step;
+  };
+  for (const Case& c : {Case{"pd_change_dest_unlit.bsp", 9}, Case{"pd_start.bsp", 7}, Case{"pd_lightning.bsp", 5},
+                        Case{"prefab_shadows.bsp", 1}}) {
+    if (!SharedMapExists(c.map)) continue;
+    SCOPED_TRACE(c.map);
+    const BounceScene map(BounceScene::FromFile{}, SharedMapPath(c.map));
+    for (const bool extra : {false, true}) {
+      const StopsCompared compared = CompareStopFinders(map, extra ? 4 * c.step : c.step, extra);
+      EXPECT_EQ(compared.differing, 0);
+      printf("lines %ld noNode %ld listed %ld found %ld\n", (long)compared.lines, (long)compared.noNode, (long)compared.onListedNodes, (long)compared.found);
+      // Most lines read a node's list, and most find a face.
+      EXPECT_GT(compared.onListedNodes, compared.lines / 2);
+      EXPECT_GT(compared.found, compared.lines / 2);
+    }
+  }
+  const BounceScene built(
+      "world 0 0 0 512 256 256 _bounce 1\nbox 240 0 0 248 256 200\nlight 96 128 128 300\n"
+      "brush func_wall\nbox 300 64 64 360 192 72\nend\n"
+      "brush func_rotating origin \"128 64 96\"\nbox -32 -32 -8 32 32 8\nend\n");
+  const StopsCompared compared = CompareStopFinders(built, 1, false);
+  EXPECT_EQ(compared.differing, 0);
+  EXPECT_GT(compared.onListedNodes, compared.lines / 2);
+  EXPECT_GT(compared.found, compared.lines * 9 / 10);
 }
 
 // A face whose light map could not be stored fails the face loop whatever

@@ -14,7 +14,7 @@ Status BounceLight(const LightingInputs& direct, BouncedLight& bounce, Reporter&
       !s.ok()) {
     return s;
   }
-  if (Status s = LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce,
+  if (Status s = LayOutBouncedLight(direct.bsp, direct.tree, direct.lights, direct.settings, bounce,
                                     direct.reference.keptLineBudget);
       !s.ok()) {
     return s;

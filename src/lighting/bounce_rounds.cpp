@@ -85,10 +85,12 @@ KeptLine FollowLine(const LightingInputs& inputs, const BouncedLight& bounce, co
   Vec3 far;
   Vec3AddScaled(point, kSkyReach, direction, far);
   Vec3 hit;
-  const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit);
+  int32_t crossed = kNoCrossing;
+  const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit, &crossed);
   double reach = kSkyReach;
   if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
-  int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
+  if (inputs.reference.searchedLineStops) crossed = kNoCrossing;
+  int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction, crossed) : -1;
   if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
   if (g < 0) return NothingBrought();
   return LineStopOn(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit);
@@ -99,8 +101,8 @@ constexpr int32_t kLinesPerPoint = kBounceDirections / 4;
 
 }  // namespace
 
-Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
-                          BouncedLight& bounce, int64_t keptLineBudget) {
+Status LayOutBouncedLight(const BspData& bsp, const TraceTree& tree, const LightSet& lights,
+                          const LightSettings& settings, BouncedLight& bounce, int64_t keptLineBudget) {
   bounce.surfaces.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), BounceSurface());
   // The workspace only measures here; on the heap, as it is large.
   std::unique_ptr<FaceLightWork> work(new FaceLightWork);
@@ -142,6 +144,7 @@ Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const Ligh
     (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
   bounce.locator.File(bsp, worldFaces, modelFaces, lights.faceOffset);
+  bounce.locator.FileCrossings(tree);
   bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
   bounce.luxelCount = luxels;
   bounce.channelCount = lights.channelCount > 1 ? lights.channelCount : 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "bsp/face_geometry.h"
 
@@ -21,6 +22,20 @@ constexpr double kOffPlane = 0.125;
 constexpr double kOutsideEdge = 0.5;
 // Cube coordinates are kept in 21 bits each.
 constexpr double kCubeReach = 1 << 20;
+// A walk sends a segment to the side of a plane it lies within 0.1 of and
+// finds its crossing points in single precision: the points it finds on a
+// node's plane lie well within this of the node's plane and of the sides it
+// took above it.
+constexpr double kCrossingMargin = 0.5;
+// A node keeps its faces only when its box is small, so that a stop reads a
+// short list; the others search the cubes.
+constexpr int64_t kMostCubesPerCrossing = 65536;
+// And all of them together in at most these many tiles and entries, as for
+// the cubes; real maps need a small share.
+constexpr int64_t kMostCrossingTiles = int64_t{1} << 22;
+constexpr int64_t kMostCrossingPolygons = int64_t{1} << 22;
+// Far above the rounding of a plane distance at any point a cube can hold.
+constexpr double kPlaneRounding = 1e-3;
 
 bool CubeOf(double coordinate, int64_t* cube) {
   const double c = std::floor(coordinate / kCubeSize);
@@ -28,6 +43,9 @@ bool CubeOf(double coordinate, int64_t* cube) {
   *cube = static_cast<int64_t>(c) + (int64_t{1} << 20);
   return true;
 }
+
+// Where cube c begins along its axis.
+double CubeStart(int64_t c) { return static_cast<double>(c - (int64_t{1} << 20)) * kCubeSize; }
 
 uint64_t CubeKey(int64_t x, int64_t y, int64_t z) {
   return (static_cast<uint64_t>(x) << 42) | (static_cast<uint64_t>(y) << 21) | static_cast<uint64_t>(z);
@@ -99,6 +117,12 @@ void FaceLocator::File(const BspData& bsp, const std::vector<int32_t>& worldFace
   modelPolygons_.clear();
   modelBoxes_.clear();
   boxNodes_.clear();
+  for (int axis = 0; axis < 3; ++axis) {
+    filedLow_[axis] = INT64_MAX;
+    filedHigh_[axis] = INT64_MIN;
+  }
+  crossings_.clear();
+  crossingPolygons_.clear();
   FileWorldFaces(bsp, worldFaces);
   FileModelFaces(bsp, modelFaces, faceOffset);
   std::vector<int32_t> models(modelBoxes_.size());
@@ -171,6 +195,10 @@ void FaceLocator::FileWorldFaces(const BspData& bsp, const std::vector<int32_t>&
     }
     const int32_t index = static_cast<int32_t>(polygons_.size());
     polygons_.push_back(polygon);
+    for (int axis = 0; axis < 3; ++axis) {
+      filedLow_[axis] = std::min(filedLow_[axis], low[axis]);
+      filedHigh_[axis] = std::max(filedHigh_[axis], high[axis]);
+    }
     for (int64_t x = low[0]; x <= high[0]; ++x) {
       for (int64_t y = low[1]; y <= high[1]; ++y) {
         for (int64_t z = low[2]; z <= high[2]; ++z) cubes_.emplace_back(CubeKey(x, y, z), index);
@@ -195,22 +223,262 @@ void FaceLocator::FileWorldFaces(const BspData& bsp, const std::vector<int32_t>&
   }
 }
 
-int32_t FaceLocator::FaceAt(const Vec3& point, const Vec3& travel) const {
-  int64_t x, y, z;
-  if (!CubeOf(point.x, &x) || !CubeOf(point.y, &y) || !CubeOf(point.z, &z)) return -1;
-  const uint64_t key = CubeKey(x, y, z);
-  if (runs_.empty()) return -1;
+const FaceLocator::CubeRun* FaceLocator::RunOf(uint64_t key) const {
+  if (runs_.empty()) return nullptr;
   uint64_t slot = CubeHash(key) & runMask_;
   while (runs_[slot].key != 0 && runs_[slot].key != key) slot = (slot + 1) & runMask_;
-  const CubeRun& run = runs_[slot];
-  if (run.key != key) return -1;
-  for (int32_t i = run.first; i < run.first + run.count; ++i) {
+  return runs_[slot].key == key ? &runs_[slot] : nullptr;
+}
+
+bool FaceLocator::Holds(const Polygon& polygon, const Vec3& point, const Vec3& travel) const {
+  if (!(Vec3Dot(polygon.normal, travel) < 0)) return false;
+  if (!(std::fabs(Vec3Dot(polygon.normal, point) - polygon.dist) <= kOffPlane)) return false;
+  return Inside(polygon, point);
+}
+
+int32_t FaceLocator::FaceAt(const Vec3& point, const Vec3& travel, int32_t crossed) const {
+  int64_t x, y, z;
+  if (!CubeOf(point.x, &x) || !CubeOf(point.y, &y) || !CubeOf(point.z, &z)) return -1;
+  if (crossed >= 0 && static_cast<size_t>(crossed) < crossings_.size()) {
+    const Crossing& crossing = crossings_[static_cast<size_t>(crossed)];
+    const int64_t at[3] = {x - crossing.firstCube[0], y - crossing.firstCube[1], z - crossing.firstCube[2]};
+    // Outside the box (a walk far off its planes' rounding) the node's
+    // tiles may miss a face: the cubes decide.
+    if (crossing.firstTile >= 0 && point.x >= crossing.low[0] && point.x <= crossing.high[0] &&
+        point.y >= crossing.low[1] && point.y <= crossing.high[1] && point.z >= crossing.low[2] &&
+        point.z <= crossing.high[2] && at[0] >= 0 && at[0] < crossing.cubes[0] && at[1] >= 0 &&
+        at[1] < crossing.cubes[1] && at[2] >= 0 && at[2] < crossing.cubes[2]) {
+      const CrossingTile& tile =
+          crossingTiles_[static_cast<size_t>(crossing.firstTile + (at[0] * crossing.cubes[1] + at[1]) * crossing.cubes[2] + at[2])];
+      for (int32_t i = tile.first; i < tile.first + tile.count; ++i) {
+        const CrossingPolygon& entry = crossingPolygons_[static_cast<size_t>(i)];
+        if (point.x < entry.low[0] || point.x > entry.high[0] || point.y < entry.low[1] ||
+            point.y > entry.high[1] || point.z < entry.low[2] || point.z > entry.high[2]) {
+          continue;
+        }
+        const Polygon& polygon = polygons_[static_cast<size_t>(entry.polygon)];
+        if (Holds(polygon, point, travel)) return polygon.face;
+      }
+      return -1;
+    }
+  }
+  const CubeRun* run = RunOf(CubeKey(x, y, z));
+  if (run == nullptr) return -1;
+  // The cube's polygons come in face order.
+  for (int32_t i = run->first; i < run->first + run->count; ++i) {
     const Polygon& polygon = polygons_[static_cast<size_t>(cubes_[static_cast<size_t>(i)].second)];
-    if (!(Vec3Dot(polygon.normal, travel) < 0)) continue;
-    if (!(std::fabs(Vec3Dot(polygon.normal, point) - polygon.dist) <= kOffPlane)) continue;
-    if (Inside(polygon, point)) return polygon.face;  // the cube's polygons come in face order
+    if (Holds(polygon, point, travel)) return polygon.face;
   }
   return -1;
+}
+
+namespace {
+
+// Narrows the box [low, high] to a box around its points x on the given
+// side of the plane normal . x = dist or within margin of it; false when
+// none is. An axial plane (axis 0 to 2, normal along it) narrows it along
+// that axis alone.
+bool ClipToSide(const double normal[3], double dist, int axis, bool front, double margin, double low[3],
+                double high[3]) {
+  if (axis >= 0) {
+    if (front) {
+      low[axis] = std::max(low[axis], dist - margin);
+    } else {
+      high[axis] = std::min(high[axis], dist + margin);
+    }
+    return low[axis] <= high[axis];
+  }
+  // The part of a box on one side of a plane is held by the corners on
+  // that side and the points where the box's edges cross the plane.
+  double corner[8][3], side[8];
+  for (int c = 0; c < 8; ++c) {
+    for (int k = 0; k < 3; ++k) corner[c][k] = (c >> k) & 1 ? high[k] : low[k];
+    const double d = normal[0] * corner[c][0] + normal[1] * corner[c][1] + normal[2] * corner[c][2] - dist;
+    side[c] = (front ? d : -d) + margin;
+  }
+  double least[3] = {INFINITY, INFINITY, INFINITY}, most[3] = {-INFINITY, -INFINITY, -INFINITY};
+  const auto take = [&](const double point[3]) {
+    for (int k = 0; k < 3; ++k) {
+      least[k] = std::min(least[k], point[k]);
+      most[k] = std::max(most[k], point[k]);
+    }
+  };
+  bool any = false;
+  for (int c = 0; c < 8; ++c) {
+    if (!(side[c] >= 0)) continue;
+    take(corner[c]);
+    any = true;
+    for (int k = 0; k < 3; ++k) {
+      const int other = c ^ (1 << k);
+      if (side[other] >= 0) continue;
+      double point[3] = {corner[c][0], corner[c][1], corner[c][2]};
+      const double share = side[c] / (side[c] - side[other]);
+      point[k] = corner[c][k] + share * (corner[other][k] - corner[c][k]);
+      take(point);
+    }
+  }
+  // With no corner on the side no edge crosses: the box lies wholly off it.
+  if (!any) return false;
+  for (int k = 0; k < 3; ++k) {
+    // Room for the rounding of the crossing points.
+    low[k] = least[k] - kPlaneRounding;
+    high[k] = most[k] + kPlaneRounding;
+  }
+  return true;
+}
+
+bool ClipToNodeSide(const TraceNode& node, bool front, double margin, double low[3], double high[3]) {
+  const double normal[3] = {node.normal.x, node.normal.y, node.normal.z};
+  const int axis = static_cast<uint32_t>(node.type) <= 2 ? node.type : -1;
+  return ClipToSide(normal, node.dist, axis, front, margin, low, high);
+}
+
+// A float bound at or beyond a double one.
+float FloatAtOrBelow(double v) {
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) <= v ? f : std::nextafter(f, -INFINITY);
+}
+float FloatAtOrAbove(double v) {
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) >= v ? f : std::nextafter(f, INFINITY);
+}
+
+}  // namespace
+
+void FaceLocator::FileCrossings(const TraceTree& tree) {
+  crossings_.clear();
+  crossingTiles_.clear();
+  crossingPolygons_.clear();
+  if (tree.nodeCount <= 0 || polygons_.empty()) return;
+  crossings_.assign(static_cast<size_t>(tree.nodeCount), Crossing{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, -1});
+  // No stop outside the filed cubes finds a face.
+  struct Pending {
+    int32_t node;
+    double low[3];
+    double high[3];
+  };
+  Pending root{kTreeRoot, {0, 0, 0}, {0, 0, 0}};
+  for (int axis = 0; axis < 3; ++axis) {
+    root.low[axis] = static_cast<double>(filedLow_[axis] - (int64_t{1} << 20)) * kCubeSize;
+    root.high[axis] = static_cast<double>(filedHigh_[axis] + 1 - (int64_t{1} << 20)) * kCubeSize;
+  }
+  std::vector<Pending> pending{root};
+  std::vector<CrossingPolygon> scratch;
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    const TraceNode& node = tree.nodes[static_cast<size_t>(next.node)];
+    Pending onPlane = next;
+    if (ClipToNodeSide(node, true, kCrossingMargin, onPlane.low, onPlane.high) &&
+        ClipToNodeSide(node, false, kCrossingMargin, onPlane.low, onPlane.high)) {
+      FileCrossing(next.node, onPlane.low, onPlane.high, scratch);
+    }
+    for (int side = 0; side < 2; ++side) {
+      const int32_t child = node.children[side];
+      // The tree is in pre-order: a child comes after its node.
+      if (child <= next.node || child >= tree.nodeCount) continue;
+      Pending below = next;
+      below.node = child;
+      if (ClipToNodeSide(node, side == 0, kCrossingMargin, below.low, below.high)) pending.push_back(below);
+    }
+  }
+  {int listed=0; for (auto&c:crossings_) listed += c.firstTile>=0; fprintf(stderr, "DBG nodes %d listed %d tiles %zu polys %zu\n", tree.nodeCount, listed, crossingTiles_.size(), crossingPolygons_.size());}
+}
+
+void FaceLocator::FileCrossing(int32_t node, const double low[3], const double high[3],
+                               std::vector<CrossingPolygon>& candidates) {
+  int64_t first[3], last[3];
+  int64_t cubes = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!CubeOf(low[axis], &first[axis]) || !CubeOf(high[axis], &last[axis])) return;
+    cubes *= last[axis] - first[axis] + 1;
+    if (cubes > kMostCubesPerCrossing) return;
+  }
+  if (static_cast<int64_t>(crossingTiles_.size()) + cubes > kMostCrossingTiles) return;
+  // Every face filed in a cube of the box, with a box around the points of
+  // the box at which it can be found: within the margins of its plane and
+  // of each of its edges. Those it cannot be found at are left out.
+  candidates.clear();
+  for (int64_t x = first[0]; x <= last[0]; ++x) {
+    for (int64_t y = first[1]; y <= last[1]; ++y) {
+      for (int64_t z = first[2]; z <= last[2]; ++z) {
+        const CubeRun* run = RunOf(CubeKey(x, y, z));
+        if (run == nullptr) continue;
+        for (int32_t i = run->first; i < run->first + run->count; ++i) {
+          candidates.push_back(CrossingPolygon{{0, 0, 0}, {0, 0, 0}, cubes_[static_cast<size_t>(i)].second});
+        }
+      }
+    }
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const CrossingPolygon& a, const CrossingPolygon& b) { return a.polygon < b.polygon; });
+  candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                               [](const CrossingPolygon& a, const CrossingPolygon& b) { return a.polygon == b.polygon; }),
+                   candidates.end());
+  for (CrossingPolygon& entry : candidates) {
+    const Polygon& polygon = polygons_[static_cast<size_t>(entry.polygon)];
+    double at[3] = {low[0], low[1], low[2]}, to[3] = {high[0], high[1], high[2]};
+    const double normal[3] = {polygon.normal.x, polygon.normal.y, polygon.normal.z};
+    bool reached = ClipToSide(normal, polygon.dist, -1, true, kOffPlane + kPlaneRounding, at, to) &&
+                   ClipToSide(normal, polygon.dist, -1, false, kOffPlane + kPlaneRounding, at, to);
+    for (int32_t e = 0; e < polygon.edgeCount && reached; ++e) {
+      const EdgePlane& edge = edges_[static_cast<size_t>(polygon.firstEdge + e)];
+      const double inward[3] = {edge.normal.x, edge.normal.y, edge.normal.z};
+      reached = ClipToSide(inward, edge.dist, -1, true, kOutsideEdge + kPlaneRounding, at, to);
+    }
+    if (!reached) {
+      entry.polygon = -1;
+      continue;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      entry.low[axis] = FloatAtOrBelow(at[axis]);
+      entry.high[axis] = FloatAtOrAbove(to[axis]);
+    }
+  }
+  candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                  [](const CrossingPolygon& entry) { return entry.polygon < 0; }),
+                   candidates.end());
+  // A tile for each cube of the box: the faces filed in it (so in face
+  // order) whose box meets it.
+  const size_t firstTile = crossingTiles_.size();
+  const size_t firstPolygon = crossingPolygons_.size();
+  for (int64_t x = first[0]; x <= last[0]; ++x) {
+    for (int64_t y = first[1]; y <= last[1]; ++y) {
+      for (int64_t z = first[2]; z <= last[2]; ++z) {
+        CrossingTile tile{static_cast<int32_t>(crossingPolygons_.size()), 0};
+        const CubeRun* run = RunOf(CubeKey(x, y, z));
+        const double cubeLow[3] = {CubeStart(x), CubeStart(y), CubeStart(z)};
+        const double cubeHigh[3] = {CubeStart(x + 1), CubeStart(y + 1), CubeStart(z + 1)};
+        for (int32_t i = 0; run != nullptr && i < run->count; ++i) {
+          const int32_t p = cubes_[static_cast<size_t>(run->first + i)].second;
+          const auto found = std::lower_bound(candidates.begin(), candidates.end(), p,
+                                              [](const CrossingPolygon& a, int32_t b) { return a.polygon < b; });
+          if (found == candidates.end() || found->polygon != p) continue;  // cannot be found in the box
+          bool meets = true;
+          for (int axis = 0; axis < 3; ++axis) {
+            meets = meets && found->low[axis] <= cubeHigh[axis] && found->high[axis] >= cubeLow[axis];
+          }
+          if (!meets) continue;
+          crossingPolygons_.push_back(*found);
+          tile.count += 1;
+        }
+        crossingTiles_.push_back(tile);
+      }
+    }
+  }
+  if (static_cast<int64_t>(crossingPolygons_.size()) > kMostCrossingPolygons) {
+    crossingTiles_.resize(firstTile);
+    crossingPolygons_.resize(firstPolygon);
+    return;
+  }
+  Crossing& crossing = crossings_[static_cast<size_t>(node)];
+  for (int axis = 0; axis < 3; ++axis) {
+    crossing.low[axis] = low[axis];
+    crossing.high[axis] = high[axis];
+    crossing.firstCube[axis] = first[axis];
+    crossing.cubes[axis] = last[axis] - first[axis] + 1;
+  }
+  crossing.firstTile = static_cast<int64_t>(firstTile);
 }
 
 void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces,

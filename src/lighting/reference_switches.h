@@ -25,4 +25,8 @@ struct ReferenceSwitches {
   // The bytes the rounds of bounced light may keep of their lines; 0 makes
   // every face follow its lines in every round.
   int64_t keptLineBudget = kKeptLineBudget;
+  // The face where a bounced line stopped searched in the cubes around the
+  // stop, rather than read from the list of the node whose plane it
+  // stopped on.
+  bool searchedLineStops = false;
 };
