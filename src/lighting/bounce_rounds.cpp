@@ -90,8 +90,12 @@ KeptLine FollowLine(const LightingInputs& inputs, const BouncedLight& bounce, co
   double reach = kSkyReach;
   if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
   if (inputs.reference.searchedLineStops) crossed = kNoCrossing;
-  int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction, crossed) : -1;
-  if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
+  // The search for a nearer model face needs nothing of the world's face:
+  // it runs while the world face's tile is read in.
+  const Vec3 worldHit = hit;
+  if (end == SegmentEnd::kSolid) bounce.locator.StartReading(worldHit, crossed);
+  int32_t g = bounce.locator.FirstModelFace(point, direction, &reach, &hit);
+  if (g < 0 && end == SegmentEnd::kSolid) g = bounce.locator.FaceAt(worldHit, direction, crossed);
   if (g < 0) return NothingBrought();
   return LineStopOn(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit);
 }

@@ -32,7 +32,8 @@ constexpr double kCrossingMargin = 0.5;
 constexpr int64_t kMostCubesPerCrossing = 65536;
 // And all of them together in at most these many tiles and entries, as for
 // the cubes; real maps need a small share.
-constexpr int64_t kMostCrossingTiles = int64_t{1} << 22;
+constexpr int64_t kMostCrossingCubes = int64_t{1} << 23;
+constexpr int64_t kMostCrossingTiles = int64_t{1} << 21;
 constexpr int64_t kMostCrossingPolygons = int64_t{1} << 22;
 // Far above the rounding of a plane distance at any point a cube can hold.
 constexpr double kPlaneRounding = 1e-3;
@@ -236,31 +237,47 @@ bool FaceLocator::Holds(const Polygon& polygon, const Vec3& point, const Vec3& t
   return Inside(polygon, point);
 }
 
+const FaceLocator::CrossingTile* FaceLocator::TileAt(const Vec3& point, int32_t crossed, int64_t x, int64_t y,
+                                                    int64_t z) const {
+  if (crossed < 0 || static_cast<size_t>(crossed) >= crossings_.size()) return nullptr;
+  const Crossing& crossing = crossings_[static_cast<size_t>(crossed)];
+  const int64_t at[3] = {x - crossing.firstCube[0], y - crossing.firstCube[1], z - crossing.firstCube[2]};
+  // Outside the box (a walk far off its planes' rounding) the node's
+  // tiles may miss a face: the cubes decide.
+  if (crossing.firstTile < 0 || !(point.x >= crossing.low[0] && point.x <= crossing.high[0] &&
+                                  point.y >= crossing.low[1] && point.y <= crossing.high[1] &&
+                                  point.z >= crossing.low[2] && point.z <= crossing.high[2])) {
+    return nullptr;
+  }
+  if (at[0] < 0 || at[0] >= crossing.cubes[0] || at[1] < 0 || at[1] >= crossing.cubes[1] || at[2] < 0 ||
+      at[2] >= crossing.cubes[2]) {
+    return nullptr;
+  }
+  const int64_t cube = crossing.firstTile + (at[0] * crossing.cubes[1] + at[1]) * crossing.cubes[2] + at[2];
+  return &crossingTiles_[static_cast<size_t>(tileOfCube_[static_cast<size_t>(cube)])];
+}
+
+void FaceLocator::StartReading(const Vec3& point, int32_t crossed) const {
+  int64_t x, y, z;
+  if (!CubeOf(point.x, &x) || !CubeOf(point.y, &y) || !CubeOf(point.z, &z)) return;
+  if (const CrossingTile* tile = TileAt(point, crossed, x, y, z); tile != nullptr) __builtin_prefetch(tile);
+}
+
 int32_t FaceLocator::FaceAt(const Vec3& point, const Vec3& travel, int32_t crossed) const {
   int64_t x, y, z;
   if (!CubeOf(point.x, &x) || !CubeOf(point.y, &y) || !CubeOf(point.z, &z)) return -1;
-  if (crossed >= 0 && static_cast<size_t>(crossed) < crossings_.size()) {
-    const Crossing& crossing = crossings_[static_cast<size_t>(crossed)];
-    const int64_t at[3] = {x - crossing.firstCube[0], y - crossing.firstCube[1], z - crossing.firstCube[2]};
-    // Outside the box (a walk far off its planes' rounding) the node's
-    // tiles may miss a face: the cubes decide.
-    if (crossing.firstTile >= 0 && point.x >= crossing.low[0] && point.x <= crossing.high[0] &&
-        point.y >= crossing.low[1] && point.y <= crossing.high[1] && point.z >= crossing.low[2] &&
-        point.z <= crossing.high[2] && at[0] >= 0 && at[0] < crossing.cubes[0] && at[1] >= 0 &&
-        at[1] < crossing.cubes[1] && at[2] >= 0 && at[2] < crossing.cubes[2]) {
-      const CrossingTile& tile =
-          crossingTiles_[static_cast<size_t>(crossing.firstTile + (at[0] * crossing.cubes[1] + at[1]) * crossing.cubes[2] + at[2])];
-      for (int32_t i = tile.first; i < tile.first + tile.count; ++i) {
-        const CrossingPolygon& entry = crossingPolygons_[static_cast<size_t>(i)];
-        if (point.x < entry.low[0] || point.x > entry.high[0] || point.y < entry.low[1] ||
-            point.y > entry.high[1] || point.z < entry.low[2] || point.z > entry.high[2]) {
-          continue;
-        }
-        const Polygon& polygon = polygons_[static_cast<size_t>(entry.polygon)];
-        if (Holds(polygon, point, travel)) return polygon.face;
+  if (const CrossingTile* tile = TileAt(point, crossed, x, y, z); tile != nullptr) {
+    for (int32_t i = 0; i < tile->count; ++i) {
+      const CrossingPolygon& entry =
+          i < kHeldPerTile ? tile->held[i] : crossingPolygons_[static_cast<size_t>(tile->first + i - kHeldPerTile)];
+      if (point.x < entry.low[0] || point.x > entry.high[0] || point.y < entry.low[1] || point.y > entry.high[1] ||
+          point.z < entry.low[2] || point.z > entry.high[2]) {
+        continue;
       }
-      return -1;
+      const Polygon& polygon = polygons_[static_cast<size_t>(entry.polygon)];
+      if (Holds(polygon, point, travel)) return polygon.face;
     }
+    return -1;
   }
   const CubeRun* run = RunOf(CubeKey(x, y, z));
   if (run == nullptr) return -1;
@@ -349,7 +366,10 @@ void FaceLocator::FileCrossings(const TraceTree& tree) {
   crossings_.clear();
   crossingTiles_.clear();
   crossingPolygons_.clear();
+  tileOfCube_.clear();
   if (tree.nodeCount <= 0 || polygons_.empty()) return;
+  // The empty tile, which most cubes share.
+  crossingTiles_.push_back(CrossingTile{});
   crossings_.assign(static_cast<size_t>(tree.nodeCount), Crossing{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, -1});
   // No stop outside the filed cubes finds a face.
   struct Pending {
@@ -382,7 +402,7 @@ void FaceLocator::FileCrossings(const TraceTree& tree) {
       if (ClipToNodeSide(node, side == 0, kCrossingMargin, below.low, below.high)) pending.push_back(below);
     }
   }
-  {int listed=0; for (auto&c:crossings_) listed += c.firstTile>=0; fprintf(stderr, "DBG nodes %d listed %d tiles %zu polys %zu\n", tree.nodeCount, listed, crossingTiles_.size(), crossingPolygons_.size());}
+  {int listed=0; for (auto&c:crossings_) listed += c.firstTile>=0; fprintf(stderr, "DBG nodes %d listed %d cubes %zu tiles %zu polys %zu\n", tree.nodeCount, listed, tileOfCube_.size(), crossingTiles_.size(), crossingPolygons_.size());}
 }
 
 void FaceLocator::FileCrossing(int32_t node, const double low[3], const double high[3],
@@ -394,7 +414,7 @@ void FaceLocator::FileCrossing(int32_t node, const double low[3], const double h
     cubes *= last[axis] - first[axis] + 1;
     if (cubes > kMostCubesPerCrossing) return;
   }
-  if (static_cast<int64_t>(crossingTiles_.size()) + cubes > kMostCrossingTiles) return;
+  if (static_cast<int64_t>(tileOfCube_.size()) + cubes > kMostCrossingCubes) return;
   // Every face filed in a cube of the box, with a box around the points of
   // the box at which it can be found: within the margins of its plane and
   // of each of its edges. Those it cannot be found at are left out.
@@ -440,12 +460,14 @@ void FaceLocator::FileCrossing(int32_t node, const double low[3], const double h
                    candidates.end());
   // A tile for each cube of the box: the faces filed in it (so in face
   // order) whose box meets it.
+  const size_t firstCube = tileOfCube_.size();
   const size_t firstTile = crossingTiles_.size();
   const size_t firstPolygon = crossingPolygons_.size();
+  std::vector<CrossingPolygon> inTile;
   for (int64_t x = first[0]; x <= last[0]; ++x) {
     for (int64_t y = first[1]; y <= last[1]; ++y) {
       for (int64_t z = first[2]; z <= last[2]; ++z) {
-        CrossingTile tile{static_cast<int32_t>(crossingPolygons_.size()), 0};
+        inTile.clear();
         const CubeRun* run = RunOf(CubeKey(x, y, z));
         const double cubeLow[3] = {CubeStart(x), CubeStart(y), CubeStart(z)};
         const double cubeHigh[3] = {CubeStart(x + 1), CubeStart(y + 1), CubeStart(z + 1)};
@@ -458,15 +480,30 @@ void FaceLocator::FileCrossing(int32_t node, const double low[3], const double h
           for (int axis = 0; axis < 3; ++axis) {
             meets = meets && found->low[axis] <= cubeHigh[axis] && found->high[axis] >= cubeLow[axis];
           }
-          if (!meets) continue;
-          crossingPolygons_.push_back(*found);
-          tile.count += 1;
+          if (meets) inTile.push_back(*found);
+        }
+        if (inTile.empty()) {
+          tileOfCube_.push_back(0);
+          continue;
+        }
+        tileOfCube_.push_back(static_cast<int32_t>(crossingTiles_.size()));
+        CrossingTile tile{};
+        tile.count = static_cast<int32_t>(inTile.size());
+        tile.first = static_cast<int32_t>(crossingPolygons_.size());
+        for (size_t i = 0; i < inTile.size(); ++i) {
+          if (i < kHeldPerTile) {
+            tile.held[i] = inTile[i];
+          } else {
+            crossingPolygons_.push_back(inTile[i]);
+          }
         }
         crossingTiles_.push_back(tile);
       }
     }
   }
-  if (static_cast<int64_t>(crossingPolygons_.size()) > kMostCrossingPolygons) {
+  if (static_cast<int64_t>(crossingTiles_.size()) > kMostCrossingTiles ||
+      static_cast<int64_t>(crossingPolygons_.size()) > kMostCrossingPolygons) {
+    tileOfCube_.resize(firstCube);
     crossingTiles_.resize(firstTile);
     crossingPolygons_.resize(firstPolygon);
     return;
@@ -478,7 +515,7 @@ void FaceLocator::FileCrossing(int32_t node, const double low[3], const double h
     crossing.firstCube[axis] = first[axis];
     crossing.cubes[axis] = last[axis] - first[axis] + 1;
   }
-  crossing.firstTile = static_cast<int64_t>(firstTile);
+  crossing.firstTile = static_cast<int64_t>(firstCube);
 }
 
 void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>& faces,

@@ -43,6 +43,10 @@ class FaceLocator {
   // list, searches the cubes. The answer is the same either way.
   int32_t FaceAt(const Vec3& point, const Vec3& travel, int32_t crossed = kNoCrossing) const;
 
+  // Starts to read what FaceAt(point, travel, crossed) reads, so that work
+  // done in between hides the wait.
+  void StartReading(const Vec3& point, int32_t crossed) const;
+
   // Whether a stop on the plane of node (kNoCrossing: none) reads the node's
   // list rather than the cubes, within the box the list holds for.
   bool KeepsFacesOn(int32_t node) const {
@@ -132,20 +136,28 @@ class FaceLocator {
     float high[3];
     int32_t polygon;  // into polygons_
   };
-  struct CrossingTile {
-    int32_t first;  // in crossingPolygons_
-    int32_t count;
+  // A tile holds its first polygons itself, so that a stop reads one line
+  // of memory for most tiles; the rest follow in crossingPolygons_.
+  static constexpr int32_t kHeldPerTile = 2;
+  struct alignas(64) CrossingTile {
+    int32_t count = 0;
+    int32_t first = 0;  // in crossingPolygons_, for the polygons past those held
+    CrossingPolygon held[kHeldPerTile] = {};
   };
   struct Crossing {
     double low[3];
     double high[3];
     int64_t firstCube[3];
     int64_t cubes[3];   // on each axis
-    int64_t firstTile;  // in crossingTiles_, x major; -1 when the node keeps none
+    int64_t firstTile;  // in tileOfCube_, x major; -1 when the node keeps none
   };
+  // The tile that a stop at point, in cube (x, y, z), on the plane of
+  // node crossed reads; null when the cubes decide.
+  const CrossingTile* TileAt(const Vec3& point, int32_t crossed, int64_t x, int64_t y, int64_t z) const;
   void FileCrossing(int32_t node, const double low[3], const double high[3],
                     std::vector<CrossingPolygon>& candidates);
   std::vector<Crossing> crossings_;
+  std::vector<int32_t> tileOfCube_;          // into crossingTiles_; 0: the empty tile
   std::vector<CrossingTile> crossingTiles_;
   std::vector<CrossingPolygon> crossingPolygons_;
 };
