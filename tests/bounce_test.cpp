@@ -358,15 +358,17 @@ TEST(BounceTest, KeptLinesBringWhatFollowingThemAgainBrings) {
   EXPECT_GT(*std::max_element(reference.begin(), reference.end()), 1.0f);
 }
 
-// Where each line of every step-th face's sample points (all the
-// directions of its half space) stops, the face there as the list of the
-// node it stopped on gives it and as the search of the cubes does.
+// Where each line from the sample points of every step-th face (all the
+// directions of its half space) stops, found both ways: the world's face
+// there from the list of the node the walk stopped on and from the cubes,
+// the nearer model face through each model's tree and one polygon at a
+// time.
 struct StopsCompared {
-  int64_t lines = 0;          // that stop in solid
+  int64_t worldStops = 0;     // lines that stop in solid
   int64_t onListedNodes = 0;  // of them, those whose node keeps a list
-  int64_t found = 0;          // those that find a face
+  int64_t worldFaces = 0;     // of them, those that find a face
+  int64_t modelFaces = 0;     // lines that meet a model face
   int64_t differing = 0;
-  int64_t noNode = 0;
 };
 
 StopsCompared CompareStopFinders(const BounceScene& scene, int32_t step, bool extra) {
@@ -374,6 +376,7 @@ StopsCompared CompareStopFinders(const BounceScene& scene, int32_t step, bool ex
   LightSettings settings = scene.settings;
   settings.extraSampling = extra;
   const LightingInputs inputs{scene.bsp, scene.lights, scene.tree, settings, NoInterrupt()};
+  const FaceLocator& locator = scene.bounce.locator;
   std::unique_ptr<FaceLightWork> work(new FaceLightWork);
   for (int32_t f = 0; f < scene.bsp.faceCount; f += step) {
     if (scene.bounce.surfaces[static_cast<size_t>(f)].firstLuxel < 0) continue;
@@ -382,20 +385,33 @@ StopsCompared CompareStopFinders(const BounceScene& scene, int32_t step, bool ex
     Vec3 directions[kBounceDirections];
     HemisphereAbout(work->planeNormal, directions);
     for (int32_t i = 0; i < work->pointCount; ++i) {
+      const Vec3& point = work->samplePoints[i];
       for (const Vec3& direction : directions) {
         Vec3 far, hit;
-        Vec3AddScaled(work->samplePoints[i], kSkyReach, direction, far);
+        Vec3AddScaled(point, kSkyReach, direction, far);
         int32_t crossed = kNoCrossing;
-        if (FirstStop(scene.tree, work->samplePoints[i], far, &hit, &crossed) != SegmentEnd::kSolid) continue;
-        const int32_t listed = scene.bounce.locator.FaceAt(hit, direction, crossed);
-        const int32_t searched = scene.bounce.locator.FaceAt(hit, direction, kNoCrossing);
-        compared.lines += 1;
-        compared.noNode += crossed < 0;
-        compared.onListedNodes += scene.bounce.locator.KeepsFacesOn(crossed);
-        compared.found += searched >= 0;
-        if (listed != searched && ++compared.differing <= 5) {
-          ADD_FAILURE() << "face " << f << " point " << i << ": the list gives " << listed << ", the cubes "
-                        << searched << " at " << hit.x << " " << hit.y << " " << hit.z;
+        const SegmentEnd end = FirstStop(scene.tree, point, far, &hit, &crossed);
+        double reach = end == SegmentEnd::kOpen ? kSkyReach : PointDistance(point, hit);
+        std::string differs;
+        if (end == SegmentEnd::kSolid) {
+          const int32_t listed = locator.FaceAt(hit, direction, crossed);
+          const int32_t searched = locator.FaceAt(hit, direction, kNoCrossing);
+          compared.worldStops += 1;
+          compared.onListedNodes += locator.KeepsFacesOn(crossed);
+          compared.worldFaces += searched >= 0;
+          if (listed != searched) differs = "world face " + std::to_string(listed) + " " + std::to_string(searched);
+        }
+        double oneByOneReach = reach;
+        Vec3 meeting{0, 0, 0}, oneByOneMeeting{0, 0, 0};
+        const int32_t model = locator.FirstModelFace(point, direction, &reach, &meeting);
+        const int32_t oneByOne = locator.FirstModelFace(point, direction, &oneByOneReach, &oneByOneMeeting, true);
+        compared.modelFaces += oneByOne >= 0;
+        if (model != oneByOne || reach != oneByOneReach || meeting.x != oneByOneMeeting.x ||
+            meeting.y != oneByOneMeeting.y || meeting.z != oneByOneMeeting.z) {
+          differs += " model face " + std::to_string(model) + " " + std::to_string(oneByOne);
+        }
+        if (!differs.empty() && ++compared.differing <= 5) {
+          ADD_FAILURE() << "face " << f << " point " << i << ": " << differs << " (shortcut, search)";
         }
       }
     }
@@ -403,36 +419,63 @@ StopsCompared CompareStopFinders(const BounceScene& scene, int32_t step, bool ex
   return compared;
 }
 
-// The node a line stopped on finds the face the search of the cubes finds,
-// line for line: on real maps, and on a built scene with a brush model that
-// stands in the way of some lines and a thin wall that many stop beside.
-TEST(BounceTest, TheNodeALineStoppedOnGivesTheFaceTheCubesGive) {
+// The shortcuts to the face where a bounced line stops find, line for line,
+// the face and the point that the searches find: on real maps, one of
+// them with a model of hundreds of faces that many lines cross, and on a
+// built scene with models of many faces beside and in front of a thin wall
+// that many lines stop on; and the rounds light the scene the same either
+// way.
+TEST(BounceTest, TheShortcutsToWhereALineStopsFindWhatTheSearchesFind) {
   struct Case {
     const char* map;
     int32_t step;
   };
-  for (const Case& c : {Case{"pd_change_dest_unlit.bsp", 9}, Case{"pd_start.bsp", 7}, Case{"pd_lightning.bsp", 5},
-                        Case{"prefab_shadows.bsp", 1}}) {
+  for (const Case& c : {Case{"pd_change_dest_unlit.bsp", 31}, Case{"pd_start.bsp", 13}, Case{"pd_lightning.bsp", 7},
+                        Case{"prefab_shadows.bsp", 2}}) {
     if (!SharedMapExists(c.map)) continue;
     SCOPED_TRACE(c.map);
     const BounceScene map(BounceScene::FromFile{}, SharedMapPath(c.map));
     for (const bool extra : {false, true}) {
-      const StopsCompared compared = CompareStopFinders(map, extra ? 4 * c.step : c.step, extra);
+      const StopsCompared compared = CompareStopFinders(map, extra ? 3 * c.step : c.step, extra);
       EXPECT_EQ(compared.differing, 0);
-      printf("lines %ld noNode %ld listed %ld found %ld\n", (long)compared.lines, (long)compared.noNode, (long)compared.onListedNodes, (long)compared.found);
-      // Most lines read a node's list, and most find a face.
-      EXPECT_GT(compared.onListedNodes, compared.lines / 2);
-      EXPECT_GT(compared.found, compared.lines / 2);
+      // Most stops read a node's list, and most find a face.
+      EXPECT_GT(compared.onListedNodes, compared.worldStops / 2);
+      EXPECT_GT(compared.worldFaces, compared.worldStops / 2);
     }
   }
-  const BounceScene built(
-      "world 0 0 0 512 256 256 _bounce 1\nbox 240 0 0 248 256 200\nlight 96 128 128 300\n"
-      "brush func_wall\nbox 300 64 64 360 192 72\nend\n"
-      "brush func_rotating origin \"128 64 96\"\nbox -32 -32 -8 32 32 8\nend\n");
+  // Two models of many faces: a column of stacked boxes before the wall, and
+  // a ring of boxes placed by its origin.
+  std::string scene =
+      "world 0 0 0 512 256 256 _bounce 2 _dirt 1\nbox 240 0 0 248 256 200\nlight 96 128 128 300\n"
+      "light 400 128 64 200\nbrush func_wall\n";
+  for (int k = 0; k < 8; ++k) {
+    scene += "box 200 " + std::to_string(40 + 20 * k) + " " + std::to_string(16 + 24 * k) + " 232 " +
+             std::to_string(56 + 20 * k) + " " + std::to_string(32 + 24 * k) + "\n";
+  }
+  scene += "end\nbrush func_rotating origin \"380 128 96\"\n";
+  for (int k = 0; k < 6; ++k) {
+    scene += "box " + std::to_string(-60 + 20 * k) + " -40 " + std::to_string(-30 + 10 * k) + " " +
+             std::to_string(-44 + 20 * k) + " 40 " + std::to_string(-22 + 10 * k) + "\n";
+  }
+  scene += "end\n";
+  BounceScene built(scene);
   const StopsCompared compared = CompareStopFinders(built, 1, false);
   EXPECT_EQ(compared.differing, 0);
-  EXPECT_GT(compared.onListedNodes, compared.lines / 2);
-  EXPECT_GT(compared.found, compared.lines * 9 / 10);
+  EXPECT_GT(compared.onListedNodes, compared.worldStops / 2);
+  EXPECT_GT(compared.worldFaces, compared.worldStops * 9 / 10);
+  EXPECT_GT(compared.modelFaces, compared.worldStops / 20);
+
+  std::vector<float> lit[2];
+  for (const bool searched : {false, true}) {
+    LightingInputs inputs = built.Inputs();
+    inputs.reference.searchedLineStops = searched;
+    BouncedLight bounce;
+    RecordingReporter reporter;
+    ASSERT_TRUE(BounceLight(inputs, bounce, reporter).ok());
+    lit[searched] = bounce.total;
+  }
+  EXPECT_TRUE(lit[0] == lit[1]) << "the rounds differ from those that search";
+  EXPECT_GT(*std::max_element(lit[0].begin(), lit[0].end()), 1.0f);
 }
 
 // A face whose light map could not be stored fails the face loop whatever

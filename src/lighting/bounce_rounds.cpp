@@ -89,12 +89,13 @@ KeptLine FollowLine(const LightingInputs& inputs, const BouncedLight& bounce, co
   const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit, &crossed);
   double reach = kSkyReach;
   if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
-  if (inputs.reference.searchedLineStops) crossed = kNoCrossing;
+  const bool searched = inputs.reference.searchedLineStops;
+  if (searched) crossed = kNoCrossing;
   // The search for a nearer model face needs nothing of the world's face:
   // it runs while the world face's tile is read in.
   const Vec3 worldHit = hit;
   if (end == SegmentEnd::kSolid) bounce.locator.StartReading(worldHit, crossed);
-  int32_t g = bounce.locator.FirstModelFace(point, direction, &reach, &hit);
+  int32_t g = bounce.locator.FirstModelFace(point, direction, &reach, &hit, searched);
   if (g < 0 && end == SegmentEnd::kSolid) g = bounce.locator.FaceAt(worldHit, direction, crossed);
   if (g < 0) return NothingBrought();
   return LineStopOn(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "bsp/face_geometry.h"
 
@@ -37,6 +36,14 @@ constexpr int64_t kMostCrossingTiles = int64_t{1} << 21;
 constexpr int64_t kMostCrossingPolygons = int64_t{1} << 22;
 // Far above the rounding of a plane distance at any point a cube can hold.
 constexpr double kPlaneRounding = 1e-3;
+// A model with more polygons than this has a tree over them.
+constexpr int32_t kMostPolygonsOneByOne = 8;
+constexpr size_t kPolygonsPerLeaf = 4;
+// The boxes of a model's polygons hold for lines that start within this of
+// the origin and reach no farther (far beyond any map), on squares of this
+// half size, which then hold every point such a line reaches.
+constexpr double kPolygonBoxReach = 1 << 25;
+constexpr double kPolygonSquare = 1 << 28;
 
 bool CubeOf(double coordinate, int64_t* cube) {
   const double c = std::floor(coordinate / kCubeSize);
@@ -118,6 +125,8 @@ void FaceLocator::File(const BspData& bsp, const std::vector<int32_t>& worldFace
   modelPolygons_.clear();
   modelBoxes_.clear();
   boxNodes_.clear();
+  polygonNodes_.clear();
+  polygonOrder_.clear();
   for (int axis = 0; axis < 3; ++axis) {
     filedLow_[axis] = INT64_MAX;
     filedHigh_[axis] = INT64_MIN;
@@ -126,6 +135,7 @@ void FaceLocator::File(const BspData& bsp, const std::vector<int32_t>& worldFace
   crossingPolygons_.clear();
   FileWorldFaces(bsp, worldFaces);
   FileModelFaces(bsp, modelFaces, faceOffset);
+  for (ModelBox& model : modelBoxes_) FilePolygonTree(model);
   std::vector<int32_t> models(modelBoxes_.size());
   for (size_t i = 0; i < models.size(); ++i) models[i] = static_cast<int32_t>(i);
   if (!models.empty()) BuildBoxTree(models, 0, models.size());
@@ -402,7 +412,6 @@ void FaceLocator::FileCrossings(const TraceTree& tree) {
       if (ClipToNodeSide(node, side == 0, kCrossingMargin, below.low, below.high)) pending.push_back(below);
     }
   }
-  {int listed=0; for (auto&c:crossings_) listed += c.firstTile>=0; fprintf(stderr, "DBG nodes %d listed %d cubes %zu tiles %zu polys %zu\n", tree.nodeCount, listed, tileOfCube_.size(), crossingTiles_.size(), crossingPolygons_.size());}
 }
 
 void FaceLocator::FileCrossing(int32_t node, const double low[3], const double high[3],
@@ -537,7 +546,7 @@ void FaceLocator::FileModelFaces(const BspData& bsp, const std::vector<int32_t>&
     if (owner != model || modelBoxes_.empty()) {
       model = owner;
       modelBoxes_.push_back(ModelBox{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300},
-                                     static_cast<int32_t>(modelPolygons_.size()), 0});
+                                     static_cast<int32_t>(modelPolygons_.size()), 0, -1});
     }
     ModelBox& box = modelBoxes_.back();
     for (const Vec3& c : corners) {
@@ -577,7 +586,8 @@ bool CrossesBox(const double start[3], const double inverse[3], double reach, co
 
 }  // namespace
 
-int32_t FaceLocator::FirstModelFace(const Vec3& start, const Vec3& direction, double* distance, Vec3* hit) const {
+int32_t FaceLocator::FirstModelFace(const Vec3& start, const Vec3& direction, double* distance, Vec3* hit,
+                                    bool oneByOne) const {
   if (boxNodes_.empty()) return -1;
   const double s[3] = {start.x, start.y, start.z};
   const double d[3] = {direction.x, direction.y, direction.z};
@@ -612,21 +622,175 @@ int32_t FaceLocator::FirstModelFace(const Vec3& start, const Vec3& direction, do
       pending[depth++] = node.children[0];
       continue;
     }
-    const ModelBox& box = modelBoxes_[static_cast<size_t>(node.model)];
-    for (int32_t p = box.firstPolygon; p < box.firstPolygon + box.polygonCount; ++p) {
-      const Polygon& polygon = modelPolygons_[static_cast<size_t>(p)];
-      const double facing = Vec3Dot(polygon.normal, direction);
-      if (!(facing < 0)) continue;
-      const double t = (polygon.dist - Vec3Dot(polygon.normal, start)) / facing;
-      if (!(t > 0 && t < *distance)) continue;
-      Vec3 at;
-      Vec3AddScaled(start, t, direction, at);
-      if (!Inside(polygon, at)) continue;
-      *distance = t;
-      *hit = at;
-      found = polygon.face;
-      spanTo(t);
-    }
+    const int32_t p = FirstPolygonOf(modelBoxes_[static_cast<size_t>(node.model)], s, inverse, start, direction,
+                                     distance, hit, oneByOne);
+    if (p < 0) continue;
+    found = modelPolygons_[static_cast<size_t>(p)].face;
+    spanTo(*distance);
   }
   return found;
+}
+
+int32_t FaceLocator::FirstPolygonOf(const ModelBox& model, const double s[3], const double inverse[3],
+                                    const Vec3& start, const Vec3& direction, double* distance, Vec3* hit,
+                                    bool oneByOne) const {
+  // Tested in their order, the polygons give the nearest meeting, the first
+  // of them where several meet the line equally near; the tree gives the
+  // same one, taking an equally near polygon when it comes earlier.
+  int32_t found = -1;
+  const auto test = [&](int32_t p) {
+    const Polygon& polygon = modelPolygons_[static_cast<size_t>(p)];
+    const double facing = Vec3Dot(polygon.normal, direction);
+    if (!(facing < 0)) return;
+    const double t = (polygon.dist - Vec3Dot(polygon.normal, start)) / facing;
+    if (!(t > 0 && (t < *distance || (t == *distance && found >= 0 && p < found)))) return;
+    Vec3 at;
+    Vec3AddScaled(start, t, direction, at);
+    if (!Inside(polygon, at)) return;
+    *distance = t;
+    *hit = at;
+    found = p;
+  };
+  // The boxes hold only for lines from within the reach they were made for.
+  const bool nearby = std::fabs(start.x) <= kPolygonBoxReach && std::fabs(start.y) <= kPolygonBoxReach &&
+                      std::fabs(start.z) <= kPolygonBoxReach && *distance <= kPolygonBoxReach;
+  if (model.polygonRoot < 0 || !nearby || oneByOne) {
+    for (int32_t p = model.firstPolygon; p < model.firstPolygon + model.polygonCount; ++p) test(p);
+    return found;
+  }
+  // Halving the polygons each level keeps the depth at the log of their
+  // count, which a model's 32-bit count of faces bounds far below this.
+  int32_t pending[64];
+  int32_t depth = 0;
+  pending[depth++] = model.polygonRoot;
+  while (depth > 0) {
+    const PolygonNode& node = polygonNodes_[static_cast<size_t>(pending[--depth])];
+    if (!CrossesBox(s, inverse, *distance, node.low, node.high)) continue;
+    if (node.children[0] >= 0) {
+      pending[depth++] = node.children[1];
+      pending[depth++] = node.children[0];
+      continue;
+    }
+    for (int32_t i = node.first; i < node.first + node.count; ++i) test(polygonOrder_[static_cast<size_t>(i)]);
+  }
+  return found;
+}
+
+bool FaceLocator::MeetingBox(const Polygon& polygon, PolygonBox& box) const {
+  // Inside the polygon's edges, within their margin, on its plane: a square
+  // on the plane far larger than any line reaches, cut by each edge plane.
+  const Vec3& n = polygon.normal;
+  Vec3 middle{0, 0, 0};
+  for (int32_t e = 0; e < polygon.edgeCount; ++e) {
+    // Any point on the plane will do; the edge planes' nearest points to
+    // the origin, moved onto it, are near the polygon.
+    const EdgePlane& edge = edges_[static_cast<size_t>(polygon.firstEdge + e)];
+    Vec3AddScaled(middle, edge.dist / polygon.edgeCount, edge.normal, middle);
+  }
+  Vec3AddScaled(middle, (polygon.dist - Vec3Dot(n, middle)) / Vec3Dot(n, n), n, middle);
+  for (const double v : {middle.x, middle.y, middle.z}) {
+    if (!(std::fabs(v) <= kPolygonBoxReach)) return false;
+  }
+  Vec3 u = std::fabs(n.x) < 0.6 ? Vec3Cross(n, Vec3{1, 0, 0}) : Vec3Cross(n, Vec3{0, 1, 0});
+  Vec3Normalize(u);
+  const Vec3 v = Vec3Cross(n, u);
+  std::vector<Vec3> shape, cut;
+  for (const double a : {-1.0, 1.0}) {
+    for (const double b : {-1.0, 1.0}) {
+      Vec3 corner;
+      Vec3AddScaled(middle, a * kPolygonSquare, u, corner);
+      Vec3AddScaled(corner, a * b * kPolygonSquare, v, corner);
+      shape.push_back(corner);
+    }
+  }
+  for (int32_t e = 0; e < polygon.edgeCount && !shape.empty(); ++e) {
+    const EdgePlane& edge = edges_[static_cast<size_t>(polygon.firstEdge + e)];
+    const auto side = [&](const Vec3& point) {
+      return Vec3Dot(edge.normal, point) - edge.dist + kOutsideEdge + kPlaneRounding;
+    };
+    cut.clear();
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const Vec3& a = shape[i];
+      const Vec3& b = shape[(i + 1) % shape.size()];
+      const double sa = side(a), sb = side(b);
+      if (sa >= 0) cut.push_back(a);
+      if ((sa >= 0) != (sb >= 0)) {
+        Vec3 crossing;
+        Vec3AddScaled(a, sa / (sa - sb), Vec3Subtract(b, a), crossing);
+        cut.push_back(crossing);
+      }
+    }
+    shape.swap(cut);
+  }
+  if (shape.empty()) return false;
+  for (int axis = 0; axis < 3; ++axis) {
+    box.low[axis] = INFINITY;
+    box.high[axis] = -INFINITY;
+  }
+  for (const Vec3& corner : shape) {
+    const double c[3] = {corner.x, corner.y, corner.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      box.low[axis] = std::min(box.low[axis], c[axis] - kPlaneRounding);
+      box.high[axis] = std::max(box.high[axis], c[axis] + kPlaneRounding);
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(box.low[axis] <= box.high[axis])) return false;
+  }
+  return true;
+}
+
+void FaceLocator::FilePolygonTree(ModelBox& model) {
+  if (model.polygonCount <= kMostPolygonsOneByOne) return;
+  std::vector<PolygonBox> boxes(static_cast<size_t>(model.polygonCount));
+  for (int32_t i = 0; i < model.polygonCount; ++i) {
+    // One polygon without a box to trust leaves the model to be tested one
+    // polygon at a time.
+    if (!MeetingBox(modelPolygons_[static_cast<size_t>(model.firstPolygon + i)], boxes[static_cast<size_t>(i)])) {
+      return;
+    }
+  }
+  std::vector<int32_t> order(static_cast<size_t>(model.polygonCount));
+  for (int32_t i = 0; i < model.polygonCount; ++i) order[static_cast<size_t>(i)] = i;
+  const size_t firstOrder = polygonOrder_.size();
+  model.polygonRoot = BuildPolygonTree(order, 0, order.size(), boxes);
+  for (PolygonNode* node = &polygonNodes_[static_cast<size_t>(model.polygonRoot)];
+       node != polygonNodes_.data() + polygonNodes_.size(); ++node) {
+    if (node->children[0] < 0) node->first += static_cast<int32_t>(firstOrder);
+  }
+  for (const int32_t i : order) polygonOrder_.push_back(model.firstPolygon + i);
+}
+
+int32_t FaceLocator::BuildPolygonTree(std::vector<int32_t>& order, size_t first, size_t end,
+                                      const std::vector<PolygonBox>& boxes) {
+  const int32_t index = static_cast<int32_t>(polygonNodes_.size());
+  PolygonNode node{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}, {-1, -1},
+                   static_cast<int32_t>(first), static_cast<int32_t>(end - first)};
+  for (size_t i = first; i < end; ++i) {
+    const PolygonBox& box = boxes[static_cast<size_t>(order[i])];
+    for (int axis = 0; axis < 3; ++axis) {
+      node.low[axis] = std::min(node.low[axis], box.low[axis]);
+      node.high[axis] = std::max(node.high[axis], box.high[axis]);
+    }
+  }
+  polygonNodes_.push_back(node);
+  if (end - first <= kPolygonsPerLeaf) return index;
+  // Halves along the box's longest side, by the polygons' middles; ties by
+  // polygon, so the tree is the same on every run.
+  int longest = 0;
+  for (int axis = 1; axis < 3; ++axis) {
+    if (node.high[axis] - node.low[axis] > node.high[longest] - node.low[longest]) longest = axis;
+  }
+  const auto middle = [&](int32_t p) {
+    const PolygonBox& box = boxes[static_cast<size_t>(p)];
+    return box.low[longest] + box.high[longest];
+  };
+  std::sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.begin() + static_cast<std::ptrdiff_t>(end),
+            [&](int32_t a, int32_t b) { return middle(a) != middle(b) ? middle(a) < middle(b) : a < b; });
+  const size_t half = first + (end - first) / 2;
+  const int32_t left = BuildPolygonTree(order, first, half, boxes);
+  const int32_t right = BuildPolygonTree(order, half, end, boxes);
+  polygonNodes_[static_cast<size_t>(index)].children[0] = left;
+  polygonNodes_[static_cast<size_t>(index)].children[1] = right;
+  return index;
 }

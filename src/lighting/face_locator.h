@@ -56,8 +56,11 @@ class FaceLocator {
 
   // The model face that a line from start along the unit direction meets
   // first, on its lit side, nearer than *distance; on success *distance and
-  // *hit say where. -1 when it meets none.
-  int32_t FirstModelFace(const Vec3& start, const Vec3& direction, double* distance, Vec3* hit) const;
+  // *hit say where. -1 when it meets none. The polygons of a model with many
+  // are found through a tree over them, unless oneByOne: the answer is the
+  // same either way.
+  int32_t FirstModelFace(const Vec3& start, const Vec3& direction, double* distance, Vec3* hit,
+                         bool oneByOne = false) const;
 
  private:
   struct Polygon {
@@ -81,7 +84,35 @@ class FaceLocator {
     double high[3];
     int32_t firstPolygon;
     int32_t polygonCount;
+    int32_t polygonRoot;  // into polygonNodes_; -1: its polygons are tested one by one
   };
+
+  // A tree of boxes over the polygons of a model with many, each polygon's
+  // box around every point at which a line can meet it, so that a line
+  // tests the few polygons near it: a node holds the box around its two
+  // children, or (child -1) polygons first on in polygonOrder_.
+  struct PolygonNode {
+    double low[3];
+    double high[3];
+    int32_t children[2];
+    int32_t first;
+    int32_t count;
+  };
+  struct PolygonBox {
+    double low[3];
+    double high[3];
+  };
+  // A box around every point that Inside(polygon, point) holds for and a
+  // line meets polygon's plane at; false when there is none to trust.
+  bool MeetingBox(const Polygon& polygon, PolygonBox& box) const;
+  void FilePolygonTree(ModelBox& model);
+  int32_t BuildPolygonTree(std::vector<int32_t>& order, size_t first, size_t end,
+                           const std::vector<PolygonBox>& boxes);
+  // The first polygon of the model (into modelPolygons_) that the line
+  // meets, on its lit side, nearer than *distance, as FirstModelFace finds
+  // it; -1 when none.
+  int32_t FirstPolygonOf(const ModelBox& model, const double s[3], const double inverse[3], const Vec3& start,
+                         const Vec3& direction, double* distance, Vec3* hit, bool oneByOne) const;
 
   // Makes the polygon of face f moved by offset, with its edge planes at the
   // end of edges_; false when the face cannot be filed. corners receives its
@@ -108,6 +139,8 @@ class FaceLocator {
   std::vector<Polygon> modelPolygons_;
   std::vector<ModelBox> modelBoxes_;
   std::vector<BoxNode> boxNodes_;  // the root first
+  std::vector<PolygonNode> polygonNodes_;
+  std::vector<int32_t> polygonOrder_;  // into modelPolygons_
   std::vector<EdgePlane> edges_;
   // (cube, polygon), sorted: a cube's polygons lie side by side, in face order.
   std::vector<std::pair<uint64_t, int32_t>> cubes_;
