@@ -26,14 +26,17 @@ constexpr double kCubeReach = 1 << 20;
 // node's plane lie well within this of the node's plane and of the sides it
 // took above it.
 constexpr double kCrossingMargin = 0.5;
-// A node keeps its faces only when its box is small, so that a stop reads a
-// short list; the others search the cubes.
+// A node keeps its faces in at most this many tiles (the cubes its box
+// spans: a plane 16 384 units square); a larger one searches the cubes.
 constexpr int64_t kMostCubesPerCrossing = 65536;
-// And all of them together in at most these many tiles and entries, as for
-// the cubes; real maps need a small share.
-constexpr int64_t kMostCrossingCubes = int64_t{1} << 23;
-constexpr int64_t kMostCrossingTiles = int64_t{1} << 21;
-constexpr int64_t kMostCrossingPolygons = int64_t{1} << 22;
+// And all the nodes together in at most these many cubes, tiles that hold
+// faces and faces past those a tile holds (16, 64 and 56 MiB), so that a
+// damaged map of huge planes cannot take all memory; the nodes past them
+// search the cubes. The largest shared map needs 420 000, 230 000 and
+// 140 000.
+constexpr int64_t kMostCrossingCubes = int64_t{1} << 22;
+constexpr int64_t kMostCrossingTiles = int64_t{1} << 20;
+constexpr int64_t kMostCrossingPolygons = int64_t{1} << 21;
 // Far above the rounding of a plane distance at any point a cube can hold.
 constexpr double kPlaneRounding = 1e-3;
 // A model with more polygons than this has a tree over them.
