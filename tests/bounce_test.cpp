@@ -20,6 +20,8 @@
 #include "entities/targets.h"
 #include "lighting/bounce_rounds.h"
 #include "lighting/face_lightmap.h"
+#include "lighting/sky_light.h"
+#include "lighting/sky_directions.h"
 #include "lighting/trace_tree.h"
 #include "program_support.h"
 #include "recording_reporter.h"
@@ -43,15 +45,22 @@ struct BounceScene {
   explicit BounceScene(const std::string& scene, bool fast = false) {
     const BuiltMap built = BuildSceneMap(scene);
     EXPECT_EQ(built.run.exitStatus, 0) << built.run.standardError;
+    Load(built.mapPath, fast);
+  }
+  // A map file as it stands.
+  struct FromFile {};
+  BounceScene(FromFile, const std::string& path) { Load(path, false); }
+
+  void Load(const std::string& path, bool fast) {
     PosixDisk disk;
-    EXPECT_EQ(LoadBSPFile(built.mapPath, disk, bsp).message(), "");
+    EXPECT_EQ(LoadBSPFile(path, disk, bsp).message(), "");
     EXPECT_TRUE(ReadEntities(bsp, entities, reporter).ok());
     EXPECT_TRUE(LinkTargets(bsp, entities, reporter).ok());
     settings.model = LightModel::kModern;
     settings.fastScan = fast;
     EXPECT_TRUE(BuildLightSet(bsp, entities, settings, reporter, NoInterrupt(), lights).ok());
     EXPECT_TRUE(BuildTraceTree(bsp, tree, reporter).ok());
-    EXPECT_TRUE(LayOutBouncedLight(bsp, lights, settings, bounce).ok());
+    EXPECT_TRUE(LayOutBouncedLight(bsp, tree, lights, settings, bounce).ok());
   }
 
   LightingInputs Inputs() const { return LightingInputs{bsp, lights, tree, settings, NoInterrupt()}; }
@@ -362,6 +371,124 @@ TEST(BounceTest, LinesAreKeptOnlyForARoundAfterTheFirst) {
       EXPECT_GT(bounce.KeptLineBytes(), 0);
     }
   }
+// Where each line from the sample points of every step-th face (all the
+// directions of its half space) stops, found both ways: the world's face
+// there from the list of the node the walk stopped on and from the cubes,
+// the nearer model face through each model's tree and one polygon at a
+// time.
+struct StopsCompared {
+  int64_t worldStops = 0;     // lines that stop in solid
+  int64_t onListedNodes = 0;  // of them, those whose node keeps a list
+  int64_t worldFaces = 0;     // of them, those that find a face
+  int64_t modelFaces = 0;     // lines that meet a model face
+  int64_t differing = 0;
+};
+
+StopsCompared CompareStopFinders(const BounceScene& scene, int32_t step, bool extra) {
+  StopsCompared compared;
+  LightSettings settings = scene.settings;
+  settings.extraSampling = extra;
+  const LightingInputs inputs{scene.bsp, scene.lights, scene.tree, settings, NoInterrupt()};
+  const FaceLocator& locator = scene.bounce.locator;
+  std::unique_ptr<FaceLightWork> work(new FaceLightWork);
+  for (int32_t f = 0; f < scene.bsp.faceCount; f += step) {
+    if (scene.bounce.surfaces[static_cast<size_t>(f)].firstLuxel < 0) continue;
+    int32_t placed = 0;
+    EXPECT_TRUE(PlaceFaceSamplePoints(inputs, f, *work, &placed, false).ok());
+    Vec3 directions[kBounceDirections];
+    HemisphereAbout(work->planeNormal, directions);
+    for (int32_t i = 0; i < work->pointCount; ++i) {
+      const Vec3& point = work->samplePoints[i];
+      for (const Vec3& direction : directions) {
+        Vec3 far, hit;
+        Vec3AddScaled(point, kSkyReach, direction, far);
+        int32_t crossed = kNoCrossing;
+        const SegmentEnd end = FirstStop(scene.tree, point, far, &hit, &crossed);
+        double reach = end == SegmentEnd::kOpen ? kSkyReach : PointDistance(point, hit);
+        std::string differs;
+        if (end == SegmentEnd::kSolid) {
+          const int32_t listed = locator.FaceAt(hit, direction, crossed);
+          const int32_t searched = locator.FaceAt(hit, direction, kNoCrossing);
+          compared.worldStops += 1;
+          compared.onListedNodes += locator.KeepsFacesOn(crossed);
+          compared.worldFaces += searched >= 0;
+          if (listed != searched) differs = "world face " + std::to_string(listed) + " " + std::to_string(searched);
+        }
+        double oneByOneReach = reach;
+        Vec3 meeting{0, 0, 0}, oneByOneMeeting{0, 0, 0};
+        const int32_t model = locator.FirstModelFace(point, direction, &reach, &meeting);
+        const int32_t oneByOne = locator.FirstModelFace(point, direction, &oneByOneReach, &oneByOneMeeting, true);
+        compared.modelFaces += oneByOne >= 0;
+        if (model != oneByOne || reach != oneByOneReach || meeting.x != oneByOneMeeting.x ||
+            meeting.y != oneByOneMeeting.y || meeting.z != oneByOneMeeting.z) {
+          differs += " model face " + std::to_string(model) + " " + std::to_string(oneByOne);
+        }
+        if (!differs.empty() && ++compared.differing <= 5) {
+          ADD_FAILURE() << "face " << f << " point " << i << ": " << differs << " (shortcut, search)";
+        }
+      }
+    }
+  }
+  return compared;
+}
+
+// The shortcuts to the face where a bounced line stops find, line for line,
+// the face and the point that the searches find: on real maps, one of
+// them with a model of hundreds of faces that many lines cross, and on a
+// built scene with models of many faces beside and in front of a thin wall
+// that many lines stop on; and the rounds light the scene the same either
+// way.
+TEST(BounceTest, TheShortcutsToWhereALineStopsFindWhatTheSearchesFind) {
+  struct Case {
+    const char* map;
+    int32_t step;
+  };
+  for (const Case& c : {Case{"pd_change_dest_unlit.bsp", 31}, Case{"pd_start.bsp", 13}, Case{"pd_lightning.bsp", 7},
+                        Case{"prefab_shadows.bsp", 2}}) {
+    if (!SharedMapExists(c.map)) continue;
+    SCOPED_TRACE(c.map);
+    const BounceScene map(BounceScene::FromFile{}, SharedMapPath(c.map));
+    for (const bool extra : {false, true}) {
+      const StopsCompared compared = CompareStopFinders(map, extra ? 3 * c.step : c.step, extra);
+      EXPECT_EQ(compared.differing, 0);
+      // Most stops read a node's list, and most find a face.
+      EXPECT_GT(compared.onListedNodes, compared.worldStops / 2);
+      EXPECT_GT(compared.worldFaces, compared.worldStops / 2);
+    }
+  }
+  // Two models of many faces: a column of stacked boxes before the wall, and
+  // a ring of boxes placed by its origin.
+  std::string scene =
+      "world 0 0 0 512 256 256 _bounce 2 _dirt 1\nbox 240 0 0 248 256 200\nlight 96 128 128 300\n"
+      "light 400 128 64 200\nbrush func_wall\n";
+  for (int k = 0; k < 8; ++k) {
+    scene += "box 200 " + std::to_string(40 + 20 * k) + " " + std::to_string(16 + 24 * k) + " 232 " +
+             std::to_string(56 + 20 * k) + " " + std::to_string(32 + 24 * k) + "\n";
+  }
+  scene += "end\nbrush func_rotating origin \"380 128 96\"\n";
+  for (int k = 0; k < 6; ++k) {
+    scene += "box " + std::to_string(-60 + 20 * k) + " -40 " + std::to_string(-30 + 10 * k) + " " +
+             std::to_string(-44 + 20 * k) + " 40 " + std::to_string(-22 + 10 * k) + "\n";
+  }
+  scene += "end\n";
+  BounceScene built(scene);
+  const StopsCompared compared = CompareStopFinders(built, 1, false);
+  EXPECT_EQ(compared.differing, 0);
+  EXPECT_GT(compared.onListedNodes, compared.worldStops / 2);
+  EXPECT_GT(compared.worldFaces, compared.worldStops * 9 / 10);
+  EXPECT_GT(compared.modelFaces, compared.worldStops / 20);
+
+  std::vector<float> lit[2];
+  for (const bool searched : {false, true}) {
+    LightingInputs inputs = built.Inputs();
+    inputs.reference.searchedLineStops = searched;
+    BouncedLight bounce;
+    RecordingReporter reporter;
+    ASSERT_TRUE(BounceLight(inputs, 1, bounce, reporter).ok());
+    lit[searched] = bounce.total;
+  }
+  EXPECT_TRUE(lit[0] == lit[1]) << "the rounds differ from those that search";
+  EXPECT_GT(*std::max_element(lit[0].begin(), lit[0].end()), 1.0f);
 }
 
 // A face whose light map could not be stored fails the face loop whatever

@@ -26,7 +26,7 @@ Status BounceLight(const LightingInputs& direct, int32_t threads, BouncedLight& 
       !s.ok()) {
     return s;
   }
-  if (Status s = LayOutBouncedLight(direct.bsp, direct.lights, direct.settings, bounce,
+  if (Status s = LayOutBouncedLight(direct.bsp, direct.tree, direct.lights, direct.settings, bounce,
                                     KeptLineBudgetOf(asked, direct.reference));
       !s.ok()) {
     return s;

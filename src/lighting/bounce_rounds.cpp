@@ -86,11 +86,18 @@ KeptLine FollowLine(const LightingInputs& inputs, const BouncedLight& bounce, co
   Vec3 far;
   Vec3AddScaled(point, kSkyReach, direction, far);
   Vec3 hit;
-  const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit);
+  int32_t crossed = kNoCrossing;
+  const SegmentEnd end = FirstStop(inputs.tree, point, far, &hit, &crossed);
   double reach = kSkyReach;
   if (end != SegmentEnd::kOpen) reach = PointDistance(point, hit);
-  int32_t g = end == SegmentEnd::kSolid ? bounce.locator.FaceAt(hit, direction) : -1;
-  if (const int32_t model = bounce.locator.FirstModelFace(point, direction, &reach, &hit); model >= 0) g = model;
+  const bool searched = inputs.reference.searchedLineStops;
+  if (searched) crossed = kNoCrossing;
+  // The search for a nearer model face needs nothing of the world's face:
+  // it runs while the world face's tile is read in.
+  const Vec3 worldHit = hit;
+  if (end == SegmentEnd::kSolid) bounce.locator.StartReading(worldHit, crossed);
+  int32_t g = bounce.locator.FirstModelFace(point, direction, &reach, &hit, searched);
+  if (g < 0 && end == SegmentEnd::kSolid) g = bounce.locator.FaceAt(worldHit, direction, crossed);
   if (g < 0) return NothingBrought();
   return LineStopOn(inputs.bsp, bounce, g, inputs.lights.OffsetOf(g), hit);
 }
@@ -100,8 +107,8 @@ constexpr int32_t kLinesPerPoint = kBounceDirections / 4;
 
 }  // namespace
 
-Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
-                          BouncedLight& bounce, int64_t keptLineBudget) {
+Status LayOutBouncedLight(const BspData& bsp, const TraceTree& tree, const LightSet& lights,
+                          const LightSettings& settings, BouncedLight& bounce, int64_t keptLineBudget) {
   bounce.surfaces.assign(static_cast<size_t>(std::max(bsp.faceCount, 0)), BounceSurface());
   // The workspace only measures here; on the heap, as it is large.
   std::unique_ptr<FaceLightWork> work(new FaceLightWork);
@@ -143,6 +150,7 @@ Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const Ligh
     (IsWorldFace(bsp, f) ? worldFaces : modelFaces).push_back(f);
   }
   bounce.locator.File(bsp, worldFaces, modelFaces, lights.faceOffset);
+  bounce.locator.FileCrossings(tree);
   bounce.direct.assign(bounce.surfaces.size(), DirectFaceLight());
   bounce.luxelCount = luxels;
   bounce.channelCount = lights.channelCount > 1 ? lights.channelCount : 1;

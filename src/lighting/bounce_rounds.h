@@ -14,13 +14,15 @@ constexpr int kBounceDirections = 64;
 // Readies the tables for the faces of bsp: each face that is no special
 // surface and whose light map could be stored gets its luxels (and, with
 // dirt, its sample points' openness: four a luxel with -extra); the faces
-// are filed so that a line can find them; the faces in the file's order get
-// room to keep their lines while their bytes stay within keptLineBudget.
+// are filed so that a line walked through tree can find them; the faces in
+// the file's order get room to keep their lines while their bytes stay
+// within keptLineBudget.
 // Fails as the face loop would on the first face whose light map could not
 // be stored, so that a run bound to fail does not light every round first.
 // Throws std::bad_alloc.
-Status LayOutBouncedLight(const BspData& bsp, const LightSet& lights, const LightSettings& settings,
-                          BouncedLight& bounce, int64_t keptLineBudget = kKeptLineBudget);
+Status LayOutBouncedLight(const BspData& bsp, const TraceTree& tree, const LightSet& lights,
+                          const LightSettings& settings, BouncedLight& bounce,
+                          int64_t keptLineBudget = kKeptLineBudget);
 
 // The first round of a face: the steady light it receives directly, as its
 // light map would have it (inputs carry no bounced light).

@@ -129,4 +129,60 @@ TEST_F(FaceLocatorTest, AMovedModelFaceIsMetWhereItStands) {
   EXPECT_EQ(locator.FirstModelFace(Vec3{228.7, 96, 1}, Vec3{0, 0, 1}, &reach, &hit), -1);
 }
 
+// A model of many faces is searched through a tree over them, and gives
+// what testing its faces one by one gives: where the margins of several
+// faces hold the point a line meets them at, the lowest face of those
+// equally near, though the tree visits them in another order; and beyond
+// the sharp tip of a sliver, where its edges' margins reach far past its
+// corners.
+TEST_F(FaceLocatorTest, AModelOfManyFacesGivesWhatItsFacesOneByOneGive) {
+  const int32_t floor = AddFace({{-128, -128}, {256, -128}, {256, 256}, {-128, 256}}, 0, 0);
+  std::vector<int32_t> model;
+  // A grid of 4 x 4 squares 16 apart, at z = 10 and looking down, filed
+  // column by column from the far end so that no order of space is theirs.
+  for (int i = 15; i >= 0; --i) {
+    const float x = static_cast<float>(16 * (i % 4)), y = static_cast<float>(16 * (i / 4));
+    model.push_back(AddFace({{x, y}, {x, y + 16}, {x + 16, y + 16}, {x + 16, y}}, 1, 1));
+  }
+  // A square far out, so that the model's box holds where the margins of
+  // the sliver that follows reach past its tip.
+  model.push_back(AddFace({{-140, 60}, {-140, 64}, {-130, 64}, {-130, 60}}, 1, 1));
+  // A sliver one unit wide at its base and 96 long, its tip at (-100, 32).
+  model.push_back(AddFace({{-4, 31.5f}, {-100, 32}, {-4, 32.5f}}, 1, 1));
+  bsp->modelCount = 2;
+  bsp->models[0].firstFace = 0;
+  bsp->models[0].numFaces = 1;
+  bsp->models[1].firstFace = model.front();
+  bsp->models[1].numFaces = static_cast<int32_t>(model.size());
+  locator.File(*bsp, {floor}, model, {});
+
+  const auto meet = [&](double x, double y, bool oneByOne, double* reach, Vec3* hit) {
+    *reach = 100;
+    return locator.FirstModelFace(Vec3{x, y, 1}, Vec3{0, 0, 1}, reach, hit, oneByOne);
+  };
+  int32_t met = 0, differing = 0;
+  for (double x = -130; x <= 66; x += 0.25) {
+    for (double y = -2; y <= 66; y += 0.25) {
+      double reach = 0, oneByOneReach = 0;
+      Vec3 hit{0, 0, 0}, oneByOneHit{0, 0, 0};
+      const int32_t found = meet(x, y, false, &reach, &hit);
+      const int32_t oneByOne = meet(x, y, true, &oneByOneReach, &oneByOneHit);
+      met += oneByOne >= 0;
+      if (found != oneByOne || reach != oneByOneReach || hit.z != oneByOneHit.z) {
+        if (++differing <= 5) ADD_FAILURE() << x << " " << y << ": " << found << " against " << oneByOne;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(met, 5000);
+  double reach = 0;
+  Vec3 hit{0, 0, 0};
+  // The corner of four squares, the lowest of them the last added of the
+  // four: the one at (16..32, 16..32).
+  EXPECT_EQ(meet(16, 16, false, &reach, &hit), model[15 - 5]);
+  // Past the sliver's tip, within its edges' margins; and outside them.
+  EXPECT_EQ(meet(-120, 32, false, &reach, &hit), model.back());
+  EXPECT_EQ(meet(-100, 33, false, &reach, &hit), -1);
+}
+
 }  // namespace

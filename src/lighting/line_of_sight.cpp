@@ -48,14 +48,19 @@ struct GrowingStack {
 // Leaves are met in order along the segment. The line test passes through
 // every leaf but a solid one; the sky test stops at the first solid or sky
 // leaf and tells which. With kKeepHit the point where the walk entered that
-// leaf is written to hit.
-template <typename Stack, bool kStopAtSky, bool kKeepHit>
-int Walk(const TraceTree& tree, int32_t from, const float start[3], const float end[3], float* hit) {
+// leaf is written to hit, and with kKeepCrossing to crossed the node on whose
+// plane that point was found (kNoCrossing when it is start).
+template <typename Stack, bool kStopAtSky, bool kKeepHit, bool kKeepCrossing>
+int Walk(const TraceTree& tree, int32_t from, const float start[3], const float end[3], float* hit,
+         int32_t* crossed) {
   const TraceNode* traceNodes = tree.nodes.data();
   float s[3] = {start[0], start[1], start[2]};
   float e[3] = {end[0], end[1], end[2]};
   Stack stack;
   int n = from;
+  // The far half walked now began where the segment crossed this node's
+  // plane.
+  int32_t lastCrossed = kNoCrossing;
   for (;;) {
     while (n >= 0) {
       const TraceNode& node = traceNodes[n];
@@ -95,13 +100,17 @@ int Walk(const TraceTree& tree, int32_t from, const float start[3], const float 
       n = node.children[side];
     }
 
-    if (kKeepHit && (n == CONTENTS_SOLID || (kStopAtSky && n == CONTENTS_SKY))) std::memcpy(hit, s, sizeof s);
+    if (kKeepHit && (n == CONTENTS_SOLID || (kStopAtSky && n == CONTENTS_SKY))) {
+      std::memcpy(hit, s, sizeof s);
+      if (kKeepCrossing) *crossed = lastCrossed;
+    }
     if (n == CONTENTS_SOLID) return 0;
     if (kStopAtSky && n == CONTENTS_SKY) return kMetSky;
     std::memcpy(s, e, sizeof s);
     const TraceStackEntry* popped = stack.Pop();
     if (!popped) return 1;
     std::memcpy(e, popped->end, sizeof e);
+    if (kKeepCrossing) lastCrossed = popped->node;
     n = traceNodes[popped->node].children[1 - popped->side];
   }
 }
@@ -112,15 +121,15 @@ int Walk(const TraceTree& tree, int32_t from, const float start[3], const float 
 // deeper; such a walk is made again from the start on a heap stack bounded
 // only by the tree's depth. The walk is deterministic, so the answer is the
 // same.
-template <bool kStopAtSky, bool kKeepHit = false>
+template <bool kStopAtSky, bool kKeepHit = false, bool kKeepCrossing = false>
 int WalkSegment(const TraceTree& tree, const Vec3& start, const Vec3& end, float* hit = nullptr,
-                int32_t from = kTreeRoot) {
+                int32_t from = kTreeRoot, int32_t* crossed = nullptr) {
   // An empty tree holds only open space.
   if (tree.nodeCount <= 0) from = CONTENTS_EMPTY;
   const float s[3] = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z)};
   const float e[3] = {static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z)};
-  int met = Walk<FixedStack, kStopAtSky, kKeepHit>(tree, from, s, e, hit);
-  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky, kKeepHit>(tree, from, s, e, hit);
+  int met = Walk<FixedStack, kStopAtSky, kKeepHit, kKeepCrossing>(tree, from, s, e, hit, crossed);
+  if (met == kStackFull) met = Walk<GrowingStack, kStopAtSky, kKeepHit, kKeepCrossing>(tree, from, s, e, hit, crossed);
   return met;
 }
 
@@ -170,9 +179,11 @@ bool SegmentMeetsSky(const TraceTree& tree, const Vec3& start, const Vec3& end) 
   return WalkSegment<true>(tree, start, end) == kMetSky;
 }
 
-SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, Vec3* hit) {
+SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, Vec3* hit, int32_t* crossed) {
   float at[3] = {0, 0, 0};
-  const int met = WalkSegment<true, true>(tree, start, end, at);
+  int32_t node = kNoCrossing;
+  const int met = WalkSegment<true, true, true>(tree, start, end, at, kTreeRoot, &node);
+  if (met != 1 && crossed != nullptr) *crossed = node;
   if (met == 1) return SegmentEnd::kOpen;
   *hit = Vec3{at[0], at[1], at[2]};
   return met == kMetSky ? SegmentEnd::kSky : SegmentEnd::kSolid;

@@ -25,4 +25,9 @@ struct ReferenceSwitches {
   // The bytes the rounds of bounced light may keep of their lines; 0 makes
   // every face follow its lines in every round.
   int64_t keptLineBudget = kKeptLineBudget;
+  // The face where a bounced line stops searched for: the world's faces in
+  // the cube around the stop rather than in the list of the node whose
+  // plane the line stopped on, and each brush model's faces one by one
+  // rather than through the tree over them.
+  bool searchedLineStops = false;
 };

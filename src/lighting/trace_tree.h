@@ -68,8 +68,12 @@ enum class SegmentEnd {
 
 // Follows the segment from start to the first solid or sky leaf and writes
 // the point where it entered that leaf (in the walk's single precision) to
-// *hit; *hit is left alone when the segment stays open.
-SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, Vec3* hit);
+// *hit, and to *crossed, unless crossed is null, the node on whose plane the
+// walk found that point (kNoCrossing when the point is start); both are left
+// alone when the segment stays open.
+constexpr int32_t kNoCrossing = -1;
+SegmentEnd FirstStop(const TraceTree& tree, const Vec3& start, const Vec3& end, Vec3* hit,
+                     int32_t* crossed = nullptr);
 
 // The distance between two points, 1 for equal points.
 inline double PointDistance(const Vec3& from, const Vec3& to) {
