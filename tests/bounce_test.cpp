@@ -371,6 +371,8 @@ TEST(BounceTest, LinesAreKeptOnlyForARoundAfterTheFirst) {
       EXPECT_GT(bounce.KeptLineBytes(), 0);
     }
   }
+}
+
 // Where each line from the sample points of every step-th face (all the
 // directions of its half space) stops, found both ways: the world's face
 // there from the list of the node the walk stopped on and from the cubes,
