@@ -8,6 +8,7 @@
 #include "bsp/face_geometry.h"
 #include "lighting/dirt_openness.h"
 #include "lighting/sample_region.h"
+#include "lighting/sample_tent.h"
 #include "lighting/sky_light.h"
 #include "lighting/sky_directions.h"
 
@@ -186,110 +187,104 @@ Status ReceiveDirectLight(const LightingInputs& inputs, int32_t face, FaceLightW
   return Status();
 }
 
-Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
-  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
-  if (surface.firstLuxel < 0) return Status();
-  if (inputs.interrupt.Pending()) return Status::Interrupted();
-  const int32_t luxelCount = surface.columns * surface.rows;
-  const int32_t channels = bounce.channelCount;
-  if (inputs.settings.fastScan) {
-    for (int32_t c = 0; c < channels; ++c) {
-      float* out = bounce.ReceivedOf(face, c);
-      std::fill(out, out + luxelCount, static_cast<float>(bounce.evenlyReflected[c]));
-    }
-    return Status();
-  }
+namespace {
 
-  // A face whose lines are kept takes what they found; only its grid is
-  // measured again, for the layout of its points.
-  const bool replay = surface.firstKeptLine >= 0 && bounce.linesKept[static_cast<size_t>(face)] != 0;
-  if (replay) {
-    int32_t measured = 0;
-    if (Status s = MeasureFaceLuxels(inputs.bsp, face, work, &measured); !s.ok()) return s;
-    const SampleGridLayout grid = GridLayoutOf(work, inputs.settings.extraSampling);
-    work.pointCount = grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
-    work.channelCount = inputs.lights.channelCount;
-  } else {
+// Under -fast every luxel receives the mean of what all luxels reflect.
+void ReceiveEvenly(int32_t face, BouncedLight& bounce) {
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
+  const int32_t luxelCount = surface.columns * surface.rows;
+  for (int32_t c = 0; c < bounce.channelCount; ++c) {
+    float* out = bounce.ReceivedOf(face, c);
+    std::fill(out, out + luxelCount, static_cast<float>(bounce.evenlyReflected[c]));
+  }
+}
+
+// The face's sample points: placed, or, for a face whose lines are kept,
+// only counted from its grid, since the kept lines hold where they go.
+Status PrepareBouncePoints(const LightingInputs& inputs, int32_t face, bool replay, FaceLightWork& work,
+                           const BouncedLight& bounce) {
+  if (!replay) {
     int32_t placed = 0;
-    if (Status s = PlaceFaceSamplePoints(inputs, face, work, &placed, bounce.opennessKept.empty()); !s.ok()) {
-      return s;
-    }
+    return PlaceFaceSamplePoints(inputs, face, work, &placed, bounce.opennessKept.empty());
   }
-  // Dirt's openness is measured once a face and kept for the other rounds.
-  const float* openness = nullptr;
-  if (!bounce.opennessKept.empty()) {
-    float* kept = bounce.openness.data() + surface.firstSample;
-    if (bounce.opennessKept[static_cast<size_t>(face)] == 0) {
-      MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
-      std::copy(work.openness, work.openness + work.pointCount, kept);
-      bounce.opennessKept[static_cast<size_t>(face)] = 1;
-    }
-    // Every round reads the kept values, as they are kept.
-    openness = kept;
+  int32_t measured = 0;
+  if (Status s = MeasureFaceLuxels(inputs.bsp, face, work, &measured); !s.ok()) return s;
+  const SampleGridLayout grid = GridLayoutOf(work, inputs.settings.extraSampling);
+  work.pointCount = grid.columns > 0 && grid.rows > 0 ? grid.columns * grid.rows : 0;
+  work.channelCount = inputs.lights.channelCount;
+  return Status();
+}
+
+// With dirt, the openness of the face's points: measured by the first round
+// that needs it and kept, so every round reads the same kept values. Null
+// without dirt.
+const float* KeptOpenness(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
+  if (bounce.opennessKept.empty()) return nullptr;
+  float* kept = bounce.openness.data() + bounce.surfaces[static_cast<size_t>(face)].firstSample;
+  if (bounce.opennessKept[static_cast<size_t>(face)] == 0) {
+    MeasureOpenness(inputs.lights.dirt, inputs.tree, inputs.settings, work);
+    std::copy(work.openness, work.openness + work.pointCount, kept);
+    bounce.opennessKept[static_cast<size_t>(face)] = 1;
   }
-  // The first slot's rows are free while no light is added.
-  double* values[kColourChannels];
-  for (int32_t c = 0; c < channels; ++c) values[c] = ChannelRow(work, 0, c);
-  const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
-  // The lines are kept where the face has room for all of them.
-  KeptLine* keep = nullptr;
-  if (surface.firstKeptLine >= 0 && int64_t{work.pointCount} * kLinesPerPoint <= surface.keptLineRoom) {
-    keep = bounce.keptLines.get() + surface.firstKeptLine;
+  return kept;
+}
+
+// What one point's lines bring, in each channel: their mean, darkened by
+// dirt as the direct light is.
+void SetPointValue(const double sum[kColourChannels], int32_t channels, const float* openness, int32_t i,
+                   double* values[kColourChannels]) {
+  for (int32_t c = 0; c < channels; ++c) {
+    values[c][i] = sum[c] / kLinesPerPoint;
+    if (openness != nullptr) values[c][i] *= openness[i];
   }
-  if (replay) {
-    for (int32_t i = 0; i < work.pointCount; ++i) {
-      double sum[kColourChannels] = {0, 0, 0};
-      const KeptLine* lines = keep + int64_t{i} * kLinesPerPoint;
-      for (int32_t k = 0; k < kLinesPerPoint; ++k) AddReflected(bounce, lines[k], sum);
-      for (int32_t c = 0; c < channels; ++c) {
-        values[c][i] = sum[c] / kLinesPerPoint;
-        // Dirt darkens the bounced light as it darkens the direct light.
-        if (openness != nullptr) values[c][i] *= openness[i];
-      }
-    }
-  } else {
-    Vec3 directions[kBounceDirections];
-    HemisphereAbout(work.planeNormal, directions);
-    // Each block of 2 x 2 neighbouring points shares the directions between
-    // them: the point in row r and column c follows those numbered
-    // 2 (r mod 2) + (c mod 2) modulo 4, a quarter of the lines.
-    for (int32_t i = 0; i < work.pointCount; ++i) {
-      const Vec3& point = work.samplePoints[i];
-      double sum[kColourChannels] = {0, 0, 0};
-      const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
-      for (int32_t d = first, k = 0; d < kBounceDirections; d += 4, ++k) {
-        const KeptLine line = FollowLine(inputs, bounce, point, directions[d]);
-        AddReflected(bounce, line, sum);
-        if (keep != nullptr) keep[int64_t{i} * kLinesPerPoint + k] = line;
-      }
-      for (int32_t c = 0; c < channels; ++c) {
-        values[c][i] = sum[c] / kLinesPerPoint;
-        if (openness != nullptr) values[c][i] *= openness[i];
-      }
-    }
-    if (keep != nullptr) bounce.linesKept[static_cast<size_t>(face)] = 1;
+}
+
+// Every point's value from the lines kept for it.
+void GatherKeptLines(const BouncedLight& bounce, const KeptLine* keep, const float* openness, FaceLightWork& work,
+                     double* values[kColourChannels]) {
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    double sum[kColourChannels] = {0, 0, 0};
+    const KeptLine* lines = keep + int64_t{i} * kLinesPerPoint;
+    for (int32_t k = 0; k < kLinesPerPoint; ++k) AddReflected(bounce, lines[k], sum);
+    SetPointValue(sum, bounce.channelCount, openness, i, values);
   }
-  // Each point looked along a quarter of the directions; a tent of 3 x 3
-  // points about it (weights 1 2 1 on each axis) gives each quarter a
-  // quarter of the weight, so every point's light stands for all of them.
+}
+
+// Every point's value from following its lines, each kept in keep when it
+// is not null.
+void FollowFaceLines(const LightingInputs& inputs, const BouncedLight& bounce, int32_t columns, KeptLine* keep,
+                     const float* openness, FaceLightWork& work, double* values[kColourChannels]) {
+  Vec3 directions[kBounceDirections];
+  HemisphereAbout(work.planeNormal, directions);
+  // Each block of 2 x 2 neighbouring points shares the directions between
+  // them: the point in row r and column c follows those numbered
+  // 2 (r mod 2) + (c mod 2) modulo 4, a quarter of the lines.
+  for (int32_t i = 0; i < work.pointCount; ++i) {
+    const Vec3& point = work.samplePoints[i];
+    double sum[kColourChannels] = {0, 0, 0};
+    const int32_t first = 2 * ((i / columns) % 2) + (i % columns) % 2;
+    for (int32_t d = first, k = 0; d < kBounceDirections; d += 4, ++k) {
+      const KeptLine line = FollowLine(inputs, bounce, point, directions[d]);
+      AddReflected(bounce, line, sum);
+      if (keep != nullptr) keep[int64_t{i} * kLinesPerPoint + k] = line;
+    }
+    SetPointValue(sum, bounce.channelCount, openness, i, values);
+  }
+}
+
+// Each point looked along a quarter of the directions; a tent of 3 x 3
+// points about it gives each quarter a quarter of the weight, so every
+// point's light stands for all of them. The luxels receive the mean of
+// their points.
+void SmoothIntoReceived(const LightingInputs& inputs, int32_t face, int32_t columns, double* values[kColourChannels],
+                        FaceLightWork& work, BouncedLight& bounce) {
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
   const int32_t rows = work.pointCount / columns;
-  for (int32_t channel = 0; channel < channels; ++channel) {
+  for (int32_t channel = 0; channel < bounce.channelCount; ++channel) {
     const double* point = values[channel];
     double* smoothed = ChannelRow(work, 1, channel);
     for (int32_t r = 0; r < rows; ++r) {
-      for (int32_t c = 0; c < columns; ++c) {
-        double sum = 0, weights = 0;
-        for (int32_t dr = -1; dr <= 1; ++dr) {
-          if (r + dr < 0 || r + dr >= rows) continue;
-          for (int32_t dc = -1; dc <= 1; ++dc) {
-            if (c + dc < 0 || c + dc >= columns) continue;
-            const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
-            sum += w * point[(r + dr) * columns + (c + dc)];
-            weights += w;
-          }
-        }
-        smoothed[r * columns + c] = sum / weights;
-      }
+      for (int32_t c = 0; c < columns; ++c) smoothed[r * columns + c] = TentMean(point, rows, columns, r, c);
     }
     float* out = bounce.ReceivedOf(face, channel);
     for (int32_t t = 0; t < surface.rows; ++t) {
@@ -298,6 +293,38 @@ Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLight
       }
     }
   }
+}
+
+}  // namespace
+
+Status ReceiveBouncedLight(const LightingInputs& inputs, int32_t face, FaceLightWork& work, BouncedLight& bounce) {
+  const BounceSurface& surface = bounce.surfaces[static_cast<size_t>(face)];
+  if (surface.firstLuxel < 0) return Status();
+  if (inputs.interrupt.Pending()) return Status::Interrupted();
+  if (inputs.settings.fastScan) {
+    ReceiveEvenly(face, bounce);
+    return Status();
+  }
+  // A face whose lines are kept takes what they found.
+  const bool replay = surface.firstKeptLine >= 0 && bounce.linesKept[static_cast<size_t>(face)] != 0;
+  if (Status s = PrepareBouncePoints(inputs, face, replay, work, bounce); !s.ok()) return s;
+  const float* openness = KeptOpenness(inputs, face, work, bounce);
+  // The first slot's rows are free while no light is added.
+  double* values[kColourChannels];
+  for (int32_t c = 0; c < bounce.channelCount; ++c) values[c] = ChannelRow(work, 0, c);
+  const int32_t columns = GridLayoutOf(work, inputs.settings.extraSampling).columns;
+  // The lines are kept where the face has room for all of them.
+  KeptLine* keep = nullptr;
+  if (surface.firstKeptLine >= 0 && int64_t{work.pointCount} * kLinesPerPoint <= surface.keptLineRoom) {
+    keep = bounce.keptLines.get() + surface.firstKeptLine;
+  }
+  if (replay) {
+    GatherKeptLines(bounce, keep, openness, work, values);
+  } else {
+    FollowFaceLines(inputs, bounce, columns, keep, openness, work, values);
+    if (keep != nullptr) bounce.linesKept[static_cast<size_t>(face)] = 1;
+  }
+  SmoothIntoReceived(inputs, face, columns, values, work, bounce);
   return Status();
 }
 

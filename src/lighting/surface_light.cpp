@@ -6,6 +6,7 @@
 
 #include "lighting/polygon_view_factor.h"
 #include "lighting/sample_region.h"
+#include "lighting/sample_tent.h"
 #include "lighting/sky_directions.h"
 #include "lighting/sky_light.h"
 #include "lighting/style_slot.h"
@@ -294,19 +295,7 @@ Status AddFarDirections(const SurfaceLight& light, const TraceTree& tree, const 
     far[i] = FarShare(light, tree, directions, first, 4, work.samplePoints[i], work);
   }
   for (int32_t r = 0; r < rows; ++r) {
-    for (int32_t c = 0; c < columns; ++c) {
-      double sum = 0, weights = 0;
-      for (int32_t dr = -1; dr <= 1; ++dr) {
-        if (r + dr < 0 || r + dr >= rows) continue;
-        for (int32_t dc = -1; dc <= 1; ++dc) {
-          if (c + dc < 0 || c + dc >= columns) continue;
-          const double w = (dr == 0 ? 2 : 1) * (dc == 0 ? 2 : 1);
-          sum += w * far[(r + dr) * columns + (c + dc)];
-          weights += w;
-        }
-      }
-      sums[r * columns + c] += (sum / weights) / (scale * scale);
-    }
+    for (int32_t c = 0; c < columns; ++c) sums[r * columns + c] += TentMean(far, rows, columns, r, c) / (scale * scale);
   }
   return Status();
 }
