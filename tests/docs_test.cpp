@@ -53,8 +53,12 @@ std::set<std::string> PageTagWords(const std::string& section) {
 // Whether text holds name as a code span of its own or at the start of one
 // (`-dist N`).
 bool QuotesAsCode(const std::string& text, std::string_view name) {
-  for (const std::string& start : {"`" + std::string(name) + "`", "`" + std::string(name) + " "}) {
-    if (text.find(start) != std::string::npos) return true;
+  std::string start = "`";
+  start += name;
+  // Built piece by piece: GCC 12's -Wrestrict takes the sum of a literal
+  // and a string for an overlapping copy in Release builds.
+  for (const char end : {'`', ' '}) {
+    if (text.find(start + end) != std::string::npos) return true;
   }
   return false;
 }

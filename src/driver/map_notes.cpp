@@ -93,7 +93,11 @@ Status NoteWhatTheSaveLeavesOut(const MapJob& job, Reporter& reporter) {
     std::string named;
     for (const BspExtensionLump& lump : bsp.extensionLumps()) {
       if (!named.empty()) named += ", ";
-      named += "\"" + ShownExtensionName(lump.name) + "\"";
+      // Appended piece by piece: GCC 12's -Wrestrict takes the sum of a
+      // literal and a string for an overlapping copy in Release builds.
+      named += '"';
+      named += ShownExtensionName(lump.name);
+      named += '"';
     }
     if (Status s = reporter.PrintNote("Kept from the map's extension directory: %s", named.c_str()); !s.ok()) return s;
   }

@@ -73,7 +73,10 @@ std::vector<std::string> Unread(const std::string& text) {
   std::vector<std::string> named;
   for (const UnreadKey& key : UnreadKeysCarried(*entities.bsp, entities.table)) {
     std::string line = key.name;
-    for (int32_t e : key.entities) line += " " + std::to_string(e);
+    for (int32_t e : key.entities) {
+      line += ' ';
+      line += std::to_string(e);
+    }
     named.push_back(line);
   }
   return named;

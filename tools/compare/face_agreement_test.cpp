@@ -55,8 +55,12 @@ std::vector<uint8_t> Filled(int count, uint8_t value) { return std::vector<uint8
 
 // count luxels of one colour, three bytes each.
 std::vector<uint8_t> Coloured(int count, uint8_t red, uint8_t green, uint8_t blue) {
-  std::vector<uint8_t> bytes;
-  for (int i = 0; i < count; i++) bytes.insert(bytes.end(), {red, green, blue});
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * 3);
+  for (int i = 0; i < count; i++) {
+    bytes[3 * i] = red;
+    bytes[3 * i + 1] = green;
+    bytes[3 * i + 2] = blue;
+  }
   return bytes;
 }
 
