@@ -64,7 +64,7 @@ double InSoftCone(const PointLight& light, double towardLightOnAxis, double valu
 }  // namespace
 
 void AddPointLightToFace(const PointLight& light, const TraceTree& tree, const LightSettings& settings,
-                    const ReferenceSwitches& reference, FaceLightWork& work) {
+                         const ReferenceSwitches& reference, FaceLightWork& work) {
   const double scale = settings.distanceScale;
   const double factor = light.distanceFactor;
   const bool fastScan = settings.fastScan;

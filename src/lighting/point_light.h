@@ -31,15 +31,15 @@ inline bool LightFacesPlane(const PointLight& light, float distanceScale, const 
 // light's factor is negative, while the light stands clearly in front of
 // every point. Needs the projection and the extents of the face, not its
 // sample points. True whenever that cannot be shown. Only the point lights
-// are judged: a face that other light reaches is never asked about.
+// are judged; the other kinds answer for themselves (light_kinds.h).
 bool AnyPointLightMayLightFace(const LightSet& lights, const LightSettings& settings, const FaceLightWork& work);
 
 // Adds one point light's contribution to every sample point of the face. A
 // light whose style would need a fifth slot is left out and counted in the
-// workspace's styleWarnings. With reference.literalStepOrder each point's
+// workspace's counts. With reference.literalStepOrder each point's
 // line test comes before its value, as in the plain step order.
 void AddPointLightToFace(const PointLight& light, const TraceTree& tree, const LightSettings& settings,
-                    const ReferenceSwitches& reference, FaceLightWork& work);
+                         const ReferenceSwitches& reference, FaceLightWork& work);
 
 // The line tests a sample point may need from the point lights: one each.
 int64_t PointLightLineTestsPerPoint(const LightSet& lights);
