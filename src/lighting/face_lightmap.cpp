@@ -96,9 +96,14 @@ Status LightSamples(const LightingInputs& inputs, int32_t faceIndex, FaceLightWo
   // something. Elsewhere the face keeps no points: every light then adds
   // nothing, as it would have at every point, and the warnings of a fifth
   // style cannot arise, since no light takes a slot.
+  // The kinds are asked from the last: the floors (the glow, the minimum)
+  // answer from a table at once, the point lights only after a look at
+  // every light, and one yes is enough.
   const std::span<const LightKind> kinds = LightKinds();
   bool mayBeLit = inputs.reference.literalStepOrder;
-  for (const LightKind& kind : kinds) mayBeLit = mayBeLit || kind.mayLightFace(inputs, work);
+  for (auto kind = kinds.rbegin(); kind != kinds.rend() && !mayBeLit; ++kind) {
+    mayBeLit = kind->mayLightFace(inputs, work);
+  }
   if (mayBeLit) {
     PlaceSamplePoints(inputs.tree, settings, work);
     MeasureOpenness(inputs.lights.dirt, inputs.tree, settings, work);
